@@ -1,0 +1,67 @@
+#pragma once
+// The main window's form: the values it edits, the builders that turn one value
+// into one HTML attribute, and the rules that decide which attributes the page carries.
+
+#include <string>
+
+#include "platform/dialog.h"
+#include "tabletag/TableTag.h"
+
+class CVexaForm : public platform::Dialog {
+public:
+    CVexaForm();
+
+    bool m_bPercent = false;
+    bool m_bUseColgroup = false;
+    platform::CheckBox* m_pchkPercent = nullptr;
+    platform::CheckBox* m_pchkPixel = nullptr;
+    platform::CheckBox* m_pchkColgroupUse = nullptr;
+    platform::CheckBox* m_pchkColgroupNoUse = nullptr;
+    CTableTag m_tag;
+    platform::ChoiceList m_cbFontFamily;
+    platform::ChoiceList m_cbVAlign3;
+    platform::ChoiceList m_cbVAlign2;
+    platform::ChoiceList m_cbVAlign1;
+    platform::ChoiceList m_cbAlign3;
+    platform::ChoiceList m_cbAlign2;
+    platform::ChoiceList m_cbAlign1;
+    platform::ChoiceList m_cbFrame;
+    platform::ChoiceList m_cbRules;
+    std::string m_strWidth;
+    std::string m_strCount;
+    std::string m_strBorder;
+    std::string m_strCellSpacing;
+    std::string m_strCellPadding;
+    std::string m_strBgColor;
+    std::string m_strBorderColor;
+    std::string m_strBorderColorDark;
+    std::string m_strBorderColorLight;
+    std::string m_strFontSize;
+    std::string m_strColWidth1;
+    std::string m_strColWidth2;
+    std::string m_strColWidth3;
+    std::string m_strAnswerFile;
+    std::string m_strOutputName;
+    std::string m_strQuestionFile;
+    const platform::IconTemplate* m_hIcon = nullptr;
+
+    // Builders: each returns a new fragment, empty when the value makes no attribute.
+    std::string MakeNumberAttr(const std::string& text, const char* name, int threshold) const;
+    std::string MakeChoiceAttr(const platform::ChoiceList& list, const char* name, int defaultIndex) const;
+    std::string MakeColorAttr(const std::string& text, const char* name) const;
+
+    // Rules: each rebuilds its fragments of m_tag from the form values.
+    void UpdateWidthAttr();  // carries its own copy in and copy out
+    void UpdateBorderAttrs();
+    void UpdateCellSpacingAttr();
+    void UpdateCellPaddingAttr();
+    void UpdateBgColorAttr();
+    void UpdateStyleAttr();
+    void UpdateColWidthAttr(int column);   // column 1, 2 or 3
+    void UpdateColAlignAttr(int column);
+    void UpdateColVAlignAttr(int column);
+    void UpdateAllAttrs();
+
+protected:
+    void DoDataExchange(platform::DataExchange& dx) override;
+};

@@ -1,0 +1,65 @@
+#include "platform/cp932.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+
+namespace platform {
+namespace {
+
+struct IconvCloser {
+    void operator()(iconv_t cd) const { iconv_close(cd); }
+};
+using Converter = std::unique_ptr<std::remove_pointer_t<iconv_t>, IconvCloser>;
+
+// A whole UTF-8 sequence that CP932 lacks must become one '?', not one per byte.
+size_t Utf8SequenceLength(const char* p) {
+    const auto lead = static_cast<unsigned char>(*p);
+    if ((lead & 0xE0) == 0xC0) return 2;
+    if ((lead & 0xF0) == 0xE0) return 3;
+    if ((lead & 0xF8) == 0xF0) return 4;
+    return 1;
+}
+
+size_t OneByte(const char*) { return 1; }
+
+// Converts with iconv; each sequence it cannot take is replaced by
+// `replacement`, `skip` telling how many bytes that sequence has.
+std::string Convert(const char* to, const char* from, std::string_view in,
+                    std::string_view replacement, size_t (*skip)(const char*)) {
+    Converter cd(iconv_open(to, from));
+    if (cd.get() == reinterpret_cast<iconv_t>(-1)) return std::string(in);
+    std::string out;
+    out.reserve(in.size() * 3 / 2 + 4);
+    char* src = const_cast<char*>(in.data());
+    size_t srcLeft = in.size();
+    char buf[4096];
+    while (srcLeft > 0) {
+        char* dst = buf;
+        size_t dstLeft = sizeof buf;
+        size_t r = iconv(cd.get(), &src, &srcLeft, &dst, &dstLeft);
+        out.append(buf, static_cast<size_t>(dst - buf));
+        if (r != static_cast<size_t>(-1) || errno == E2BIG) continue;
+        // EILSEQ, or EINVAL for a sequence cut off at the end.
+        size_t n = std::min(skip(src), srcLeft);
+        out.append(replacement);
+        src += n;
+        srcLeft -= n;
+        iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string Cp932(std::string_view utf8) {
+    return Convert("CP932", "UTF-8", utf8, "?", Utf8SequenceLength);
+}
+
+std::string Utf8(std::string_view cp932) {
+    return Convert("UTF-8", "CP932", cp932, "\xEF\xBF\xBD", OneByte);
+}
+
+}  // namespace platform

@@ -1,0 +1,18 @@
+#pragma once
+// The program's resources as data: the two dialog templates with the fixed list
+// items, string 101 and icon 128. Both back ends build their windows from these.
+
+#include <string_view>
+
+#include "platform/dialog_template.h"
+#include "res/ids.h"
+
+namespace res {
+
+const platform::DialogTemplate& MainDialog();     // template 102
+const platform::DialogTemplate& VersionDialog();  // template 100
+const platform::IconTemplate& AppIcon();          // icon 128
+// A string resource in UTF-8, empty when there is none with that number.
+std::string_view LoadString(int id);
+
+}  // namespace res

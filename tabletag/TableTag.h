@@ -1,0 +1,73 @@
+#pragma once
+// The generation record: the question count, the prepared attribute fragments, the
+// paths and the open files that the page writer merges into one HTML table.
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "platform/textfile.h"
+
+enum TagStatus : int {
+    TS_ALL_GREEN = 0,
+    TS_NO_QUESTION_FILE = 1,
+    TS_NO_ANSWER_FILE = 2,
+    TS_NO_OUTPUT_NAME = 3,
+    TS_QUESTION_OPEN_FAILED = 4,
+    TS_ANSWER_OPEN_FAILED = 5,
+    TS_OUTPUT_OPEN_FAILED = 6,
+    TS_OVERWRITE_DECLINED = 7,
+    TS_INIT_WRITE_FAILED = 8,
+    TS_TOO_FEW_QUESTIONS = 9,
+    TS_TOO_FEW_ANSWERS = 10,
+    TS_OUTPUT_WRITE_FAILED = 11,
+    TS_COUNT
+};
+
+// The message of each status, in CP932, indexed by its code.
+extern const std::array<std::string, TS_COUNT> g_pszStatusMsg;
+
+class CTableTag {
+public:
+    int m_nCount = 100;
+    std::string m_pszWidth;
+    std::string m_pszFrame;
+    std::string m_pszBorder;
+    std::string m_pszRules;
+    std::string m_pszBorderColor;
+    std::string m_pszBorderColorDark;
+    std::string m_pszBorderColorLight;
+    std::string m_pszBgColor;
+    std::string m_pszCellSpacing;
+    std::string m_pszCellPadding;
+    std::string m_pszStyle;
+    std::string m_pszFontSize;
+    std::string m_pszFontFamily;
+    std::array<std::string, 3> m_pszColWidth;
+    std::array<std::string, 3> m_pszColAlign;
+    std::array<std::string, 3> m_pszColVAlign;
+    std::string m_pszAnswerPath;
+    std::string m_pszQuestionPath;
+    std::string m_pszOutputPath;
+    std::string m_pszExeDir;  // ends in its separator
+    std::unique_ptr<platform::TextReader> m_fpQuestion;
+    std::unique_ptr<platform::TextReader> m_fpAnswer;
+    std::unique_ptr<platform::ReplacingTextWriter> m_fpOutput;
+
+    // Count 100, every fragment and path empty, the executable's directory found.
+    void Init();
+    static std::string DupString(const std::string& text);
+    // The number of leading hexadecimal digits of the text, at most 6.
+    static int CountHexDigits(const std::string& text);
+
+    // Checks the three paths, opens the inputs, asks before overwriting an
+    // existing page and opens the page; shows the failure's message itself.
+    int OpenFiles();
+    // Writes the page; on failure shows the report and closes all three files,
+    // the page left as it was before the write command.
+    int WriteTable(bool useColgroup);
+    // Closes the inputs and puts the finished page in place of the old one.
+    // Returns TS_OUTPUT_WRITE_FAILED, after showing its message, when the page
+    // could not be completed; a second call does nothing and returns 0.
+    int CloseFiles();
+};
