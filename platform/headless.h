@@ -13,7 +13,7 @@
 namespace platform {
 
 struct HeadlessControl {
-    ControlKind kind;
+    ControlKind kind = ControlKind::Label;
     unsigned style = 0;
     std::string text;        // CP932
     int limit = 0;           // 0: no typing limit
