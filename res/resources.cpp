@@ -1,0 +1,198 @@
+#include "res/resources.h"
+
+#include <array>
+
+namespace res {
+namespace {
+
+using K = platform::ControlKind;
+using platform::kAlignCenter;
+using platform::kAlignRight;
+using platform::kStyleNone;
+using platform::kTabStop;
+
+constexpr unsigned kEdit = platform::kAutoHScroll | platform::kTabStop;
+constexpr unsigned kColourEdit = kEdit | platform::kUpperCase;
+
+// Template order is the tab order: labels and group boxes sit just before what they name.
+constexpr platform::ControlTemplate kMainControls[] = {
+    {kCountLabel, K::Label, "質問数", 5, 8, 22, 8, kStyleNone},
+    {kCountEdit, K::Edit, "", 30, 5, 40, 14, kEdit},
+    {kTableGroup, K::GroupBox, "<TABLE>", 5, 25, 105, 220, kAlignRight},
+    {kWidthLabel, K::Label, "width", 10, 38, 45, 8, kAlignRight},
+    {kWidthEdit, K::Edit, "", 60, 35, 45, 14, kEdit},
+    {kNoId, K::Label, "border", 10, 52, 45, 8, kAlignRight},
+    {kBorderEdit, K::Edit, "", 60, 50, 45, 14, kEdit},
+    {kCellSpacingLabel, K::Label, "cellspacing", 10, 67, 45, 8, kAlignRight},
+    {kCellSpacingEdit, K::Edit, "", 60, 65, 45, 14, kEdit},
+    {kCellPaddingLabel, K::Label, "cellpadding", 10, 82, 45, 8, kAlignRight},
+    {kCellPaddingEdit, K::Edit, "", 60, 80, 45, 14, kEdit},
+    {kRulesLabel, K::Label, "rules", 10, 97, 45, 8, kAlignRight},
+    {kRulesList, K::DropList, "", 60, 95, 45, 65, kTabStop},
+    {kFrameLabel, K::Label, "frame", 10, 112, 45, 8, kAlignRight},
+    {kFrameList, K::DropList, "", 60, 110, 45, 85, kTabStop},
+    {kBgColorLabel, K::Label, "bgcolor", 10, 127, 45, 8, kAlignRight},
+    {kBgColorEdit, K::Edit, "", 60, 125, 45, 14, kColourEdit},
+    {kBorderColorLabel, K::Label, "bordercolor", 10, 142, 45, 8, kAlignRight},
+    {kBorderColorEdit, K::Edit, "", 60, 140, 45, 14, kColourEdit},
+    {kBorderColorDarkLabel, K::Label, "bordercolordark", 10, 157, 45, 8, kAlignRight},
+    {kBorderColorDarkEdit, K::Edit, "", 60, 155, 45, 14, kColourEdit},
+    {kBorderColorLightLabel, K::Label, "bordercolorlight", 10, 172, 45, 8, kAlignRight},
+    {kBorderColorLightEdit, K::Edit, "", 60, 170, 45, 14, kColourEdit},
+    {kFontSizeLabel, K::Label, "font-size", 10, 187, 45, 8, kAlignRight},
+    {kFontSizeEdit, K::Edit, "", 60, 185, 45, 14, kEdit},
+    {kFontFamilyLabel, K::Label, "font-family", 10, 202, 45, 8, kAlignRight},
+    {kFontFamilyList, K::DropList, "", 60, 200, 45, 55, kTabStop},
+    {kUnitLabel, K::Label, "width単位の指定", 10, 222, 55, 8, kAlignRight},
+    {kPercentCheck, K::CheckBox, "%", 70, 220, 19, 10, kTabStop},
+    {kPixelCheck, K::CheckBox, "pixel", 70, 230, 30, 10, kTabStop},
+    {kColumnGroup, K::GroupBox, "<TD> or <COLGROUP>", 120, 25, 185, 90, kAlignRight},
+    {kColgroupLabel, K::Label, "<COLGROUP>使用の有無", 125, 40, 80, 8, kAlignCenter},
+    {kColgroupUseCheck, K::CheckBox, "使用する", 210, 40, 40, 10, kTabStop},
+    {kColgroupNoUseCheck, K::CheckBox, "使用しない", 255, 40, 45, 10, kTabStop},
+    {kColumn1Label, K::Label, "１行目", 150, 55, 40, 8, kAlignCenter},
+    {kColumn2Label, K::Label, "２行目", 200, 55, 40, 8, kAlignCenter},
+    {kColumn3Label, K::Label, "３行目", 250, 55, 19, 8, kAlignCenter},
+    {kColWidthLabel, K::Label, "width", 125, 67, 20, 8, kAlignRight},
+    {kColAlignLabel, K::Label, "align", 125, 82, 20, 8, kAlignRight},
+    {kColVAlignLabel, K::Label, "valign", 125, 97, 20, 8, kAlignRight},
+    {kColWidth1Edit, K::Edit, "", 150, 65, 40, 14, kEdit},
+    {kAlign1List, K::DropList, "", 150, 80, 40, 60, kTabStop},
+    {kVAlign1List, K::DropList, "", 150, 95, 40, 55, kTabStop},
+    {kColWidth2Edit, K::Edit, "", 200, 65, 40, 14, kEdit},
+    {kAlign2List, K::DropList, "", 200, 80, 40, 60, kTabStop},
+    {kVAlign2List, K::DropList, "", 200, 95, 40, 55, kTabStop},
+    {kColWidth3Edit, K::Edit, "", 250, 65, 40, 14, kEdit},
+    {kAlign3List, K::DropList, "", 250, 80, 40, 60, kTabStop},
+    {kVAlign3List, K::DropList, "", 250, 95, 40, 55, kTabStop},
+    {kFileGroup, K::GroupBox, "ファイル操作", 120, 155, 185, 90, kAlignRight},
+    {kQuestionFileLabel, K::Label, "質問ファイル", 125, 173, 40, 8, kAlignRight},
+    {kQuestionFileEdit, K::Edit, "", 170, 170, 100, 14, kEdit},
+    {kBrowseQuestionButton, K::PushButton, "検索", 275, 170, 25, 14, kTabStop},
+    {kAnswerFileLabel, K::Label, "回答ファイル", 125, 188, 40, 8, kAlignRight},
+    {kAnswerFileEdit, K::Edit, "", 170, 185, 100, 14, kEdit},
+    {kBrowseAnswerButton, K::PushButton, "検索", 275, 185, 25, 14, kTabStop},
+    {kOutputNameLabel, K::Label, "書き出しファイル名", 125, 208, 60, 8, kAlignRight},
+    {kOutputNameEdit, K::Edit, "", 190, 205, 110, 14, kEdit},
+    {kWriteFileButton, K::PushButton, "ファイル書き出し", 130, 225, 170, 14, kTabStop},
+};
+
+// Index 0 of every list stands for the absent attribute.
+constexpr std::string_view kRules[] = {"ALL", "ROWS", "COLS", "NONE", "GROUPS"};
+constexpr std::string_view kFrames[] = {"BORDER", "VOID", "ABOVE", "BELOW", "LHS", "RHS", "HSIDE", "VSIDE"};
+constexpr std::string_view kFontFamilies[] = {"", "ＭＳ ゴシック", "ＭＳ 明朝", "HG正楷書体-PRO", "Times New Roman"};
+constexpr std::string_view kAligns[] = {"LEFT", "CENTER", "RIGHT", "JUSTIFY", "CHAR"};
+constexpr std::string_view kVAligns[] = {"MIDDLE", "TOP", "BOTTOM", "BASELINE"};
+
+constexpr platform::ListItemsTemplate kMainListItems[] = {
+    {kRulesList, kRules},       {kFrameList, kFrames},     {kFontFamilyList, kFontFamilies},
+    {kAlign1List, kAligns},     {kAlign2List, kAligns},    {kAlign3List, kAligns},
+    {kVAlign1List, kVAligns},   {kVAlign2List, kVAligns},  {kVAlign3List, kVAligns},
+};
+
+constexpr platform::ControlTemplate kVersionControls[] = {
+    {kNoId, K::Icon, "", 11, 17, 20, 20, kStyleNone},
+    {kNoId, K::Label, "Vexa Version 1.03", 40, 10, 60, 8, kStyleNone},
+    {kNoId, K::Label, "2002年4月1日", 40, 25, 80, 8, kStyleNone},
+    {kOkButton, K::DefaultButton, "OK", 70, 55, 50, 14, kTabStop},
+    {kNoId, K::Label, "作者：Vexa 開発チーム", 40, 40, 78, 8, kStyleNone},
+};
+
+// The standard 16 colours; 0 is transparent.
+constexpr std::array<std::uint32_t, 16> kPalette = {
+    0x00000000, 0xFF000000, 0xFF000080, 0xFF0000FF, 0xFFFFFFFF, 0xFFC0C0C0, 0xFF808080, 0xFFFF0000,
+    0xFF008000, 0xFFFFFF00, 0xFF800000, 0xFF00FFFF, 0xFF008080, 0xFF800080, 0xFF808000, 0xFF00FF00,
+};
+
+// A sheet holding a table: navy frame, blue head row, yellow number column, grey rules.
+constexpr std::string_view kLargeRows[] = {
+    "00000000000000000000000000000000",
+    "00000000000000000000000000000000",
+    "00000000000000000000000000000000",
+    "00222222222222222222222222222200",
+    "00233333363333333336333333333260",
+    "00233333363333333336333333333260",
+    "00233333363333333336333333333260",
+    "00233333363333333336333333333260",
+    "00266666666666666666666666666260",
+    "00299999964444444446444444444260",
+    "00299999964444444446444444444260",
+    "00299999964444444446444444444260",
+    "00299999964444444446444444444260",
+    "00266666666666666666666666666260",
+    "00299999964444444446444444444260",
+    "00299999964444444446444444444260",
+    "00299999964444444446444444444260",
+    "00299999964444444446444444444260",
+    "00266666666666666666666666666260",
+    "00299999964444444446444444444260",
+    "00299999964444444446444444444260",
+    "00299999964444444446444444444260",
+    "00299999964444444446444444444260",
+    "00266666666666666666666666666260",
+    "00299999964444444446444444444260",
+    "00299999964444444446444444444260",
+    "00299999964444444446444444444260",
+    "00299999964444444446444444444260",
+    "00222222222222222222222222222260",
+    "00066666666666666666666666666660",
+    "00000000000000000000000000000000",
+    "00000000000000000000000000000000",
+};
+
+constexpr std::string_view kSmallRows[] = {
+    "0000000000000000",
+    "0000000000000000",
+    "0222222222222220",
+    "0233633336333326",
+    "0233633336333326",
+    "0266666666666626",
+    "0299644446444426",
+    "0299644446444426",
+    "0266666666666626",
+    "0299644446444426",
+    "0299644446444426",
+    "0266666666666626",
+    "0299644446444426",
+    "0222222222222226",
+    "0066666666666666",
+    "0000000000000000",
+};
+
+constexpr platform::IconTemplate kAppIcon = {
+    kIconId,
+    {32, kPalette, kLargeRows},
+    {16, kPalette, kSmallRows},
+};
+
+constexpr platform::DialogTemplate kMainDialog = {
+    kMainDialogId, "Vexa", "ＭＳ Ｐゴシック", 9, 309, 249, kMainControls, kMainListItems, &kAppIcon,
+};
+
+constexpr platform::DialogTemplate kVersionDialog = {
+    kVersionDialogId, "Vexaのﾊﾞｰｼﾞｮﾝ情報", "ＭＳ Ｐゴシック", 9, 134, 75, kVersionControls, {}, &kAppIcon,
+};
+
+struct StringResource {
+    int id;
+    std::string_view text;
+};
+
+constexpr StringResource kStrings[] = {
+    {kAboutItemStringId, "Vexa のﾊﾞｰｼﾞｮﾝ情報(&A)..."},
+};
+
+}  // namespace
+
+const platform::DialogTemplate& MainDialog() { return kMainDialog; }
+const platform::DialogTemplate& VersionDialog() { return kVersionDialog; }
+const platform::IconTemplate& AppIcon() { return kAppIcon; }
+
+std::string_view LoadString(int id) {
+    for (const StringResource& s : kStrings) {
+        if (s.id == id) return s.text;
+    }
+    return {};
+}
+
+}  // namespace res
