@@ -92,7 +92,7 @@ constexpr platform::ListItemsTemplate kMainListItems[] = {
 
 constexpr platform::ControlTemplate kVersionControls[] = {
     {kNoId, K::Icon, "", 11, 17, 20, 20, kStyleNone},
-    {kNoId, K::Label, "Vexa Version 1.03", 40, 10, 60, 8, kStyleNone},
+    {kNoId, K::Label, kVersionLine, 40, 10, 60, 8, kStyleNone},
     {kNoId, K::Label, "2002年4月1日", 40, 25, 80, 8, kStyleNone},
     {kOkButton, K::DefaultButton, "OK", 70, 55, 50, 14, kTabStop},
     {kNoId, K::Label, "作者：Vexa 開発チーム", 40, 40, 78, 8, kStyleNone},

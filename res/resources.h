@@ -15,4 +15,7 @@ const platform::IconTemplate& AppIcon();          // icon 128
 // A string resource in UTF-8, empty when there is none with that number.
 std::string_view LoadString(int id);
 
+// The version box's first line, which `vexa --version` prints too.
+inline constexpr std::string_view kVersionLine = "Vexa Version 1.03";
+
 }  // namespace res

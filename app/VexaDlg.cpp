@@ -1,0 +1,290 @@
+#include "app/VexaDlg.h"
+
+#include <variant>
+
+#include "app/VersionDlg.h"
+#include "platform/cp932.h"
+#include "platform/numbers.h"
+#include "res/ids.h"
+#include "res/resources.h"
+
+namespace {
+
+using platform::ControlEvent;
+
+enum class WindowMessage { SysCommand, Paint, QueryDragIcon };
+
+using PlainHandler = void (CVexaDlg::*)();
+using SysCommandHandler = void (CVexaDlg::*)(unsigned, long);
+using DragIconHandler = const platform::IconTemplate* (CVexaDlg::*)() const;
+
+// One row of the window's message map.
+struct MessageEntry {
+    int source;  // a control's number, or kWindow for the window itself
+    std::variant<WindowMessage, ControlEvent> event;
+    std::variant<PlainHandler, SysCommandHandler, DragIconHandler> handler;
+};
+
+constexpr int kWindow = 0;
+
+// The window's own three messages reach their handlers through the dialog's
+// hooks, which those handlers override; control events are looked up here.
+// The lists are bound to the edit change of a list that has no edit field, so
+// picking an item runs nothing: the write command rebuilds those fragments.
+constexpr MessageEntry kMessageMap[] = {
+    {kWindow, WindowMessage::SysCommand, &CVexaDlg::OnSysCommand},
+    {kWindow, WindowMessage::Paint, &CVexaDlg::OnPaint},
+    {kWindow, WindowMessage::QueryDragIcon, &CVexaDlg::OnQueryDragIcon},
+    {res::kCountEdit, ControlEvent::Change, &CVexaDlg::OnChangeCount},
+    {res::kWidthEdit, ControlEvent::Change, PlainHandler{&CVexaForm::UpdateWidthAttr}},
+    {res::kBorderEdit, ControlEvent::Change, &CVexaDlg::OnChangeBorder},
+    {res::kCellSpacingEdit, ControlEvent::Change, &CVexaDlg::OnChangeCellSpacing},
+    {res::kCellPaddingEdit, ControlEvent::Change, &CVexaDlg::OnChangeCellPadding},
+    {res::kRulesList, ControlEvent::EditChange, &CVexaDlg::OnEditChangeRules},
+    {res::kFrameList, ControlEvent::EditChange, &CVexaDlg::OnEditChangeFrame},
+    {res::kBgColorEdit, ControlEvent::Change, &CVexaDlg::OnChangeBgColor},
+    {res::kBorderColorEdit, ControlEvent::Change, &CVexaDlg::OnChangeBorderColor},
+    {res::kBorderColorDarkEdit, ControlEvent::Change, &CVexaDlg::OnChangeBorderColorDark},
+    {res::kBorderColorLightEdit, ControlEvent::Change, &CVexaDlg::OnChangeBorderColorLight},
+    {res::kFontSizeEdit, ControlEvent::Change, &CVexaDlg::OnChangeFontSize},
+    {res::kPercentCheck, ControlEvent::Click, &CVexaDlg::OnClickPercent},
+    {res::kPixelCheck, ControlEvent::Click, &CVexaDlg::OnClickPixel},
+    {res::kColgroupUseCheck, ControlEvent::Click, &CVexaDlg::OnClickColgroupUse},
+    {res::kColgroupNoUseCheck, ControlEvent::Click, &CVexaDlg::OnClickColgroupNoUse},
+    {res::kColWidth1Edit, ControlEvent::Change, &CVexaDlg::OnChangeColWidth1},
+    {res::kAlign1List, ControlEvent::EditChange, &CVexaDlg::OnEditChangeAlign1},
+    {res::kVAlign1List, ControlEvent::EditChange, &CVexaDlg::OnEditChangeVAlign1},
+    {res::kColWidth2Edit, ControlEvent::Change, &CVexaDlg::OnChangeColWidth2},
+    {res::kAlign2List, ControlEvent::EditChange, &CVexaDlg::OnEditChangeAlign2},
+    {res::kVAlign2List, ControlEvent::EditChange, &CVexaDlg::OnEditChangeVAlign2},
+    {res::kColWidth3Edit, ControlEvent::Change, &CVexaDlg::OnChangeColWidth3},
+    {res::kAlign3List, ControlEvent::EditChange, &CVexaDlg::OnEditChangeAlign3},
+    {res::kVAlign3List, ControlEvent::EditChange, &CVexaDlg::OnEditChangeVAlign3},
+    {res::kQuestionFileEdit, ControlEvent::Change, &CVexaDlg::OnChangeQuestionFile},
+    {res::kAnswerFileEdit, ControlEvent::Change, &CVexaDlg::OnChangeAnswerFile},
+    {res::kOutputNameEdit, ControlEvent::Change, &CVexaDlg::OnChangeOutputName},
+    {res::kBrowseQuestionButton, ControlEvent::Click, &CVexaDlg::OnBrowseQuestion},
+    {res::kBrowseAnswerButton, ControlEvent::Click, &CVexaDlg::OnBrowseAnswer},
+    {res::kWriteFileButton, ControlEvent::Click, &CVexaDlg::OnWriteFile},
+    {res::kFontFamilyList, ControlEvent::EditChange, &CVexaDlg::OnEditChangeFontFamily},
+};
+static_assert(std::size(kMessageMap) == 35);
+
+// What start-up puts into the form when the settings file was not read through.
+// The other texts and the font-family list keep what a short file gave them.
+struct TextDefault {
+    std::string CVexaForm::*value;
+    std::string_view text;
+};
+
+constexpr TextDefault kTextDefaults[] = {
+    {&CVexaForm::m_strCount, "100"},   {&CVexaForm::m_strWidth, ""},      {&CVexaForm::m_strBorder, ""},
+    {&CVexaForm::m_strCellSpacing, ""}, {&CVexaForm::m_strColWidth1, ""}, {&CVexaForm::m_strColWidth2, ""},
+    {&CVexaForm::m_strColWidth3, ""},
+};
+
+constexpr platform::ChoiceList CVexaForm::*kListsOnFirstItem[] = {
+    &CVexaForm::m_cbRules,   &CVexaForm::m_cbFrame,   &CVexaForm::m_cbAlign1,
+    &CVexaForm::m_cbVAlign1, &CVexaForm::m_cbAlign2,  &CVexaForm::m_cbVAlign2,
+    &CVexaForm::m_cbAlign3,  &CVexaForm::m_cbVAlign3,
+};
+
+// The system reserves the lowest four bits of a system command for itself.
+constexpr unsigned kSystemBits = 0xFu;
+
+}  // namespace
+
+CVexaDlg::CVexaDlg() { m_hIcon = &res::AppIcon(); }
+
+// The window's icons come with its template, which names icon 128.
+bool CVexaDlg::OnInitDialog() {
+    CVexaForm::OnInitDialog();
+    const std::string aboutItem = platform::Cp932(res::LoadString(res::kAboutItemStringId));
+    if (!aboutItem.empty()) GetWindow().AddSystemMenuItem(res::kAboutCommand, aboutItem);
+
+    m_pchkPercent = GetCheckBox(res::kPercentCheck);
+    m_pchkPixel = GetCheckBox(res::kPixelCheck);
+    m_pchkColgroupUse = GetCheckBox(res::kColgroupUseCheck);
+    m_pchkColgroupNoUse = GetCheckBox(res::kColgroupNoUseCheck);
+
+    m_tag.Init();
+    if (LoadSettings() == 0) ApplyDefaults();
+    // A negative count from the settings file stays as it is until the box is edited.
+    m_tag.m_nCount = platform::DecimalInt(m_strCount);
+    m_tag.m_pszQuestionPath = m_strQuestionFile;
+    m_tag.m_pszAnswerPath = m_strAnswerFile;
+    m_tag.m_pszOutputPath = OutputPath();
+    UpdateData(false);
+    return true;
+}
+
+void CVexaDlg::ApplyDefaults() {
+    for (const TextDefault& d : kTextDefaults) this->*d.value = std::string(d.text);
+    for (platform::ChoiceList CVexaForm::*list : kListsOnFirstItem) (this->*list).Select(0);
+    SetWidthUnit(true);
+    SetColgroupUse(false);
+}
+
+void CVexaDlg::OnEvent(int id, platform::ControlEvent event) {
+    for (const MessageEntry& entry : kMessageMap) {
+        if (entry.source != id || entry.event != decltype(entry.event){event}) continue;
+        if (const PlainHandler* handler = std::get_if<PlainHandler>(&entry.handler)) (this->*(*handler))();
+        return;
+    }
+}
+
+void CVexaDlg::OnSysCommand(unsigned command, long param) {
+    if ((command & ~kSystemBits) == res::kAboutCommand) {
+        CVersionDlg versionBox;
+        versionBox.DoModal();
+        return;
+    }
+    CVexaForm::OnSysCommand(command, param);
+}
+
+// Signed arithmetic on purpose: a client area narrower than the icon gives a
+// position that truncates toward zero rather than a huge unsigned one.
+void CVexaDlg::OnPaint() {
+    platform::Window& window = GetWindow();
+    if (!window.IsMinimised()) {
+        CVexaForm::OnPaint();
+        return;
+    }
+    const platform::Size icon = window.StandardIconSize();
+    const platform::Size client = window.ClientSize();
+    window.DrawIcon((client.width - icon.width + 1) / 2, (client.height - icon.height + 1) / 2);
+}
+
+const platform::IconTemplate* CVexaDlg::OnQueryDragIcon() const { return m_hIcon; }
+
+// A negative count is held as 0 while the box keeps the typed text.
+void CVexaDlg::OnChangeCount() {
+    UpdateData(true);
+    const int count = platform::DecimalInt(m_strCount);
+    if (count < 0) {
+        m_tag.m_nCount = 0;
+        return;
+    }
+    m_tag.m_nCount = count;
+    UpdateData(false);
+}
+
+void CVexaDlg::OnChangeBorder() { RunRule(&CVexaForm::UpdateBorderAttrs); }
+void CVexaDlg::OnChangeCellSpacing() { RunRule(&CVexaForm::UpdateCellSpacingAttr); }
+void CVexaDlg::OnChangeCellPadding() { RunRule(&CVexaForm::UpdateCellPaddingAttr); }
+void CVexaDlg::OnEditChangeRules() { RunRule(&CVexaForm::UpdateBorderAttrs); }
+void CVexaDlg::OnEditChangeFrame() { RunRule(&CVexaForm::UpdateBorderAttrs); }
+void CVexaDlg::OnChangeBgColor() { RunRule(&CVexaForm::UpdateBgColorAttr); }
+void CVexaDlg::OnChangeBorderColor() { RunRule(&CVexaForm::UpdateBorderAttrs); }
+void CVexaDlg::OnChangeBorderColorDark() { RunRule(&CVexaForm::UpdateBorderAttrs); }
+void CVexaDlg::OnChangeBorderColorLight() { RunRule(&CVexaForm::UpdateBorderAttrs); }
+void CVexaDlg::OnChangeFontSize() { RunRule(&CVexaForm::UpdateStyleAttr); }
+void CVexaDlg::OnChangeColWidth1() { RunRule(&CVexaForm::UpdateColWidthAttr, 1); }
+void CVexaDlg::OnEditChangeAlign1() { RunRule(&CVexaForm::UpdateColAlignAttr, 1); }
+void CVexaDlg::OnEditChangeVAlign1() { RunRule(&CVexaForm::UpdateColVAlignAttr, 1); }
+void CVexaDlg::OnChangeColWidth2() { RunRule(&CVexaForm::UpdateColWidthAttr, 2); }
+void CVexaDlg::OnEditChangeAlign2() { RunRule(&CVexaForm::UpdateColAlignAttr, 2); }
+void CVexaDlg::OnEditChangeVAlign2() { RunRule(&CVexaForm::UpdateColVAlignAttr, 2); }
+void CVexaDlg::OnChangeColWidth3() { RunRule(&CVexaForm::UpdateColWidthAttr, 3); }
+void CVexaDlg::OnEditChangeAlign3() { RunRule(&CVexaForm::UpdateColAlignAttr, 3); }
+void CVexaDlg::OnEditChangeVAlign3() { RunRule(&CVexaForm::UpdateColVAlignAttr, 3); }
+void CVexaDlg::OnEditChangeFontFamily() { RunRule(&CVexaForm::UpdateStyleAttr); }
+
+// The pairs act as exclusive options: the clicked box has toggled itself, and
+// both marks are set again so that exactly the clicked one is checked.
+void CVexaDlg::SetWidthUnit(bool percent) {
+    m_pchkPercent->SetState(percent ? 1 : 0);
+    m_pchkPixel->SetState(percent ? 0 : 1);
+    m_bPercent = percent;
+}
+
+void CVexaDlg::SetColgroupUse(bool use) {
+    m_pchkColgroupUse->SetState(use ? 1 : 0);
+    m_pchkColgroupNoUse->SetState(use ? 0 : 1);
+    m_bUseColgroup = use;
+}
+
+void CVexaDlg::OnClickPercent() {
+    UpdateData(true);
+    SetWidthUnit(true);
+    UpdateWidthAttr();
+}
+
+void CVexaDlg::OnClickPixel() {
+    UpdateData(true);
+    SetWidthUnit(false);
+    UpdateWidthAttr();
+}
+
+void CVexaDlg::OnClickColgroupUse() {
+    UpdateData(true);
+    SetColgroupUse(true);
+}
+
+void CVexaDlg::OnClickColgroupNoUse() {
+    UpdateData(true);
+    SetColgroupUse(false);
+}
+
+void CVexaDlg::OnChangeQuestionFile() {
+    UpdateData(true);
+    m_tag.m_pszQuestionPath = m_strQuestionFile;
+    UpdateData(false);
+}
+
+void CVexaDlg::OnChangeAnswerFile() {
+    UpdateData(true);
+    m_tag.m_pszAnswerPath = m_strAnswerFile;
+    UpdateData(false);
+}
+
+// The name is not checked here: an empty one is reported by the write command.
+void CVexaDlg::OnChangeOutputName() {
+    UpdateData(true);
+    m_tag.m_pszOutputPath = OutputPath();
+    UpdateData(false);
+}
+
+std::string CVexaDlg::OutputPath() const { return m_tag.m_pszExeDir + m_strOutputName + ".htm"; }
+
+void CVexaDlg::OnBrowseQuestion() {
+    Browse("質問ファイル|*.txt||", &CVexaForm::m_strQuestionFile, &CVexaDlg::OnChangeQuestionFile);
+}
+
+void CVexaDlg::OnBrowseAnswer() {
+    Browse("回答ファイル|*.txt||", &CVexaForm::m_strAnswerFile, &CVexaDlg::OnChangeAnswerFile);
+}
+
+// The copy out raises no change, so the box's handler is run by hand afterwards.
+void CVexaDlg::Browse(std::string_view filter, std::string CVexaForm::*file, void (CVexaDlg::*onChange)()) {
+    platform::FileOpenRequest request;
+    request.filter = platform::Cp932(filter);
+    request.defaultExtension = "txt";
+    const std::optional<std::string> chosen = platform::CurrentDesktop().OpenFileDialog(request);
+    if (!chosen) return;
+    UpdateData(true);
+    this->*file = *chosen;
+    UpdateData(false);
+    (this->*onChange)();
+}
+
+void CVexaDlg::OnWriteFile() { WriteFile(); }
+
+// Each failing step has shown its own message and closed its files; the form is
+// left as it was, so the next press starts the whole command again.
+int CVexaDlg::WriteFile() {
+    UpdateData(true);
+    UpdateData(false);
+    SaveSettings();
+    UpdateAllAttrs();
+    if (const int status = m_tag.OpenFiles()) return status;
+    if (const int status = m_tag.WriteTable(m_bUseColgroup)) return status;
+    if (const int status = m_tag.CloseFiles()) return status;
+    platform::ShowMessage(SuccessReport(), platform::kMbOk);
+    return TS_ALL_GREEN;
+}
+
+std::string CVexaDlg::SuccessReport() const {
+    return platform::Cp932("テーブルタグファイルが正常に生成されました。\n確認して下さい\n\n　タグ書き出しファイル名：") +
+           m_tag.m_pszOutputPath + "\n";
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The main window: its start-up, its own window messages and what each control
+// event runs, up to the write command that saves the form and produces the page.
+
+#include <string>
+#include <string_view>
+
+#include "settings/VexaSettings.h"
+
+class CVexaDlg : public CVexaSettings {
+public:
+    CVexaDlg();
+
+    // The window's own messages.
+    void OnSysCommand(unsigned command, long param) override;
+    void OnPaint() override;
+    const platform::IconTemplate* OnQueryDragIcon() const;
+
+    // Control events.
+    void OnChangeCount();
+    void OnChangeBorder();
+    void OnChangeCellSpacing();
+    void OnChangeCellPadding();
+    void OnEditChangeRules();
+    void OnEditChangeFrame();
+    void OnChangeBgColor();
+    void OnChangeBorderColor();
+    void OnChangeBorderColorDark();
+    void OnChangeBorderColorLight();
+    void OnChangeFontSize();
+    void OnClickPercent();
+    void OnClickPixel();
+    void OnClickColgroupUse();
+    void OnClickColgroupNoUse();
+    void OnChangeColWidth1();
+    void OnEditChangeAlign1();
+    void OnEditChangeVAlign1();
+    void OnChangeColWidth2();
+    void OnEditChangeAlign2();
+    void OnEditChangeVAlign2();
+    void OnChangeColWidth3();
+    void OnEditChangeAlign3();
+    void OnEditChangeVAlign3();
+    void OnChangeQuestionFile();
+    void OnChangeAnswerFile();
+    void OnChangeOutputName();
+    void OnBrowseQuestion();
+    void OnBrowseAnswer();
+    void OnWriteFile();
+    void OnEditChangeFontFamily();
+
+    // The write command; 0 when the page was written, else the status of the
+    // failure, whose message has already been shown.
+    int WriteFile();
+
+protected:
+    bool OnInitDialog() override;
+    void OnEvent(int id, platform::ControlEvent event) override;
+
+private:
+    void ApplyDefaults();
+    void SetWidthUnit(bool percent);
+    void SetColgroupUse(bool use);
+    std::string OutputPath() const;
+    std::string SuccessReport() const;
+    void Browse(std::string_view filter, std::string CVexaForm::*file, void (CVexaDlg::*onChange)());
+
+    // Copy in, the rule, copy out: so the rule reads what the controls show.
+    template <typename... Args>
+    void RunRule(void (CVexaForm::*rule)(Args...), Args... args) {
+        UpdateData(true);
+        (this->*rule)(args...);
+        UpdateData(false);
+    }
+};
