@@ -1,0 +1,46 @@
+#include "platform/cp932.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct Conversion {
+    const char* utf8;
+    std::string cp932;
+};
+
+// The system's own texts: kana, the ideographic space, full-width digits and
+// punctuation, a half-width kana (one byte) and plain ASCII.
+const Conversion kConversions[] = {
+    {"ここから", "\x82\xB1\x82\xB1\x82\xA9\x82\xE7"},
+    {"ここまで", "\x82\xB1\x82\xB1\x82\xDC\x82\xC5"},
+    {"　１：？", "\x81\x40\x82\x50\x81\x46\x81\x48"},
+    {"質問", "\x8E\xBF\x96\xE2"},
+    {"ｱ", "\xB1"},
+    {"<TD>\n", "<TD>\n"},
+    {"", ""},
+};
+
+TEST(Cp932Test, ConvertsBothWaysToTheByte) {
+    for (const auto& c : kConversions) {
+        EXPECT_EQ(platform::Cp932(c.utf8), c.cp932) << c.utf8;
+        EXPECT_EQ(platform::Utf8(c.cp932), c.utf8) << c.utf8;
+    }
+}
+
+TEST(Cp932Test, ReplacesWhatCp932CannotHoldWithOneQuestionMark) {
+    EXPECT_EQ(platform::Cp932("a\xF0\x9F\x98\x80z"), "a?z");  // a character outside CP932
+    EXPECT_EQ(platform::Cp932("a\xFFz"), "a?z");              // a byte that is no UTF-8
+    EXPECT_EQ(platform::Cp932("a\xE3\x81"), "a?");            // a sequence cut off at the end
+}
+
+TEST(Cp932Test, ReplacesInvalidCp932WithTheReplacementCharacter) {
+    const std::string replacement = "\xEF\xBF\xBD";
+    EXPECT_EQ(platform::Utf8("a\x82"), "a" + replacement);          // a lead byte cut off
+    EXPECT_EQ(platform::Utf8("\x82 z"), replacement + " z");         // a lead byte without its trail
+    EXPECT_EQ(platform::Utf8("a\xA0z"), "a" + replacement + "z");   // an unassigned byte
+}
+
+}  // namespace

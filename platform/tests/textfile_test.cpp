@@ -1,0 +1,238 @@
+#include "platform/textfile.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "platform/cp932.h"
+#include "platform/tests/test_files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Each test works in a fresh folder of its own, removed afterwards.
+class TextFileTest : public ::testing::Test, public ScratchFolder {
+protected:
+    mode_t ModeOf(const std::string& name) const {
+        struct stat info {};
+        ::stat(PathOf(name).c_str(), &info);
+        return info.st_mode & 07777;
+    }
+    std::vector<std::string> ReadLines(const std::string& name) const {
+        platform::TextReader reader;
+        EXPECT_TRUE(reader.Open(PathOf(name)));
+        std::vector<std::string> lines;
+        for (std::string line; reader.ReadLine(line);) lines.push_back(line);
+        EXPECT_FALSE(reader.Failed());
+        return lines;
+    }
+};
+
+struct ReadCase {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;
+};
+
+TEST_F(TextFileTest, ReadsLinesAsTextMode) {
+    const ReadCase cases[] = {
+        {"line feeds", "a\nb\n", {"a\n", "b\n"}},
+        {"CR LF", "a\r\nb\r\n", {"a\n", "b\n"}},
+        {"a lone CR stays", "a\rb\n\r", {"a\rb\n", "\r"}},
+        {"only the CR right before the LF goes", "a\r\r\n", {"a\r\n"}},
+        {"no line feed at the end", "a\nlast", {"a\n", "last"}},
+        {"blank lines", "\n\r\n\n", {"\n", "\n", "\n"}},
+        {"NUL bytes", std::string("a\0b\n", 4), {std::string("a\0b\n", 4)}},
+        {"empty file", "", {}},
+    };
+    for (const auto& c : cases) {
+        Store("in.txt", c.bytes);
+        EXPECT_EQ(ReadLines("in.txt"), c.lines) << c.name;
+    }
+}
+
+TEST_F(TextFileTest, KeepsLinesWholeAndJoinsCrLfAcrossBuffers) {
+    // After "ab\n" every CR stands at an odd offset, so some CR ends a buffer
+    // and its LF begins the next, whatever even size the buffer has.
+    std::string crlfs = "ab\n";
+    for (int i = 0; i < 300000; ++i) crlfs += "\r\n";
+    Store("blank.txt", crlfs);
+    const auto blanks = ReadLines("blank.txt");
+    ASSERT_EQ(blanks.size(), 300001u);
+    EXPECT_EQ(blanks.front(), "ab\n");
+    EXPECT_EQ(std::count(blanks.begin(), blanks.end(), "\n"), 300000);
+
+    const std::string longLine(3 * 1024 * 1024 + 7, 'x');
+    Store("long.txt", longLine + "\r\nz");
+    EXPECT_EQ(ReadLines("long.txt"), (std::vector<std::string>{longLine + "\n", "z"}));
+}
+
+TEST_F(TextFileTest, ReaderRefusesWhatIsNoReadableFile) {
+    fs::create_directory(PathOf("folder"));
+    ASSERT_EQ(::mkfifo(PathOf("fifo").c_str(), 0600), 0);
+    platform::TextReader reader;
+    for (const char* name : {"missing.txt", "folder", "fifo"}) {
+        EXPECT_FALSE(reader.Open(PathOf(name))) << name;
+        EXPECT_FALSE(reader.IsOpen()) << name;
+    }
+    std::string line = "old";
+    EXPECT_FALSE(reader.ReadLine(line));
+    EXPECT_EQ(line, "");
+}
+
+TEST_F(TextFileTest, ReportsAReadErrorApartFromTheEnd) {
+    // A regular file whose first byte cannot be read: the process's memory at 0.
+    platform::TextReader reader;
+    ASSERT_TRUE(reader.Open("/proc/self/mem"));
+    std::string line;
+    EXPECT_FALSE(reader.ReadLine(line));
+    EXPECT_TRUE(reader.Failed());
+}
+
+TEST_F(TextFileTest, OpensCp932PathsUnderTheirHostNames) {
+    Store("質問.txt", "1. q\n");
+    platform::TextReader reader;
+    ASSERT_TRUE(reader.Open(platform::Cp932(PathOf("質問.txt"))));
+    std::string line;
+    EXPECT_TRUE(reader.ReadLine(line));
+    EXPECT_EQ(line, "1. q\n");
+
+    platform::ReplacingTextWriter writer;
+    ASSERT_TRUE(writer.Open(platform::Cp932(PathOf("ページ.htm"))));
+    EXPECT_TRUE(writer.Commit());
+    EXPECT_TRUE(fs::is_regular_file(PathOf("ページ.htm")));
+}
+
+TEST_F(TextFileTest, WriterCreatesTheFileOnlyAtCommit) {
+    const mode_t oldMask = ::umask(027);
+    platform::ReplacingTextWriter writer;
+    ASSERT_TRUE(writer.Open(PathOf("page.htm")));
+    writer.Write("a\nb");
+    writer.Write("\n\nc");
+    ASSERT_EQ(Entries().size(), 1u);
+    EXPECT_TRUE(Entries()[0].starts_with(".page.htm.")) << Entries()[0];
+    EXPECT_TRUE(Entries()[0].ends_with(".tmp")) << Entries()[0];
+
+    EXPECT_TRUE(writer.Commit());
+    ::umask(oldMask);
+    EXPECT_FALSE(writer.Failed());
+    EXPECT_EQ(Entries(), std::vector<std::string>{"page.htm"});
+    EXPECT_EQ(Load("page.htm"), "a\r\nb\r\n\r\nc");
+    EXPECT_EQ(ModeOf("page.htm"), 0640u);
+}
+
+TEST_F(TextFileTest, WriterReplacesKeepingTheOldMode) {
+    Store("page.htm", "old");
+    ::chmod(PathOf("page.htm").c_str(), 0604);
+    platform::ReplacingTextWriter writer;
+    ASSERT_TRUE(writer.Open(PathOf("page.htm")));
+    std::string many(1024 * 1024, '\n');
+    writer.Write(many + "end");
+    EXPECT_EQ(Load("page.htm"), "old");
+
+    EXPECT_TRUE(writer.Commit());
+    std::string expected;
+    for (size_t i = 0; i < many.size(); ++i) expected += "\r\n";
+    EXPECT_EQ(Load("page.htm"), expected + "end");
+    EXPECT_EQ(ModeOf("page.htm"), 0604u);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"page.htm"});
+}
+
+TEST_F(TextFileTest, WriterEndedWithoutCommitLeavesTheTarget) {
+    Store("page.htm", "old");
+    {
+        platform::ReplacingTextWriter writer;
+        ASSERT_TRUE(writer.Open(PathOf("page.htm")));
+        writer.Write("new\n");
+        writer.Discard();
+        EXPECT_FALSE(writer.Commit());
+        ASSERT_TRUE(writer.Open(PathOf("page.htm")));
+        writer.Write("newer\n");
+    }
+    EXPECT_EQ(Load("page.htm"), "old");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"page.htm"});
+}
+
+TEST_F(TextFileTest, WriterRefusesATargetItCannotReplace) {
+    fs::create_directory(PathOf("folder"));
+    platform::ReplacingTextWriter writer;
+    for (const std::string& path : {PathOf("folder"), PathOf("missing/page.htm"), PathOf(""), std::string()}) {
+        EXPECT_FALSE(writer.Open(path)) << path;
+        EXPECT_FALSE(writer.IsOpen()) << path;
+    }
+    EXPECT_EQ(Entries(), std::vector<std::string>{"folder"});
+}
+
+TEST_F(TextFileTest, WriterTakesANameAtTheSystemsLimit) {
+    const std::string name(255, 'n');
+    platform::ReplacingTextWriter writer;
+    ASSERT_TRUE(writer.Open(PathOf(name)));
+    writer.Write("x");
+    EXPECT_TRUE(writer.Commit());
+    EXPECT_EQ(Load(name), "x");
+}
+
+TEST_F(TextFileTest, FailedRenameRemovesTheNewFile) {
+    platform::ReplacingTextWriter writer;
+    ASSERT_TRUE(writer.Open(PathOf("page.htm")));
+    writer.Write("new");
+    fs::create_directory(PathOf("page.htm"));  // a file is never renamed over a folder
+    EXPECT_FALSE(writer.Commit());
+    EXPECT_EQ(Entries(), std::vector<std::string>{"page.htm"});
+}
+
+TEST_F(TextFileTest, FullDiskFailsTheCommitAndKeepsTheOldFile) {
+    Store("page.htm", "old");
+    // Under the limit only at the final flush, and over it long before.
+    for (const size_t size : {100 * 1024u, 4 * 1024 * 1024u}) {
+        const int result = RunOnAFullDisk([&] {
+            platform::ReplacingTextWriter writer;
+            if (!writer.Open(PathOf("page.htm"))) return 2;
+            writer.Write(std::string(size, 'x'));
+            return writer.Commit() ? 1 : 0;
+        });
+        EXPECT_EQ(result, 0) << size;
+        EXPECT_EQ(Load("page.htm"), "old") << size;
+        EXPECT_EQ(Entries(), std::vector<std::string>{"page.htm"}) << size;
+    }
+}
+
+TEST_F(TextFileTest, OpensForUpdateOnlyAnExistingRegularFile) {
+    Store("page.htm", "old");
+    fs::create_directory(PathOf("folder"));
+    EXPECT_TRUE(platform::OpensForUpdate(PathOf("page.htm")));
+    EXPECT_FALSE(platform::OpensForUpdate(PathOf("missing.htm")));
+    EXPECT_FALSE(platform::OpensForUpdate(PathOf("folder")));
+    EXPECT_EQ(Load("page.htm"), "old");
+}
+
+TEST_F(TextFileTest, ReadOnlyFilesReadButDoNotOpenForUpdate) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
+    Store("page.htm", "old\n");
+    ::chmod(PathOf("page.htm").c_str(), 0444);
+    EXPECT_FALSE(platform::OpensForUpdate(PathOf("page.htm")));
+    platform::ReplacingTextWriter writer;
+    EXPECT_FALSE(writer.Open(PathOf("page.htm")));
+    EXPECT_EQ(ReadLines("page.htm"), std::vector<std::string>{"old\n"});
+}
+
+TEST_F(TextFileTest, MakesOneFolder) {
+    EXPECT_TRUE(platform::MakeFolder(PathOf("dat")));
+    EXPECT_TRUE(fs::is_directory(PathOf("dat")));
+    EXPECT_FALSE(platform::MakeFolder(PathOf("dat")));
+    EXPECT_FALSE(platform::MakeFolder(PathOf("missing/dat")));
+}
+
+TEST(ExecutableDirectoryTest, IsTheFolderOfTheRunningProgram) {
+    const std::string dir = platform::Utf8(platform::ExecutableDirectory());
+    ASSERT_FALSE(dir.empty());
+    EXPECT_EQ(dir.back(), '/');
+    EXPECT_EQ(dir, fs::read_symlink("/proc/self/exe").parent_path().string() + "/");
+}
+
+}  // namespace
