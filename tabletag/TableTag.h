@@ -70,4 +70,6 @@ public:
     // Returns TS_OUTPUT_WRITE_FAILED, after showing its message, when the page
     // could not be completed; a second call does nothing and returns 0.
     int CloseFiles();
+    // Closes the inputs and drops the unfinished page, the old one left in place.
+    void DiscardFiles();
 };

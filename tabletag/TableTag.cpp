@@ -1,0 +1,122 @@
+#include "tabletag/TableTag.h"
+
+#include <string_view>
+
+#include "platform/cp932.h"
+#include "platform/desktop.h"
+
+const std::array<std::string, TS_COUNT> g_pszStatusMsg = {
+    platform::Cp932("オールグリーン"),
+    platform::Cp932("質問ファイルが指定されていません"),
+    platform::Cp932("回答ファイルが指定されていません"),
+    platform::Cp932("書き出しファイル名が未入力です"),
+    platform::Cp932("質問ファイルが開けません"),
+    platform::Cp932("回答ファイルが開けません"),
+    platform::Cp932("書き出しファイルが開けません"),
+    platform::Cp932("タグ書き出しファイル名に同名ファイルが存在します。\n上書きしますか？"),
+    platform::Cp932("INITファイルが書き出せませんでした"),
+    platform::Cp932("　質問の数が足りません。\n　以下の間違いが無いかチェックして下さい。\n"
+                    "　　１：ファイル書式\n　　２：指定質問数"),
+    platform::Cp932("　回答の数が足りません。\n　以下の間違いが無いかチェックして下さい。\n"
+                    "　　１：ファイル書式\n　　２：指定質問数"),
+    platform::Cp932("書き出しファイルに書き込めません"),
+};
+
+namespace {
+
+// Every string of the record but the executable's directory, which Init finds.
+constexpr std::string CTableTag::*kPlainStrings[] = {
+    &CTableTag::m_pszWidth,          &CTableTag::m_pszFrame,           &CTableTag::m_pszBorder,
+    &CTableTag::m_pszRules,          &CTableTag::m_pszBorderColor,     &CTableTag::m_pszBorderColorDark,
+    &CTableTag::m_pszBorderColorLight, &CTableTag::m_pszBgColor,       &CTableTag::m_pszCellSpacing,
+    &CTableTag::m_pszCellPadding,    &CTableTag::m_pszStyle,           &CTableTag::m_pszFontSize,
+    &CTableTag::m_pszFontFamily,     &CTableTag::m_pszAnswerPath,      &CTableTag::m_pszQuestionPath,
+    &CTableTag::m_pszOutputPath,
+};
+
+constexpr std::array<std::string, 3> CTableTag::*kColumnStrings[] = {
+    &CTableTag::m_pszColWidth,
+    &CTableTag::m_pszColAlign,
+    &CTableTag::m_pszColVAlign,
+};
+
+int ShowStop(int status) {
+    platform::ShowMessage(g_pszStatusMsg[status], platform::kMbIconStop);
+    return status;
+}
+
+// Opens a fresh reader on the path; null when it does not open.
+std::unique_ptr<platform::TextReader> OpenInput(const std::string& path) {
+    auto reader = std::make_unique<platform::TextReader>();
+    if (!reader->Open(path)) reader.reset();
+    return reader;
+}
+
+}  // namespace
+
+void CTableTag::Init() {
+    m_nCount = 100;
+    for (auto field : kPlainStrings) this->*field = DupString("");
+    for (auto columns : kColumnStrings) {
+        for (std::string& fragment : this->*columns) fragment = DupString("");
+    }
+    m_pszExeDir = platform::ExecutableDirectory();
+}
+
+std::string CTableTag::DupString(const std::string& text) { return text; }
+
+int CTableTag::CountHexDigits(const std::string& text) {
+    constexpr std::string_view kDigits = "0123456789ABCDEF";
+    constexpr int kMaxDigits = 6;
+    for (int i = 0; i < kMaxDigits; ++i) {
+        if (static_cast<size_t>(i) >= text.size()) return i;
+        char c = text[static_cast<size_t>(i)];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (kDigits.find(c) == std::string_view::npos) return i;
+    }
+    return kMaxDigits;
+}
+
+int CTableTag::OpenFiles() {
+    if (m_pszQuestionPath.empty()) return ShowStop(TS_NO_QUESTION_FILE);
+    if (m_pszAnswerPath.empty()) return ShowStop(TS_NO_ANSWER_FILE);
+    if (m_pszOutputPath.empty() || m_pszOutputPath == m_pszExeDir + ".htm") return ShowStop(TS_NO_OUTPUT_NAME);
+
+    m_fpQuestion = OpenInput(m_pszQuestionPath);
+    if (!m_fpQuestion) return ShowStop(TS_QUESTION_OPEN_FAILED);
+    m_fpAnswer = OpenInput(m_pszAnswerPath);
+    if (!m_fpAnswer) {
+        DiscardFiles();
+        return ShowStop(TS_ANSWER_OPEN_FAILED);
+    }
+
+    // Anything but an explicit Yes keeps the old page.
+    if (platform::OpensForUpdate(m_pszOutputPath) &&
+        platform::ShowMessage(g_pszStatusMsg[TS_OVERWRITE_DECLINED],
+                              platform::kMbYesNo | platform::kMbIconQuestion) != platform::kIdYes) {
+        DiscardFiles();
+        return TS_OVERWRITE_DECLINED;
+    }
+
+    m_fpOutput = std::make_unique<platform::ReplacingTextWriter>();
+    if (!m_fpOutput->Open(m_pszOutputPath)) {
+        DiscardFiles();
+        return ShowStop(TS_OUTPUT_OPEN_FAILED);
+    }
+    return TS_ALL_GREEN;
+}
+
+int CTableTag::CloseFiles() {
+    m_fpQuestion.reset();
+    m_fpAnswer.reset();
+    if (!m_fpOutput) return TS_ALL_GREEN;
+    const bool committed = m_fpOutput->Commit();
+    m_fpOutput.reset();
+    return committed ? TS_ALL_GREEN : ShowStop(TS_OUTPUT_WRITE_FAILED);
+}
+
+void CTableTag::DiscardFiles() {
+    m_fpQuestion.reset();
+    m_fpAnswer.reset();
+    m_fpOutput.reset();  // the writer removes its unfinished file
+}

@@ -1,0 +1,180 @@
+#include <string_view>
+
+#include "platform/cp932.h"
+#include "platform/desktop.h"
+#include "tabletag/TableTag.h"
+
+namespace {
+
+// What sets the question file and the answer file apart in the reports.
+struct Side {
+    std::string_view title;       // UTF-8; heads a count report
+    std::string_view foundLabel;  // UTF-8; the count line of what the file held
+    TagStatus tooFew;
+    TagStatus unreadable;
+    bool titledInCells;           // the question cells' report starts without a title
+};
+
+constexpr Side kQuestionSide{"質問数エラー", "　ファイルから読み出した質問数：", TS_TOO_FEW_QUESTIONS,
+                             TS_QUESTION_OPEN_FAILED, false};
+constexpr Side kAnswerSide{"回答数エラー", "　ファイルから読み出した回答数：", TS_TOO_FEW_ANSWERS,
+                           TS_ANSWER_OPEN_FAILED, true};
+
+// The TABLE tag's fragments in the order they are written.
+constexpr std::string CTableTag::*kTableFragments[] = {
+    &CTableTag::m_pszWidth,       &CTableTag::m_pszBorder,           &CTableTag::m_pszCellSpacing,
+    &CTableTag::m_pszCellPadding, &CTableTag::m_pszRules,            &CTableTag::m_pszFrame,
+    &CTableTag::m_pszBgColor,     &CTableTag::m_pszBorderColor,      &CTableTag::m_pszBorderColorDark,
+    &CTableTag::m_pszBorderColorLight, &CTableTag::m_pszStyle,
+};
+
+constexpr size_t kColumns = 3;
+
+constexpr std::string_view kPageHead = "<HTML><BODY>\n\n<!-- ここから -->\n\n";
+
+constexpr std::string_view kPageTail =
+    "\n</TABLE>\n"
+    "<DIV align=\"RIGHT\">\n"
+    "<SPAN style=\"line-height:1\">\n"
+    "<FONT size=\"1\" face=\"Times New Roman\">\n"
+    "<I>\n"
+    "Vexa is produced by T.Ugawara<BR>\n"
+    "<A href=\"https://lumentide.example/\">Lumentide</A>\n"
+    "</I>\n"
+    "</FONT>\n"
+    "</SPAN>\n"
+    "</DIV>\n"
+    "\n<!-- ここまで -->\n"
+    "\n</BODY></HTML>";
+
+// A line is left out of a cell only when nothing but its line feed is left.
+bool IsBlank(std::string_view text) { return text.empty() || text == "\n"; }
+
+std::string Prefix(long long number) { return std::to_string(number) + ". "; }
+
+// One input file and the line of it in hand.
+struct Input {
+    const Side& side;
+    platform::TextReader& file;
+    std::string line;
+};
+
+// Merges the two inputs into the page, one row a question; on failure leaves
+// the status and the text to show, and the caller drops the page.
+class PageWriter {
+public:
+    explicit PageWriter(CTableTag& tag)
+        : m_tag(tag),
+          m_out(*tag.m_fpOutput),
+          m_question{kQuestionSide, *tag.m_fpQuestion, {}},
+          m_answer{kAnswerSide, *tag.m_fpAnswer, {}} {}
+
+    int Write(bool useColgroup) {
+        if (int status = FindFirstEntry(m_question)) return status;
+        if (int status = FindFirstEntry(m_answer)) return status;
+        WriteTableStart();
+        if (useColgroup) WriteColgroups();
+        PrepareCellOpenings();
+        for (int i = 0; i < m_tag.m_nCount; ++i) {
+            if (int status = WriteRow(static_cast<long long>(i) + 1)) return status;
+        }
+        m_out.Write(platform::Cp932(kPageTail));
+        return m_out.Failed() ? Stop(TS_OUTPUT_WRITE_FAILED) : TS_ALL_GREEN;
+    }
+
+    const std::string& Message() const { return m_message; }
+
+private:
+    int FindFirstEntry(Input& in) {
+        while (in.file.ReadLine(in.line)) {
+            if (in.line.starts_with("1. ")) return TS_ALL_GREEN;
+        }
+        return RanOut(in, 0, true);
+    }
+
+    void WriteTableStart() {
+        std::string start = platform::Cp932(kPageHead) + "<TABLE";
+        for (auto fragment : kTableFragments) start += m_tag.*fragment;
+        m_out.Write(start + ">\n");
+    }
+
+    // The column attributes go on the COLGROUP lines only; every cell is bare.
+    void WriteColgroups() {
+        std::string lines = "\n";
+        for (size_t c = 0; c < kColumns; ++c) {
+            lines += "<COLGROUP" + ColumnFragments(c) + "></COLGROUP>\n";
+            m_tag.m_pszColWidth[c] = CTableTag::DupString("");
+            m_tag.m_pszColAlign[c] = CTableTag::DupString("");
+            m_tag.m_pszColVAlign[c] = CTableTag::DupString("");
+        }
+        m_out.Write(lines);
+    }
+
+    std::string ColumnFragments(size_t c) const {
+        return m_tag.m_pszColWidth[c] + m_tag.m_pszColAlign[c] + m_tag.m_pszColVAlign[c];
+    }
+
+    void PrepareCellOpenings() {
+        for (size_t c = 0; c < kColumns; ++c) m_cellOpening[c] = "<TD" + ColumnFragments(c) + ">";
+    }
+
+    int WriteRow(long long number) {
+        const std::string prefix = Prefix(number);
+        const std::string next = Prefix(number + 1);
+        const bool last = number == m_tag.m_nCount;
+        m_out.Write("\n<TR>\n" + m_cellOpening[0] + std::to_string(number) + "</TD>\n" + m_cellOpening[1] + "\n");
+        if (int status = WriteCell(m_question, prefix, next, number, last)) return status;
+        m_out.Write("</TD>\n" + m_cellOpening[2] + "\n");
+        if (int status = WriteCell(m_answer, prefix, next, number, last)) return status;
+        m_out.Write("</TD>\n</TR>\n");
+        // A full disk is found here rather than after the whole input is read.
+        return m_out.Failed() ? Stop(TS_OUTPUT_WRITE_FAILED) : TS_ALL_GREEN;
+    }
+
+    // Writes the entry in hand; the line that begins the next one stays in hand.
+    int WriteCell(Input& in, const std::string& prefix, const std::string& next, long long number, bool last) {
+        do {
+            std::string_view text = in.line;
+            if (text.starts_with(prefix)) text.remove_prefix(prefix.size());
+            if (!IsBlank(text)) m_out.Write(text);
+            if (!in.file.ReadLine(in.line)) {
+                if (last && !in.file.Failed()) return TS_ALL_GREEN;
+                return RanOut(in, number, in.side.titledInCells);
+            }
+        } while (!in.line.starts_with(next));
+        return TS_ALL_GREEN;
+    }
+
+    // The file ended (or could not be read) before the entries it was to give.
+    int RanOut(const Input& in, long long found, bool titled) {
+        if (in.file.Failed()) return Stop(in.side.unreadable);
+        m_message = platform::Cp932(titled ? in.side.title : "") + "\n\n" + platform::Cp932(in.side.foundLabel) +
+                    std::to_string(found) + "\n" + platform::Cp932("　ユーザが指定した質問数：") +
+                    std::to_string(m_tag.m_nCount) + "\n\n" + g_pszStatusMsg[in.side.tooFew];
+        return in.side.tooFew;
+    }
+
+    int Stop(TagStatus status) {
+        m_message = g_pszStatusMsg[status];
+        return status;
+    }
+
+    CTableTag& m_tag;
+    platform::ReplacingTextWriter& m_out;
+    Input m_question;
+    Input m_answer;
+    std::string m_cellOpening[kColumns];
+    std::string m_message;
+};
+
+}  // namespace
+
+int CTableTag::WriteTable(bool useColgroup) {
+    PageWriter writer(*this);
+    const int status = writer.Write(useColgroup);
+    if (status != TS_ALL_GREEN) {
+        DiscardFiles();
+        platform::ShowMessage(writer.Message(), platform::kMbIconStop);
+    }
+    return status;
+}

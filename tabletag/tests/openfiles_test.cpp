@@ -1,0 +1,127 @@
+#include <unistd.h>
+
+#include <functional>
+
+#include "tabletag/tests/fixture.h"
+
+namespace {
+
+using platform::kIdNo;
+using platform::kIdYes;
+constexpr unsigned kStop = platform::kMbIconStop;
+constexpr unsigned kQuestion = platform::kMbYesNo | platform::kMbIconQuestion;
+
+class OpenFilesTest : public TableTagTest {
+public:
+    void Fresh() override {
+        TableTagTest::Fresh();
+        Store("q.txt", "1. q\n");
+        Store("a.txt", "1. a\n");
+    }
+};
+
+struct FailureCase {
+    const char* name;
+    std::function<void(OpenFilesTest&)> arrange;
+    TagStatus status;
+};
+
+TEST_F(OpenFilesTest, EachFailureShowsItsMessageOnceAndLeavesNothingOpen) {
+    const FailureCase cases[] = {
+        {"no paths at all", [](OpenFilesTest& t) { t.m_tag.m_pszQuestionPath = t.m_tag.m_pszAnswerPath = ""; },
+         TS_NO_QUESTION_FILE},
+        {"no answer path", [](OpenFilesTest& t) { t.m_tag.m_pszAnswerPath = ""; }, TS_NO_ANSWER_FILE},
+        {"no output path", [](OpenFilesTest& t) { t.m_tag.m_pszOutputPath = ""; }, TS_NO_OUTPUT_NAME},
+        {"an empty output name, inputs missing too",
+         [](OpenFilesTest& t) {
+             t.m_tag.m_pszOutputPath = t.m_tag.m_pszExeDir + ".htm";
+             t.m_tag.m_pszQuestionPath = t.PathOf("missing.txt");
+         },
+         TS_NO_OUTPUT_NAME},
+        {"a missing question file, the page existing",
+         [](OpenFilesTest& t) {
+             t.m_tag.m_pszQuestionPath = t.PathOf("missing.txt");
+             t.Store("page.htm", "old");
+         },
+         TS_QUESTION_OPEN_FAILED},
+        {"a folder as the question file", [](OpenFilesTest& t) { t.m_tag.m_pszQuestionPath = t.Path(); },
+         TS_QUESTION_OPEN_FAILED},
+        {"a missing answer file, the page existing",
+         [](OpenFilesTest& t) {
+             t.m_tag.m_pszAnswerPath = t.PathOf("missing.txt");
+             t.Store("page.htm", "old");
+         },
+         TS_ANSWER_OPEN_FAILED},
+        {"a folder in the page's place", [](OpenFilesTest& t) { std::filesystem::create_directory(t.PathOf("page.htm")); },
+         TS_OUTPUT_OPEN_FAILED},
+        {"a missing folder in the output name",
+         [](OpenFilesTest& t) { t.m_tag.m_pszOutputPath = t.PathOf("missing/page.htm"); }, TS_OUTPUT_OPEN_FAILED},
+    };
+    for (const auto& c : cases) {
+        Fresh();
+        c.arrange(*this);
+        const auto before = Entries();
+        EXPECT_EQ(m_tag.OpenFiles(), c.status) << c.name;
+        ASSERT_EQ(Boxes().size(), 1u) << c.name;
+        EXPECT_EQ(Boxes()[0].text, g_pszStatusMsg[c.status]) << c.name;
+        EXPECT_EQ(Boxes()[0].style, kStop) << c.name;
+        EXPECT_TRUE(NoFileOpen()) << c.name;
+        EXPECT_EQ(Entries(), before) << c.name;
+    }
+}
+
+TEST_F(OpenFilesTest, AJustInitialisedRecordHasNoQuestionFile) {
+    CTableTag fresh;
+    fresh.Init();
+    EXPECT_EQ(fresh.OpenFiles(), TS_NO_QUESTION_FILE);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, platform::Cp932("質問ファイルが指定されていません"));
+}
+
+TEST_F(OpenFilesTest, DecliningTheOverwriteLeavesThePageAndShowsNoMore) {
+    Store("page.htm", "old");
+    m_desktop->answers = {kIdNo};
+    EXPECT_EQ(m_tag.OpenFiles(), TS_OVERWRITE_DECLINED);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, g_pszStatusMsg[TS_OVERWRITE_DECLINED]);
+    EXPECT_EQ(Boxes()[0].style, kQuestion);
+    EXPECT_TRUE(NoFileOpen());
+    EXPECT_EQ(Load("page.htm"), "old");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"a.txt", "page.htm", "q.txt"}));
+}
+
+TEST_F(OpenFilesTest, OpensAllThreeAskingOnlyWhenThePageExists) {
+    for (const bool pageExists : {false, true}) {
+        Fresh();
+        if (pageExists) Store("page.htm", "old");
+        m_desktop->answers = {kIdYes};
+        EXPECT_EQ(m_tag.OpenFiles(), TS_ALL_GREEN);
+        EXPECT_TRUE(m_tag.m_fpQuestion && m_tag.m_fpQuestion->IsOpen());
+        EXPECT_TRUE(m_tag.m_fpAnswer && m_tag.m_fpAnswer->IsOpen());
+        EXPECT_TRUE(m_tag.m_fpOutput && m_tag.m_fpOutput->IsOpen());
+        EXPECT_EQ(Boxes().size(), pageExists ? 1u : 0u);
+        if (pageExists) {
+            EXPECT_EQ(Load("page.htm"), "old");  // replaced only when complete
+        }
+
+        EXPECT_EQ(m_tag.CloseFiles(), TS_ALL_GREEN);
+        EXPECT_TRUE(NoFileOpen());
+        EXPECT_EQ(Load("page.htm"), "");
+        EXPECT_EQ(m_tag.CloseFiles(), TS_ALL_GREEN);  // the second call does nothing
+        EXPECT_EQ(Entries(), (std::vector<std::string>{"a.txt", "page.htm", "q.txt"}));
+    }
+}
+
+TEST_F(OpenFilesTest, ReadOnlyInputsOpenAndAReadOnlyPageIsNotAsked) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
+    std::filesystem::permissions(PathOf("q.txt"), std::filesystem::perms::owner_read);
+    std::filesystem::permissions(PathOf("a.txt"), std::filesystem::perms::owner_read);
+    Store("page.htm", "old");
+    std::filesystem::permissions(PathOf("page.htm"), std::filesystem::perms::owner_read);
+    EXPECT_EQ(m_tag.OpenFiles(), TS_OUTPUT_OPEN_FAILED);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, g_pszStatusMsg[TS_OUTPUT_OPEN_FAILED]);
+    EXPECT_EQ(Load("page.htm"), "old");
+}
+
+}  // namespace

@@ -1,0 +1,244 @@
+#include "tabletag/tests/fixture.h"
+
+namespace {
+
+constexpr unsigned kStop = platform::kMbIconStop;
+
+class WriteTableTest : public TableTagTest {
+protected:
+    // The whole write command past its settings: open, write, close.
+    int Run(int count, const std::string& questions, const std::string& answers, bool useColgroup = false) {
+        Store("q.txt", questions);
+        Store("a.txt", answers);
+        m_tag.m_nCount = count;
+        m_desktop->answers = {platform::kIdYes};
+        if (int status = m_tag.OpenFiles()) return status;
+        if (int status = m_tag.WriteTable(useColgroup)) return status;
+        return m_tag.CloseFiles();
+    }
+
+    void SetRealisticFragments() {
+        m_tag.m_pszWidth = " width=\"80%\"";
+        m_tag.m_pszBorder = " border=\"2\"";
+        m_tag.m_pszCellSpacing = " cellspacing=\"1\"";
+        m_tag.m_pszCellPadding = " cellpadding=\"3\"";
+        m_tag.m_pszRules = " rules=\"ROWS\"";
+        m_tag.m_pszFrame = " frame=\"BOX\"";
+        m_tag.m_pszBgColor = " bgcolor=\"#FFFFEE\"";
+        m_tag.m_pszBorderColor = " bordercolor=\"#000000\"";
+        m_tag.m_pszBorderColorDark = " bordercolordark=\"#111111\"";
+        m_tag.m_pszBorderColorLight = " bordercolorlight=\"#EEEEEE\"";
+        m_tag.m_pszStyle = " style=\"font-size:12pt;\"";
+        m_tag.m_pszFontSize = "font-size:12pt;";  // feeds the style only, never the page
+        m_tag.m_pszColWidth[0] = " width=\"10%\"";
+        m_tag.m_pszColAlign[0] = " align=\"CENTER\"";
+        m_tag.m_pszColWidth[1] = " width=\"45%\"";
+        m_tag.m_pszColVAlign[2] = " valign=\"TOP\"";
+    }
+};
+
+// The small fixture of the full-page tests and the pieces of its page.
+const std::string kQuestions = platform::Cp932("前書き\n1. 質問一\n\n2. 質問二\n<B>続き</B>\r\n");
+const std::string kAnswers = platform::Cp932("1. 回答一\n2. 回答二");
+
+const std::string kPageHead =
+    "<HTML><BODY>\n\n<!-- ここから -->\n\n"
+    "<TABLE width=\"80%\" border=\"2\" cellspacing=\"1\" cellpadding=\"3\" rules=\"ROWS\" frame=\"BOX\""
+    " bgcolor=\"#FFFFEE\" bordercolor=\"#000000\" bordercolordark=\"#111111\" bordercolorlight=\"#EEEEEE\""
+    " style=\"font-size:12pt;\">\n";
+
+const std::string kPageTail =
+    "\n</TABLE>\n"
+    "<DIV align=\"RIGHT\">\n"
+    "<SPAN style=\"line-height:1\">\n"
+    "<FONT size=\"1\" face=\"Times New Roman\">\n"
+    "<I>\n"
+    "Vexa is produced by T.Ugawara<BR>\n"
+    "<A href=\"https://lumentide.example/\">Lumentide</A>\n"
+    "</I>\n"
+    "</FONT>\n"
+    "</SPAN>\n"
+    "</DIV>\n"
+    "\n<!-- ここまで -->\n"
+    "\n</BODY></HTML>";
+
+// A row with bare cells, as text with plain line feeds.
+std::string Row(int number, const std::string& question, const std::string& answer) {
+    return "\n<TR>\n<TD>" + std::to_string(number) + "</TD>\n<TD>\n" + question + "</TD>\n<TD>\n" + answer +
+           "</TD>\n</TR>\n";
+}
+
+// The rows of a stored page: all between the TABLE start tag and its end tag.
+std::string RowsOf(const std::string& page) {
+    const size_t start = page.find(">\r\n", page.find("<TABLE")) + 3;
+    return page.substr(start, page.find("\r\n</TABLE>\r\n") - start);
+}
+
+TEST_F(WriteTableTest, WritesTheWholePageToTheByte) {
+    SetRealisticFragments();
+    ASSERT_EQ(Run(2, kQuestions, kAnswers), TS_ALL_GREEN);
+    const std::string rows =
+        "\n<TR>\n<TD width=\"10%\" align=\"CENTER\">1</TD>\n<TD width=\"45%\">\n質問一\n</TD>\n"
+        "<TD valign=\"TOP\">\n回答一\n</TD>\n</TR>\n"
+        "\n<TR>\n<TD width=\"10%\" align=\"CENTER\">2</TD>\n<TD width=\"45%\">\n質問二\n<B>続き</B>\n</TD>\n"
+        "<TD valign=\"TOP\">\n回答二</TD>\n</TR>\n";
+    const std::string page = Load("page.htm");
+    EXPECT_EQ(page, Stored(kPageHead + rows + kPageTail));
+    EXPECT_TRUE(page.starts_with("<HTML><BODY>\r\n\r\n<!-- \x82\xB1\x82\xB1\x82\xA9\x82\xE7 -->\r\n\r\n"));
+    EXPECT_TRUE(page.ends_with("\r\n<!-- \x82\xB1\x82\xB1\x82\xDC\x82\xC5 -->\r\n\r\n</BODY></HTML>"));
+    EXPECT_EQ(m_tag.m_pszColWidth[0], " width=\"10%\"");
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"a.txt", "page.htm", "q.txt"}));
+}
+
+TEST_F(WriteTableTest, ColgroupModeMovesTheColumnAttributesOutOfTheCells) {
+    SetRealisticFragments();
+    ASSERT_EQ(Run(2, kQuestions, kAnswers, true), TS_ALL_GREEN);
+    const std::string colgroups =
+        "\n<COLGROUP width=\"10%\" align=\"CENTER\"></COLGROUP>\n"
+        "<COLGROUP width=\"45%\"></COLGROUP>\n"
+        "<COLGROUP valign=\"TOP\"></COLGROUP>\n";
+    const std::string rows = Row(1, "質問一\n", "回答一\n") + Row(2, "質問二\n<B>続き</B>\n", "回答二");
+    EXPECT_EQ(Load("page.htm"), Stored(kPageHead + colgroups + rows + kPageTail));
+    for (const auto* column : {&m_tag.m_pszColWidth, &m_tag.m_pszColAlign, &m_tag.m_pszColVAlign}) {
+        for (const std::string& fragment : *column) EXPECT_EQ(fragment, "");
+    }
+    EXPECT_EQ(m_tag.m_pszWidth, " width=\"80%\"");
+}
+
+struct PageCase {
+    const char* name;
+    int count;
+    std::string questions;
+    std::string answers;
+    std::string rows;  // UTF-8, plain line feeds
+};
+
+TEST_F(WriteTableTest, CellsTakeTheirEntriesLinesWhole) {
+    const std::string longLine(300, 'x');
+    const std::string line254(254, 'y');
+    const PageCase cases[] = {
+        {"blank lines and CR LF", 2, "1. Q1\n\nmore\r\n\r\n2. Q2\n", "1. A1\r\n2. A2\n",
+         Row(1, "Q1\nmore\n", "A1\n") + Row(2, "Q2\n", "A2\n")},
+        {"prefix-only lines, the last without a line feed", 2, "1. \nQ1\n2. ", "1. A1\n2. \nA2\n",
+         Row(1, "Q1\n", "A1\n") + Row(2, "", "A2\n")},
+        {"10 and 11 are not 1", 1, "10. before\n1. one\n10. ten\n11. eleven\n", "1. A\n",
+         Row(1, "one\n10. ten\n11. eleven\n", "A\n")},
+        {"a prefix ends in its blank", 3, "1. a\n2. b\n3.c\n3. c\n", "1. x\n2.  y\n3. z\n",
+         Row(1, "a\n", "x\n") + Row(2, "b\n3.c\n", " y\n") + Row(3, "c\n", "z\n")},
+        {"no line feed at the end, a one-character last line kept", 1, "1. Q", "1. A\nB",
+         Row(1, "Q", "A\nB")},
+        {"long lines kept whole", 2, "1. " + longLine + "2. inside\n" + line254 + "\nnext\n2. Q2\n", "1. A\n2. B\n",
+         Row(1, longLine + "2. inside\n" + line254 + "\nnext\n", "A\n") + Row(2, "Q2\n", "B\n")},
+        {"text before the first and after the last entry", 1, "title\n\n1. Q\n2. extra\nmore\n", "intro\n1. A\n2. B\n",
+         Row(1, "Q\n", "A\n")},
+        {"a repeated prefix loses it too", 2, "1. a\n2. b\n2. again\n", "1. x\n2. y\n",
+         Row(1, "a\n", "x\n") + Row(2, "b\nagain\n", "y\n")},
+        {"CP932 text and markup pass unchanged", 1, platform::Cp932("1. 表<b>&amp;</b>\n"), "1. \x83\x5C\n",
+         Row(1, "表<b>&amp;</b>\n", "ソ\n")},
+        {"count 0", 0, "1. a\n", "1. b\n", ""},
+        {"a negative count", -5, "1. a\n", "1. b\n", ""},
+    };
+    for (const auto& c : cases) {
+        Fresh();
+        ASSERT_EQ(Run(c.count, c.questions, c.answers), TS_ALL_GREEN) << c.name;
+        EXPECT_EQ(RowsOf(Load("page.htm")), Stored(c.rows)) << c.name;
+        EXPECT_TRUE(Boxes().empty()) << c.name;
+    }
+}
+
+struct FailureCase {
+    const char* name;
+    int count;
+    std::string questions;
+    std::string answers;
+    TagStatus status;
+    std::string report;  // UTF-8, before the status message
+};
+
+std::string QuestionReport(const std::string& title, int found, int specified) {
+    return title + "\n\n　ファイルから読み出した質問数：" + std::to_string(found) + "\n　ユーザが指定した質問数：" +
+           std::to_string(specified) + "\n\n";
+}
+
+std::string AnswerReport(int found, int specified) {
+    return "回答数エラー\n\n　ファイルから読み出した回答数：" + std::to_string(found) + "\n　ユーザが指定した質問数：" +
+           std::to_string(specified) + "\n\n";
+}
+
+TEST_F(WriteTableTest, TooFewEntriesAreReportedAndThePageStaysAsItWas) {
+    const FailureCase cases[] = {
+        {"no first question", 100, "2. q\n", "1. a\n", TS_TOO_FEW_QUESTIONS, QuestionReport("質問数エラー", 0, 100)},
+        {"neither file has a first entry", 3, "q\n", "a\n", TS_TOO_FEW_QUESTIONS, QuestionReport("質問数エラー", 0, 3)},
+        {"no first entry with count 0", 0, "q\n", "1. a\n", TS_TOO_FEW_QUESTIONS, QuestionReport("質問数エラー", 0, 0)},
+        {"no first answer", 100, "1. q\n", "", TS_TOO_FEW_ANSWERS, AnswerReport(0, 100)},
+        {"a gap in the numbering", 4, "1. a\n2. b\n4. d\n", "1. \n2. \n3. \n4. \n", TS_TOO_FEW_QUESTIONS,
+         QuestionReport("", 2, 4)},
+        {"fewer answers than questions", 3, "1. a\n2. b\n3. c\n", "1. x\n2. y\n", TS_TOO_FEW_ANSWERS,
+         AnswerReport(2, 3)},
+        {"the largest count", 2147483647, "1. a\n", "1. b\n", TS_TOO_FEW_QUESTIONS,
+         QuestionReport("", 1, 2147483647)},
+    };
+    for (const auto& c : cases) {
+        for (const bool pageExists : {false, true}) {
+            Fresh();
+            if (pageExists) Store("page.htm", "old");
+            EXPECT_EQ(Run(c.count, c.questions, c.answers), c.status) << c.name;
+            const size_t questionBoxes = pageExists ? 1 : 0;
+            ASSERT_EQ(Boxes().size(), questionBoxes + 1) << c.name;
+            EXPECT_EQ(Boxes().back().text, platform::Cp932(c.report) + g_pszStatusMsg[c.status]) << c.name;
+            EXPECT_EQ(Boxes().back().style, kStop) << c.name;
+            EXPECT_TRUE(NoFileOpen()) << c.name;
+            const std::vector<std::string> before =
+                pageExists ? std::vector<std::string>{"a.txt", "page.htm", "q.txt"}
+                           : std::vector<std::string>{"a.txt", "q.txt"};
+            EXPECT_EQ(Entries(), before) << c.name;
+            if (pageExists) {
+                EXPECT_EQ(Load("page.htm"), "old") << c.name;
+            }
+        }
+    }
+}
+
+TEST_F(WriteTableTest, AnUnreadableInputFailsAsUnopened) {
+    // The process's memory reads as a regular file whose first byte cannot be read.
+    for (const TagStatus status : {TS_QUESTION_OPEN_FAILED, TS_ANSWER_OPEN_FAILED}) {
+        Fresh();
+        (status == TS_QUESTION_OPEN_FAILED ? m_tag.m_pszQuestionPath : m_tag.m_pszAnswerPath) = "/proc/self/mem";
+        EXPECT_EQ(Run(1, "1. q\n", "1. a\n"), status);
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].text, g_pszStatusMsg[status]);
+        EXPECT_TRUE(NoFileOpen());
+        EXPECT_EQ(Entries(), (std::vector<std::string>{"a.txt", "q.txt"}));
+    }
+}
+
+TEST_F(WriteTableTest, AFullDiskFailsTheWriteAndKeepsTheOldPage) {
+    // A page that outgrows the limit only at the final flush, and one long before it.
+    for (const int count : {1500, 20000}) {
+        Fresh();
+        std::string questions, answers;
+        for (int n = 1; n <= count; ++n) {
+            questions += std::to_string(n) + ". the question of entry " + std::to_string(n) + "\n";
+            answers += std::to_string(n) + ". its answer\n";
+        }
+        Store("page.htm", "old");
+        Store("q.txt", questions);
+        Store("a.txt", answers);
+        const int result = RunOnAFullDisk([&] {
+            m_tag.m_nCount = count;
+            m_desktop->answers = {platform::kIdYes};
+            int status = m_tag.OpenFiles();
+            if (status == TS_ALL_GREEN) status = m_tag.WriteTable(false);
+            if (status == TS_ALL_GREEN) status = m_tag.CloseFiles();
+            const bool reported = Boxes().size() == 2 && Boxes()[1].text == g_pszStatusMsg[TS_OUTPUT_WRITE_FAILED] &&
+                                  Boxes()[1].style == kStop;
+            return status == TS_OUTPUT_WRITE_FAILED && reported && NoFileOpen() ? 0 : 1;
+        });
+        EXPECT_EQ(result, 0) << count;
+        EXPECT_EQ(Load("page.htm"), "old") << count;
+        EXPECT_EQ(Entries(), (std::vector<std::string>{"a.txt", "page.htm", "q.txt"})) << count;
+    }
+}
+
+}  // namespace
