@@ -1,0 +1,361 @@
+// The main window driven as a user drives it, on a scripted desktop.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/VexaDlg.h"
+#include "platform/tests/test_files.h"
+#include "platform/cp932.h"
+#include "platform/headless.h"
+#include "platform/textfile.h"
+#include "res/ids.h"
+#include "res/resources.h"
+
+namespace {
+
+using platform::Cp932;
+
+// Installs a scripted desktop for the life of a test and puts the old one back.
+class ScriptedDesktopInstall {
+public:
+    ScriptedDesktopInstall() {
+        auto scripted = std::make_unique<platform::ScriptedDesktop>();
+        desktop = scripted.get();
+        m_previous = platform::InstallDesktop(std::move(scripted));
+    }
+    ~ScriptedDesktopInstall() { platform::InstallDesktop(std::move(m_previous)); }
+    ScriptedDesktopInstall(const ScriptedDesktopInstall&) = delete;
+    ScriptedDesktopInstall& operator=(const ScriptedDesktopInstall&) = delete;
+
+    platform::ScriptedDesktop* desktop;
+
+private:
+    std::unique_ptr<platform::Desktop> m_previous;
+};
+
+std::string Numbered(const std::vector<std::string>& entries) {
+    std::string text;
+    for (size_t i = 0; i < entries.size(); ++i) text += std::to_string(i + 1) + ". " + entries[i] + "\n";
+    return text;
+}
+
+// The window opens beside the test program, which has no settings folder, so it
+// starts on its defaults; what it writes is sent to a scratch folder instead.
+class VexaDlgTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(std::filesystem::exists(platform::Utf8(platform::ExecutableDirectory()) + "dat"))
+            << "a settings folder beside the test program would change the start-up";
+        ASSERT_TRUE(dlg.Create());
+        window = install.desktop->LastWindow();
+        dlg.m_tag.m_pszExeDir = folder.Path() + "/";
+    }
+
+    const std::string& Text(int id) const { return window->Control(id).text; }
+    int State(int id) const { return window->Control(id).checkState; }
+    const std::vector<platform::ScriptedDesktop::Shown>& Shown() const { return install.desktop->shown; }
+
+    // Input files of two entries each and a page named page, ready to write.
+    void PrepareWrite(int count = 2) {
+        folder.Store("q.txt", Numbered({Cp932("春"), Cp932("夏")}));
+        folder.Store("a.txt", Numbered({Cp932("はい"), Cp932("いいえ")}));
+        window->Type(res::kCountEdit, std::to_string(count));
+        window->Type(res::kQuestionFileEdit, folder.PathOf("q.txt"));
+        window->Type(res::kAnswerFileEdit, folder.PathOf("a.txt"));
+        window->Type(res::kOutputNameEdit, "page");
+    }
+
+    std::string SuccessReport() const {
+        return Cp932("テーブルタグファイルが正常に生成されました。\n確認して下さい\n\n　タグ書き出しファイル名：") +
+               folder.PathOf("page.htm") + "\n";
+    }
+
+    ScriptedDesktopInstall install;
+    ScratchFolder folder;
+    CVexaDlg dlg;
+    platform::HeadlessWindow* window = nullptr;
+};
+
+TEST_F(VexaDlgTest, StartsOnTheDefaultsWithoutASettingsFile) {
+    EXPECT_EQ(Text(res::kCountEdit), "100");
+    EXPECT_EQ(dlg.m_tag.m_nCount, 100);
+    for (int box : {res::kWidthEdit, res::kBorderEdit, res::kCellSpacingEdit, res::kCellPaddingEdit,
+                    res::kBgColorEdit, res::kFontSizeEdit, res::kColWidth1Edit, res::kQuestionFileEdit,
+                    res::kOutputNameEdit}) {
+        EXPECT_EQ(Text(box), "") << box;
+    }
+    EXPECT_EQ(State(res::kPercentCheck), 1);
+    EXPECT_EQ(State(res::kPixelCheck), 0);
+    EXPECT_EQ(State(res::kColgroupUseCheck), 0);
+    EXPECT_EQ(State(res::kColgroupNoUseCheck), 1);
+    EXPECT_TRUE(dlg.m_bPercent);
+    EXPECT_FALSE(dlg.m_bUseColgroup);
+    for (int list : {res::kRulesList, res::kFrameList, res::kAlign1List, res::kVAlign1List, res::kAlign2List,
+                     res::kVAlign2List, res::kAlign3List, res::kVAlign3List}) {
+        EXPECT_EQ(window->Control(list).selection, 0) << list;
+    }
+    EXPECT_EQ(window->Control(res::kFontFamilyList).selection, -1);
+    EXPECT_EQ(window->Control(res::kFontFamilyList).items.size(), 5u);
+    // An empty name makes the folder alone plus ".htm", which the write reports.
+    EXPECT_EQ(dlg.m_tag.m_pszOutputPath, platform::ExecutableDirectory() + ".htm");
+    const std::vector<std::pair<unsigned, std::string>> menu = {{16u, Cp932("Vexa のﾊﾞｰｼﾞｮﾝ情報(&A)...")}};
+    EXPECT_EQ(window->SystemMenu(), menu);
+    EXPECT_EQ(dlg.OnQueryDragIcon(), &res::AppIcon());
+}
+
+TEST_F(VexaDlgTest, CountBoxHoldsANegativeCountAsZeroAndKeepsTheText) {
+    const struct {
+        const char* typed;
+        int count;
+    } cases[] = {{"-7", 0}, {"12abc", 12}, {"abc", 0}, {"  +5", 5}, {"0", 0}};
+    for (const auto& c : cases) {
+        window->Type(res::kCountEdit, c.typed);
+        EXPECT_EQ(dlg.m_tag.m_nCount, c.count) << c.typed;
+        EXPECT_EQ(Text(res::kCountEdit), c.typed);
+    }
+}
+
+// Each box is wired to the rule of its own attribute.
+TEST_F(VexaDlgTest, EditBoxesRebuildTheirFragmentsAsTheyChange) {
+    using Field = const std::string& (*)(const CTableTag&);
+    const struct {
+        int box;
+        const char* typed;
+        Field field;
+        const char* fragment;
+    } cases[] = {
+        {res::kWidthEdit, "80", [](const CTableTag& t) -> const std::string& { return t.m_pszWidth; }, " width=\"80%\""},
+        {res::kBorderEdit, "2", [](const CTableTag& t) -> const std::string& { return t.m_pszBorder; }, " border=\"2\""},
+        {res::kCellSpacingEdit, "4", [](const CTableTag& t) -> const std::string& { return t.m_pszCellSpacing; },
+         " cellspacing=\"4\""},
+        {res::kCellPaddingEdit, "3", [](const CTableTag& t) -> const std::string& { return t.m_pszCellPadding; },
+         " cellpadding=\"3\""},
+        {res::kBgColorEdit, "ff00aa", [](const CTableTag& t) -> const std::string& { return t.m_pszBgColor; },
+         " bgcolor=\"#FF00AA\""},
+        {res::kBorderColorEdit, "00ff00", [](const CTableTag& t) -> const std::string& { return t.m_pszBorderColor; },
+         " bordercolor=\"#00FF00\""},
+        {res::kBorderColorDarkEdit, "111111",
+         [](const CTableTag& t) -> const std::string& { return t.m_pszBorderColorDark; }, " bordercolordark=\"#111111\""},
+        {res::kBorderColorLightEdit, "222222",
+         [](const CTableTag& t) -> const std::string& { return t.m_pszBorderColorLight; }, " bordercolorlight=\"#222222\""},
+        {res::kFontSizeEdit, "12", [](const CTableTag& t) -> const std::string& { return t.m_pszStyle; },
+         " style=\"font-size:12.0pt\""},
+        {res::kColWidth1Edit, "10", [](const CTableTag& t) -> const std::string& { return t.m_pszColWidth[0]; },
+         " width=\"10\""},
+        {res::kColWidth2Edit, "20", [](const CTableTag& t) -> const std::string& { return t.m_pszColWidth[1]; },
+         " width=\"20\""},
+        {res::kColWidth3Edit, "30", [](const CTableTag& t) -> const std::string& { return t.m_pszColWidth[2]; },
+         " width=\"30\""},
+    };
+    for (const auto& c : cases) {
+        window->Type(c.box, c.typed);
+        EXPECT_EQ(c.field(dlg.m_tag), c.fragment) << c.box;
+    }
+    EXPECT_EQ(Text(res::kBgColorEdit), "FF00AA");
+}
+
+TEST_F(VexaDlgTest, ChoosingAListItemRunsNothingUntilTheWrite) {
+    PrepareWrite();
+    window->Choose(res::kAlign2List, 1);
+    window->Choose(res::kRulesList, 1);
+    EXPECT_EQ(dlg.m_tag.m_pszColAlign[1], "");
+    EXPECT_EQ(dlg.m_tag.m_pszRules, "");
+
+    window->Click(res::kWriteFileButton);
+    const std::string page = folder.Load("page.htm");
+    EXPECT_NE(page.find("<TABLE rules=\"ROWS\">"), std::string::npos);
+    EXPECT_NE(page.find("<TD align=\"CENTER\">\r\n" + Cp932("夏")), std::string::npos);
+}
+
+TEST_F(VexaDlgTest, WidthUnitPairChecksExactlyTheClickedBox) {
+    window->Type(res::kWidthEdit, "80");
+    window->Click(res::kPixelCheck);
+    EXPECT_EQ(State(res::kPixelCheck), 1);
+    EXPECT_EQ(State(res::kPercentCheck), 0);
+    EXPECT_FALSE(dlg.m_bPercent);
+    EXPECT_EQ(dlg.m_tag.m_pszWidth, " width=\"80\"");
+
+    for (int click = 0; click < 2; ++click) {  // the second click lands on a checked box
+        window->Click(res::kPercentCheck);
+        EXPECT_EQ(State(res::kPercentCheck), 1);
+        EXPECT_EQ(State(res::kPixelCheck), 0);
+        EXPECT_TRUE(dlg.m_bPercent);
+        EXPECT_EQ(dlg.m_tag.m_pszWidth, " width=\"80%\"");
+    }
+}
+
+TEST_F(VexaDlgTest, ColgroupPairSetsTheFlagAndNoFragment) {
+    window->Type(res::kColWidth1Edit, "10");
+    for (int click = 0; click < 2; ++click) {
+        window->Click(res::kColgroupUseCheck);
+        EXPECT_EQ(State(res::kColgroupUseCheck), 1);
+        EXPECT_EQ(State(res::kColgroupNoUseCheck), 0);
+        EXPECT_TRUE(dlg.m_bUseColgroup);
+    }
+    EXPECT_EQ(dlg.m_tag.m_pszColWidth[0], " width=\"10\"");
+    window->Click(res::kColgroupNoUseCheck);
+    EXPECT_EQ(State(res::kColgroupUseCheck), 0);
+    EXPECT_EQ(State(res::kColgroupNoUseCheck), 1);
+    EXPECT_FALSE(dlg.m_bUseColgroup);
+}
+
+TEST_F(VexaDlgTest, FileBoxesSetThePathsAsTyped) {
+    window->Type(res::kQuestionFileEdit, Cp932("質問%d.txt"));
+    window->Type(res::kAnswerFileEdit, "a.txt");
+    window->Type(res::kOutputNameEdit, "out/page.html");
+    EXPECT_EQ(dlg.m_tag.m_pszQuestionPath, Cp932("質問%d.txt"));
+    EXPECT_EQ(dlg.m_tag.m_pszAnswerPath, "a.txt");
+    EXPECT_EQ(dlg.m_tag.m_pszOutputPath, folder.Path() + "/out/page.html.htm");
+}
+
+TEST_F(VexaDlgTest, BrowseButtonsFillTheirBoxOrLeaveItOnCancel) {
+    const struct {
+        int button;
+        int box;
+        const char* filter;
+        std::string CTableTag::*path;
+    } cases[] = {
+        {res::kBrowseQuestionButton, res::kQuestionFileEdit, "質問ファイル|*.txt||", &CTableTag::m_pszQuestionPath},
+        {res::kBrowseAnswerButton, res::kAnswerFileEdit, "回答ファイル|*.txt||", &CTableTag::m_pszAnswerPath},
+    };
+    for (const auto& c : cases) {
+        window->Type(c.box, "old.txt");
+        install.desktop->fileRequests.clear();
+        window->Click(c.button);  // no file queued: cancelled
+        EXPECT_EQ(Text(c.box), "old.txt");
+        EXPECT_EQ(dlg.m_tag.*c.path, "old.txt");
+        ASSERT_EQ(install.desktop->fileRequests.size(), 1u);
+        EXPECT_EQ(install.desktop->fileRequests[0].filter, Cp932(c.filter));
+        EXPECT_EQ(install.desktop->fileRequests[0].defaultExtension, "txt");
+
+        const std::string chosen = Cp932("/home/利用者/アンケート.txt");
+        install.desktop->chosenFiles.push_back(chosen);
+        window->Click(c.button);
+        EXPECT_EQ(Text(c.box), chosen);
+        EXPECT_EQ(dlg.m_tag.*c.path, chosen);
+    }
+}
+
+TEST_F(VexaDlgTest, WriteSavesReportsAndLeavesTheCompletePage) {
+    PrepareWrite();
+    window->Click(res::kWriteFileButton);
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_EQ(Shown()[0].text, SuccessReport());
+    EXPECT_EQ(Shown()[0].style, platform::kMbOk);
+    const std::string page = folder.Load("page.htm");
+    EXPECT_NE(page.find("<TD>2</TD>\r\n<TD>\r\n" + Cp932("夏") + "\r\n</TD>"), std::string::npos);
+    EXPECT_TRUE(page.ends_with("\r\n</BODY></HTML>"));
+    EXPECT_TRUE(std::filesystem::exists(folder.PathOf("dat/init.vexa")));
+}
+
+// Each failure is shown once by whoever met it; the settings are saved first.
+TEST_F(VexaDlgTest, WriteFailuresShowOneMessageAndStop) {
+    const struct {
+        int box;
+        std::string typed;
+        int status;
+    } cases[] = {
+        {res::kQuestionFileEdit, "", TS_NO_QUESTION_FILE},
+        {res::kAnswerFileEdit, "", TS_NO_ANSWER_FILE},
+        {res::kOutputNameEdit, "", TS_NO_OUTPUT_NAME},
+        {res::kQuestionFileEdit, folder.PathOf("missing.txt"), TS_QUESTION_OPEN_FAILED},
+        {res::kAnswerFileEdit, folder.PathOf("missing.txt"), TS_ANSWER_OPEN_FAILED},
+        {res::kOutputNameEdit, "no-such-folder/page", TS_OUTPUT_OPEN_FAILED},
+    };
+    for (const auto& c : cases) {
+        PrepareWrite();
+        window->Type(c.box, c.typed);
+        install.desktop->shown.clear();
+        std::filesystem::remove_all(folder.PathOf("dat"));
+
+        EXPECT_EQ(dlg.WriteFile(), c.status);
+        ASSERT_EQ(Shown().size(), 1u) << c.status;
+        EXPECT_EQ(Shown()[0].text, g_pszStatusMsg[c.status]);
+        EXPECT_EQ(Shown()[0].style, platform::kMbIconStop);
+        EXPECT_TRUE(std::filesystem::exists(folder.PathOf("dat/init.vexa"))) << c.status;
+        EXPECT_FALSE(std::filesystem::exists(folder.PathOf("page.htm"))) << c.status;
+    }
+}
+
+TEST_F(VexaDlgTest, SecondWriteAsksBeforeOverwritingThePage) {
+    PrepareWrite();
+    window->Click(res::kWriteFileButton);
+    const std::string first = folder.Load("page.htm");
+    folder.Store("q.txt", Numbered({"A", "B"}));
+
+    install.desktop->shown.clear();
+    window->Click(res::kWriteFileButton);  // no answer queued: No
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_EQ(Shown()[0].text, g_pszStatusMsg[TS_OVERWRITE_DECLINED]);
+    EXPECT_EQ(Shown()[0].style, platform::kMbYesNo | platform::kMbIconQuestion);
+    EXPECT_EQ(folder.Load("page.htm"), first);
+
+    install.desktop->shown.clear();
+    install.desktop->answers.push_back(platform::kIdYes);
+    window->Click(res::kWriteFileButton);
+    ASSERT_EQ(Shown().size(), 2u);
+    EXPECT_EQ(Shown()[1].text, SuccessReport());
+    EXPECT_NE(folder.Load("page.htm").find("<TD>\r\nB\r\n</TD>"), std::string::npos);
+}
+
+TEST_F(VexaDlgTest, WriteWorksAgainAfterTheCountIsCorrected) {
+    PrepareWrite(3);
+    EXPECT_EQ(dlg.WriteFile(), TS_TOO_FEW_QUESTIONS);
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_TRUE(Shown()[0].text.ends_with(g_pszStatusMsg[TS_TOO_FEW_QUESTIONS]));
+    EXPECT_EQ(Shown()[0].style, platform::kMbIconStop);
+
+    window->Type(res::kCountEdit, "2");
+    EXPECT_EQ(dlg.WriteFile(), TS_ALL_GREEN);
+    EXPECT_EQ(Shown().back().text, SuccessReport());
+}
+
+TEST_F(VexaDlgTest, SystemMenuItemOpensTheVersionBox) {
+    window->Type(res::kCountEdit, "7");
+    for (unsigned command : {16u, 16u | 0x3u}) {  // the low four bits are the system's
+        window->ChooseSystemMenu(command);
+        const platform::HeadlessWindow* versionBox = install.desktop->LastWindow();
+        ASSERT_NE(versionBox, window) << command;
+        EXPECT_EQ(versionBox->Control(res::kOkButton).kind, platform::ControlKind::DefaultButton);
+        EXPECT_TRUE(versionBox->Ended());
+    }
+    EXPECT_EQ(Text(res::kCountEdit), "7");
+    EXPECT_EQ(dlg.m_tag.m_nCount, 7);
+}
+
+TEST_F(VexaDlgTest, OtherSystemCommandsOpenNoVersionBox) {
+    window->ChooseSystemMenu(32u);
+    EXPECT_EQ(install.desktop->LastWindow(), window);
+}
+
+// A client area narrower than the icon truncates toward zero, not toward minus one.
+TEST_F(VexaDlgTest, MinimisedWindowCentresItsIcon) {
+    const struct {
+        platform::Size client;
+        std::pair<int, int> at;
+    } cases[] = {{{36, 36}, {2, 2}}, {{30, 30}, {0, 0}}, {{29, 100}, {-1, 34}}, {{32, 31}, {0, 0}}};
+    for (const auto& c : cases) {
+        window->SetMinimised(true, c.client);
+        window->Paint();
+        EXPECT_EQ(window->LastIconPosition(), c.at) << c.client.width << "x" << c.client.height;
+    }
+    EXPECT_EQ(window->DefaultPaints(), 0);
+    window->SetMinimised(false, {300, 200});
+    window->Paint();
+    EXPECT_EQ(window->DefaultPaints(), 1);
+}
+
+TEST_F(VexaDlgTest, ClosingTheWindowSavesNothing) {
+    PrepareWrite();
+    window->PressEscape();
+    EXPECT_TRUE(window->Ended());
+    EXPECT_EQ(window->Result(), platform::kIdCancel);
+    EXPECT_FALSE(std::filesystem::exists(folder.PathOf("dat")));
+}
+
+}  // namespace

@@ -1,0 +1,313 @@
+// `vexa` run as a user runs it: a copy of the built program in a folder of its
+// own, with its dat/ folder and input files, compared by page, settings file,
+// printed messages and exit status.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/tests/test_files.h"
+#include "platform/cp932.h"
+#include "tabletag/TableTag.h"
+
+namespace {
+
+using platform::Utf8;
+
+struct Outcome {
+    int status;
+    std::string out;  // UTF-8, as printed
+    std::string err;
+};
+
+// Japanese texts written here in UTF-8 with "\n", stored as the program's files are.
+std::string Stored(std::string_view utf8) {
+    std::string bytes;
+    for (char c : platform::Cp932(utf8)) {
+        if (c == '\n') bytes += '\r';
+        bytes += c;
+    }
+    return bytes;
+}
+
+std::string Message(int status) { return Utf8(g_pszStatusMsg[status]) + "\n"; }
+
+class VexaRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::copy_file(VEXA_EXECUTABLE, folder.PathOf("vexa"));
+        std::filesystem::create_directory(folder.PathOf("dat"));
+        for (const char* name : {"questions.txt", "answers.txt"}) {
+            std::filesystem::copy_file(std::string(VEXA_SAMPLES_DIR) + "/" + name, folder.PathOf(name));
+        }
+        home = std::filesystem::canonical(folder.Path()).string() + "/";
+    }
+
+    // Runs the copy in its folder with `input` on standard input; a file size
+    // limit, with the signal ignored, makes the disk look full.
+    Outcome Run(const std::vector<std::string>& args, const std::string& input = "", rlim_t fileSizeLimit = 0) {
+        io.Store("in", input);
+        const std::string program = folder.PathOf("vexa");
+        std::vector<std::string> words = {program};
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        const std::string in = io.PathOf("in"), out = io.PathOf("out"), err = io.PathOf("err");
+
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (::chdir(folder.Path().c_str()) != 0) ::_exit(126);
+            ::dup2(::open(in.c_str(), O_RDONLY), 0);
+            ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+            ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+            if (fileSizeLimit > 0) {
+                const rlimit limit{fileSizeLimit, fileSizeLimit};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+                ::signal(SIGXFSZ, SIG_IGN);
+            }
+            ::execv(program.c_str(), argv.data());
+            ::_exit(127);
+        }
+        int wait = 0;
+        ::waitpid(pid, &wait, 0);
+        return {WIFEXITED(wait) ? WEXITSTATUS(wait) : -1, io.Load("out"), io.Load("err")};
+    }
+
+    std::string SuccessReport(const std::string& page) const {
+        return "テーブルタグファイルが正常に生成されました。\n確認して下さい\n\n　タグ書き出しファイル名：" + home + page +
+               "\n\n";
+    }
+
+    const std::vector<std::string> kSampleArgs = {"--write", "--count", "3", "--question", "questions.txt",
+                                                  "--answer", "answers.txt", "--output", "sample"};
+    ScratchFolder folder;
+    ScratchFolder io;
+    std::string home;  // the folder as the program finds itself, with its '/'
+};
+
+constexpr std::string_view kSampleTable =
+    "<HTML><BODY>\n\n<!-- ここから -->\n\n<TABLE>\n"
+    "\n<TR>\n<TD>1</TD>\n<TD>\n好きな季節はいつですか。\n理由も教えてください。\n</TD>\n"
+    "<TD>\n秋です。\n<B>紅葉</B>がきれいだからです。\n</TD>\n</TR>\n"
+    "\n<TR>\n<TD>2</TD>\n<TD>\n毎朝、何時に起きますか。\n</TD>\n<TD>\n六時半です。\n</TD>\n</TR>\n"
+    "\n<TR>\n<TD>3</TD>\n<TD>\n最近読んだ本の題名を教えてください。\n</TD>\n<TD>\n「坊っちゃん」です。\n</TD>\n</TR>\n"
+    "\n</TABLE>\n<DIV align=\"RIGHT\">\n";
+
+constexpr std::string_view kSampleSettings =
+    "*** NUMBER OF QUESTION AND ANSWER ***\n"
+    "01. 3\n"
+    "\n*** <TABLE> TAG ATTRIBUTE ***\n"
+    "11.            width: \n"
+    "12.           border: \n"
+    "13.      cellspacing: \n"
+    "14.      cdllpadding: \n"
+    "15.            rules: 0\n"
+    "16.            frame: 0\n"
+    "17.          bgcolor: \n"
+    "18.      bordercolor: \n"
+    "19.  bordercolordark: \n"
+    "20. bordercolorlight: \n"
+    "21.        font-size: \n"
+    "22.      font-family: -1\n"
+    "\n*** <TD> OR <COLGROUP> OF 1ST TAG ATTRIBUTE ***\n"
+    "30.  width: \n31.  align: 0\n32. valing: 0\n"
+    "\n*** <TD> OR <COLGROUP> OF 2ND TAG ATTRIBUTE ***\n"
+    "40.  width: \n41.  align: 0\n42. valing: 0\n"
+    "\n*** <TD> OR <COLGROUP> OF 3RD TAG ATTRIBUTE ***\n"
+    "50.  width: \n51.  align: 0\n52. valing: 0\n"
+    "\n*** CHECK CONTROL BOX ***\n"
+    "80.  unit of width %: 1\n"
+    "80. unit of width px: 0\n"
+    "81.   <COLGROUP> use: 0\n"
+    "81. <COLGROUP> nouse: 1\n"
+    "\n*** CONTROLED FILE  ***\n"
+    "90. question file path: questions.txt\n"
+    "91.   answer file path: answers.txt\n"
+    "92.   output file name: sample\n";
+
+TEST_F(VexaRunTest, WritesTheSamplePageAndRemembersTheForm) {
+    const Outcome run = Run(kSampleArgs);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, SuccessReport("sample.htm"));
+    EXPECT_EQ(run.err, "");
+    const std::string page = folder.Load("sample.htm");
+    EXPECT_TRUE(page.starts_with(Stored(kSampleTable))) << Utf8(page);
+    EXPECT_TRUE(page.ends_with(Stored("\n<!-- ここまで -->\n\n</BODY></HTML>")));
+    EXPECT_EQ(folder.Load("dat/init.vexa"), Stored(kSampleSettings));
+}
+
+// Options may stand on either side of --write; a later run starts from the
+// settings the first one saved and asks before it overwrites the page.
+TEST_F(VexaRunTest, NextRunStartsFromTheSavedForm) {
+    std::vector<std::string> optionsFirst(kSampleArgs.begin() + 1, kSampleArgs.end());
+    optionsFirst.push_back("--write");
+    ASSERT_EQ(Run(optionsFirst).status, 0);
+    const std::string page = folder.Load("sample.htm");
+
+    const Outcome again = Run({"--write"}, "y\n");
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(again.err, Message(TS_OVERWRITE_DECLINED));
+    EXPECT_EQ(again.out, SuccessReport("sample.htm"));
+    EXPECT_EQ(folder.Load("sample.htm"), page);
+}
+
+TEST_F(VexaRunTest, OverwriteQuestionTakesOneLineOfYesOrElseNo) {
+    ASSERT_EQ(Run(kSampleArgs).status, 0);
+    folder.Store("sample.htm", "old");
+    const struct {
+        const char* input;
+        int status;
+    } cases[] = {{"y\n", 0},   {"  YES \n", 0}, {"Yes", 0},     {"yes\r\n", 0},
+                 {"", 7},      {"n\n", 7},      {"yess\n", 7},  {"\ny\n", 7}};
+    for (const auto& c : cases) {
+        const Outcome run = Run(kSampleArgs, c.input);
+        EXPECT_EQ(run.status, c.status) << c.input;
+        EXPECT_EQ(run.err, Message(TS_OVERWRITE_DECLINED)) << c.input;
+        EXPECT_EQ(run.out, c.status == 0 ? SuccessReport("sample.htm") : "") << c.input;
+        if (c.status != 0) {
+            EXPECT_EQ(folder.Load("sample.htm"), "old") << c.input;
+        }
+        folder.Store("sample.htm", "old");
+    }
+}
+
+TEST_F(VexaRunTest, EachFailureIsPrintedOnceAndIsTheExitStatus) {
+    folder.Store("two-answers.txt", Stored("1. はい\n2. いいえ\n"));
+    std::filesystem::create_directory(folder.PathOf("blocked.htm"));
+    const std::string tooFewQuestions = "\n\n　ファイルから読み出した質問数：3\n　ユーザが指定した質問数：5\n\n";
+    const std::string tooFewAnswers = "回答数エラー\n\n　ファイルから読み出した回答数：2\n　ユーザが指定した質問数：3\n\n";
+    const struct {
+        std::vector<std::string> typed;
+        int status;
+        std::string err;
+    } cases[] = {
+        {{"--question", ""}, TS_NO_QUESTION_FILE, Message(TS_NO_QUESTION_FILE)},
+        {{"--answer", ""}, TS_NO_ANSWER_FILE, Message(TS_NO_ANSWER_FILE)},
+        {{"--output", ""}, TS_NO_OUTPUT_NAME, Message(TS_NO_OUTPUT_NAME)},
+        {{"--question", "none.txt"}, TS_QUESTION_OPEN_FAILED, Message(TS_QUESTION_OPEN_FAILED)},
+        {{"--answer", "none.txt"}, TS_ANSWER_OPEN_FAILED, Message(TS_ANSWER_OPEN_FAILED)},
+        {{"--output", "blocked"}, TS_OUTPUT_OPEN_FAILED, Message(TS_OUTPUT_OPEN_FAILED)},
+        {{"--count", "5"}, TS_TOO_FEW_QUESTIONS, tooFewQuestions + Message(TS_TOO_FEW_QUESTIONS)},
+        {{"--answer", "two-answers.txt"}, TS_TOO_FEW_ANSWERS, tooFewAnswers + Message(TS_TOO_FEW_ANSWERS)},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = kSampleArgs;
+        args.insert(args.end(), c.typed.begin(), c.typed.end());
+        const Outcome run = Run(args);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err, c.err) << c.status;
+        EXPECT_EQ(run.out, "") << c.status;
+        EXPECT_FALSE(std::filesystem::exists(folder.PathOf("sample.htm"))) << c.status;
+        EXPECT_TRUE(std::filesystem::exists(folder.PathOf("dat/init.vexa"))) << c.status;
+    }
+}
+
+TEST_F(VexaRunTest, UnwritableSettingsAreReportedAndThePageIsStillWritten) {
+    std::filesystem::remove(folder.PathOf("dat"));
+    folder.Store("dat", "a file where the folder belongs");
+    const Outcome run = Run(kSampleArgs);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, Message(TS_INIT_WRITE_FAILED));
+    EXPECT_EQ(run.out, SuccessReport("sample.htm"));
+    EXPECT_TRUE(folder.Load("sample.htm").starts_with(Stored(kSampleTable)));
+}
+
+TEST_F(VexaRunTest, PageThatCannotBeCompletedExitsWithItsStatus) {
+    std::string questions, answers;
+    for (int n = 1; n <= 300; ++n) {
+        questions += std::to_string(n) + ". question number " + std::to_string(n) + " of the long list\r\n";
+        answers += std::to_string(n) + ". answer\r\n";
+    }
+    folder.Store("questions.txt", questions);
+    folder.Store("answers.txt", answers);
+    std::vector<std::string> args = kSampleArgs;
+    args.insert(args.end(), {"--count", "300"});
+
+    const Outcome run = Run(args, "", 4096);  // room for the settings, not for the page
+    EXPECT_EQ(run.status, TS_OUTPUT_WRITE_FAILED);
+    EXPECT_EQ(run.err, Message(TS_OUTPUT_WRITE_FAILED));
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(std::filesystem::exists(folder.PathOf("dat/init.vexa")));
+}
+
+// Arguments arrive in UTF-8 and become CP932 form values; file names go back
+// to the host's UTF-8 only when a file is opened.
+TEST_F(VexaRunTest, JapaneseArgumentsBecomeCp932FormValues) {
+    std::filesystem::rename(folder.PathOf("questions.txt"), folder.PathOf("質問.txt"));
+    const Outcome run =
+        Run({"--write", "--count", "3", "--question", "質問.txt", "--answer", "answers.txt", "--output", "結果"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, SuccessReport("結果.htm"));
+    EXPECT_TRUE(folder.Load("結果.htm").starts_with(Stored(kSampleTable)));
+    const std::string settings = folder.Load("dat/init.vexa");
+    EXPECT_NE(settings.find(Stored("90. question file path: 質問.txt\n")), std::string::npos);
+    EXPECT_NE(settings.find(Stored("92.   output file name: 結果\n")), std::string::npos);
+}
+
+// A file that ends early gives what it holds; the defaults take the count, the
+// width, the border and the cellspacing back, and fill in the rest.
+TEST_F(VexaRunTest, ShortSettingsFileIsCompletedByTheDefaults) {
+    folder.Store("dat/init.vexa", Stored("*** NUMBER OF QUESTION AND ANSWER ***\n01. 9\n\n*** <TABLE> TAG ATTRIBUTE ***\n"
+                                         "11.            width: 50\n12.           border: 1\n"
+                                         "13.      cellspacing: 2\n14.      cdllpadding: 5\n"));
+    const Outcome run = Run(kSampleArgs);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(folder.Load("sample.htm").starts_with(Stored("<HTML><BODY>\n\n<!-- ここから -->\n\n<TABLE cellpadding=\"5\">\n")));
+    std::string settings = Stored(kSampleSettings);
+    const std::string padding = "14.      cdllpadding: ";
+    settings.insert(settings.find(padding) + padding.size(), "5");
+    EXPECT_EQ(folder.Load("dat/init.vexa"), settings);
+}
+
+TEST_F(VexaRunTest, NegativeCountFromTheSettingsFileWritesNoRows) {
+    std::string settings = Stored(kSampleSettings);
+    settings.replace(settings.find("01. 3"), 5, "01. -3");
+    folder.Store("dat/init.vexa", settings);
+    const Outcome run = Run({"--write"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(folder.Load("sample.htm").starts_with(Stored("<HTML><BODY>\n\n<!-- ここから -->\n\n<TABLE>\n\n</TABLE>\n")));
+    EXPECT_EQ(folder.Load("dat/init.vexa"), settings);
+}
+
+TEST_F(VexaRunTest, CommandLineMistakesExitWithTwoAndTouchNothing) {
+    const struct {
+        std::vector<std::string> args;
+        const char* firstLine;
+    } cases[] = {
+        {{"--bogus"}, "vexa: unknown option '--bogus'\n"},
+        {{"--write", "sample"}, "vexa: unknown option 'sample'\n"},
+        {{"--write", "--count"}, "vexa: --count needs a value\n"},
+        {{"--output", "x"}, "vexa: --count, --question, --answer and --output need --write\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = Run(c.args);
+        EXPECT_EQ(run.status, 2) << c.firstLine;
+        EXPECT_TRUE(run.err.starts_with(std::string(c.firstLine) + "Usage: vexa")) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder.PathOf("dat")));
+    EXPECT_FALSE(std::filesystem::exists(folder.PathOf("sample.htm")));
+}
+
+TEST_F(VexaRunTest, HelpAndVersionPrintOnStandardOutput) {
+    const Outcome help = Run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.starts_with("Usage: vexa")) << help.out;
+    EXPECT_NE(help.out.find("--write"), std::string::npos);
+    EXPECT_EQ(help.err, "");
+
+    const Outcome version = Run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "Vexa Version 1.03\n");
+    EXPECT_EQ(version.err, "");
+}
+
+}  // namespace
