@@ -26,15 +26,16 @@ size_t SkipDigits(std::string_view text, size_t pos) {
     return pos;
 }
 
-// The span of a decimal number as atof reads it: digits with an optional point
-// and fraction, then an exponent only when digits follow its letter and sign.
-// Empty when the text has no mantissa digit.
+// Where a decimal number stands in a text.
 struct DecimalSpan {
     size_t begin = 0;
     size_t end = 0;
     size_t exponentAt = 0;  // where "e" stands, or `end` without an exponent
 };
 
+// The number as atof reads it: digits with an optional point and fraction, then
+// an exponent only when digits follow its letter and sign. Empty when the text
+// has no mantissa digit.
 DecimalSpan FindDecimalSpan(std::string_view text, size_t begin) {
     size_t pos = SkipDigits(text, begin);
     bool anyDigit = pos > begin;

@@ -18,7 +18,8 @@ public:
         if (Set()) return;
         // Most machines have no German locale compiled; build one privately.
         m_dir = std::filesystem::temp_directory_path() / ("vexa-locale-" + std::to_string(::getpid()));
-        const std::string build = "localedef -i de_DE -f UTF-8 '" + (m_dir / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+        const std::string build =
+            "localedef -i de_DE -f UTF-8 '" + (m_dir / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
         std::filesystem::create_directories(m_dir);
         if (std::system(build.c_str()) != 0) return;
         ::setenv("LOCPATH", m_dir.c_str(), 1);
