@@ -1,0 +1,29 @@
+#include <string_view>
+
+#include "form/Fragment.h"
+#include "form/VexaForm.h"
+#include "platform/numbers.h"
+
+namespace {
+
+constexpr size_t kColorLength = 6;
+
+}  // namespace
+
+std::string CVexaForm::MakeNumberAttr(const std::string& text, const char* name, int threshold) const {
+    const int n = platform::DecimalInt(text);
+    if (n <= threshold) return {};
+    return fragment::Attribute(name, {platform::DecimalString(n)});
+}
+
+std::string CVexaForm::MakeChoiceAttr(const platform::ChoiceList& list, const char* name, int defaultIndex) const {
+    const int index = list.Selection();
+    if (index < 0 || index >= list.Count() || index == defaultIndex) return {};
+    return fragment::Attribute(name, {list.ItemText(index)});
+}
+
+std::string CVexaForm::MakeColorAttr(const std::string& text, const char* name) const {
+    if (text.size() != kColorLength) return {};
+    if (m_tag.CountHexDigits(text) != static_cast<int>(kColorLength)) return {};
+    return fragment::Attribute(name, {"#", text});
+}
