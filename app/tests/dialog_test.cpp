@@ -20,19 +20,31 @@ namespace {
 
 using platform::Cp932;
 
-// Installs a scripted desktop for the life of a test and puts the old one back.
-class ScriptedDesktopInstall {
+// A scripted desktop that also notes the template of every window it makes,
+// since a modal box is gone again when its handler returns.
+class TestDesktop : public platform::ScriptedDesktop {
 public:
-    ScriptedDesktopInstall() {
-        auto scripted = std::make_unique<platform::ScriptedDesktop>();
+    std::unique_ptr<platform::Window> CreateWindow(const platform::DialogTemplate& tpl,
+                                                   platform::WindowEvents& events) override {
+        created.push_back(tpl.id);
+        return ScriptedDesktop::CreateWindow(tpl, events);
+    }
+    std::vector<int> created;
+};
+
+// Installs a test desktop for the life of a test and puts the old one back.
+class TestDesktopInstall {
+public:
+    TestDesktopInstall() {
+        auto scripted = std::make_unique<TestDesktop>();
         desktop = scripted.get();
         m_previous = platform::InstallDesktop(std::move(scripted));
     }
-    ~ScriptedDesktopInstall() { platform::InstallDesktop(std::move(m_previous)); }
-    ScriptedDesktopInstall(const ScriptedDesktopInstall&) = delete;
-    ScriptedDesktopInstall& operator=(const ScriptedDesktopInstall&) = delete;
+    ~TestDesktopInstall() { platform::InstallDesktop(std::move(m_previous)); }
+    TestDesktopInstall(const TestDesktopInstall&) = delete;
+    TestDesktopInstall& operator=(const TestDesktopInstall&) = delete;
 
-    platform::ScriptedDesktop* desktop;
+    TestDesktop* desktop;
 
 private:
     std::unique_ptr<platform::Desktop> m_previous;
@@ -75,7 +87,7 @@ protected:
                folder.PathOf("page.htm") + "\n";
     }
 
-    ScriptedDesktopInstall install;
+    TestDesktopInstall install;
     ScratchFolder folder;
     CVexaDlg dlg;
     platform::HeadlessWindow* window = nullptr;
@@ -315,22 +327,16 @@ TEST_F(VexaDlgTest, WriteWorksAgainAfterTheCountIsCorrected) {
     EXPECT_EQ(Shown().back().text, SuccessReport());
 }
 
-TEST_F(VexaDlgTest, SystemMenuItemOpensTheVersionBox) {
+TEST_F(VexaDlgTest, SystemMenuItemOpensTheVersionBoxAndNothingElseDoes) {
     window->Type(res::kCountEdit, "7");
-    for (unsigned command : {16u, 16u | 0x3u}) {  // the low four bits are the system's
-        window->ChooseSystemMenu(command);
-        const platform::HeadlessWindow* versionBox = install.desktop->LastWindow();
-        ASSERT_NE(versionBox, window) << command;
-        EXPECT_EQ(versionBox->Control(res::kOkButton).kind, platform::ControlKind::DefaultButton);
-        EXPECT_TRUE(versionBox->Ended());
-    }
+    window->ChooseSystemMenu(32u);
+    window->ChooseSystemMenu(16u);
+    window->ChooseSystemMenu(16u | 0x3u);  // the low four bits are the system's
+    const std::vector<int> windows = {res::kMainDialogId, res::kVersionDialogId, res::kVersionDialogId};
+    EXPECT_EQ(install.desktop->created, windows);
     EXPECT_EQ(Text(res::kCountEdit), "7");
     EXPECT_EQ(dlg.m_tag.m_nCount, 7);
-}
-
-TEST_F(VexaDlgTest, OtherSystemCommandsOpenNoVersionBox) {
-    window->ChooseSystemMenu(32u);
-    EXPECT_EQ(install.desktop->LastWindow(), window);
+    EXPECT_FALSE(window->Ended());
 }
 
 // A client area narrower than the icon truncates toward zero, not toward minus one.
