@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Sets up, builds and starts Vexa. On a desktop it opens the window; without a
+# display it writes the sample page headlessly and says where.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+scripts/build.sh build
+vexa=build/app/vexa
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  exec "$vexa" "$@"
+fi
+echo "No display: writing the sample page without a window."
+"$vexa" --write --count 3 --question samples/questions.txt --answer samples/answers.txt --output sample </dev/null
+echo "Page: $(cd build/app && pwd)/sample.htm"
