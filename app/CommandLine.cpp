@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "app/VexaApp.h"
 #include "app/VexaDlg.h"

@@ -1,5 +1,7 @@
 #include "app/VexaDlg.h"
 
+#include <iterator>
+#include <optional>
 #include <variant>
 
 #include "app/VersionDlg.h"
