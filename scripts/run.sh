@@ -10,5 +10,5 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$vexa" "$@"
 fi
 echo "No display: writing the sample page without a window."
-"$vexa" --write --count 3 --question samples/questions.txt --answer samples/answers.txt --output sample </dev/null
+"$vexa" --write --count 3 --question samples/questions.txt --answer samples/answers.txt --output sample <<<y
 echo "Page: $(cd build/app && pwd)/sample.htm"
