@@ -244,11 +244,9 @@ QWidget* QtWindow::MakeWidget(const ControlTemplate& c, WindowEvents& events) {
         }
         case ControlKind::DropList: {
             QComboBox* list = MakeDropList(c, events);
-            // The template's height includes the open part; closed, a list is one line.
-            const int closed = std::min(box.height(), list->sizeHint().height());
-            list->setGeometry(box.x(), box.y(), box.width(), closed);
-            const int line = std::max(1, list->fontMetrics().height() + 4);
-            list->setMaxVisibleItems(std::max(1, (box.height() - closed) / line));
+            // The template's height includes the open part, which Qt sizes itself;
+            // closed, a list is one line tall.
+            list->setGeometry(box.x(), box.y(), box.width(), std::min(box.height(), list->sizeHint().height()));
             return list;
         }
         case ControlKind::CheckBox: {

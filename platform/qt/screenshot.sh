@@ -18,7 +18,7 @@ if [ "${1:-}" = --inside-xvfb ]; then
     if [ "$(convert "$out.screen.png" -format '%k' info:)" -gt 1 ]; then
       sleep 0.5  # the rest of the first paint
       import -window root "$out.screen.png"
-      convert "$out.screen.png" -trim +repage "$out"
+      convert "$out.screen.png" -trim +repage -strip "$out"
       rm -f "$out.screen.png"
       exit 0
     fi
