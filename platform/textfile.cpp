@@ -4,12 +4,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <chrono>
 #include <random>
+#include <vector>
 
 #include "platform/cp932.h"
 
@@ -18,6 +24,8 @@ namespace {
 
 // Large enough that a 200 MB page costs a few hundred system calls a file.
 constexpr size_t kBufferSize = 256 * 1024;
+// The bytes whose line feeds are looked for at once.
+constexpr size_t kBlock = 64;
 
 // An open descriptor, closed on every path that leaves it.
 class Descriptor {
@@ -79,36 +87,94 @@ bool WriteAll(int fd, const char* data, size_t size) {
 // The name part is cut so that the whole stays within the system's limit.
 std::string TemporaryName(const std::string& folder, const std::string& name, std::mt19937_64& random) {
     constexpr size_t kMaxName = 255;
-    constexpr std::string_view kMarkers = "..XXXXXX.tmp";
+    constexpr std::string_view kMarkers = "..XXXXXX.tmp";  // "." name "." unique ".tmp"
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::string unique(6, 'x');
     for (char& c : unique) c = kLetters[random() % (sizeof kLetters - 1)];
     return folder + "." + name.substr(0, kMaxName - kMarkers.size()) + "." + unique + ".tmp";
 }
 
+// The line feeds among the 64 bytes at `p`, one bit each, lowest first; the
+// bytes from `valid` on are not counted. All 64 bytes must be readable.
+// One compare a block finds every line end in it, where a search of its own
+// for each short line would cost far more.
+uint64_t LineFeedBits(const char* p, size_t valid) {
+    uint64_t bits = 0;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (int i = 0; i < 4; ++i) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        const auto found = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
+        bits |= static_cast<uint64_t>(found) << (16 * i);
+    }
+#else
+    for (size_t i = 0; i < kBlock; ++i) bits |= static_cast<uint64_t>(p[i] == '\n') << i;
+#endif
+    return valid < kBlock ? bits & ((uint64_t{1} << valid) - 1) : bits;
+}
+
 }  // namespace
 
 struct TextReader::Impl {
     Descriptor fd;
-    std::unique_ptr<char[]> buffer = std::make_unique<char[]>(kBufferSize);
-    size_t begin = 0;
+    // The bytes read, and a block's worth beyond them that LineFeedBits may look at.
+    std::vector<char> buffer = std::vector<char>(kBufferSize + kBlock);
+    size_t capacity = kBufferSize;
+    size_t begin = 0;  // where the next line starts
     size_t end = 0;
+    size_t blockStart = 0;   // the block that lineFeeds describes
+    uint64_t lineFeeds = 0;  // its line feeds
+    bool blockValid = false;
+    bool ended = false;
     bool failed = false;
 
-    // False at the end of the file or on an error.
-    bool Refill() {
-        begin = end = 0;
+    // The first line feed at or after `from`, or end when there is none.
+    size_t FindLineFeed(size_t from) {
         for (;;) {
-            const ssize_t got = ::read(fd.Get(), buffer.get(), kBufferSize);
-            if (got >= 0) {
-                end = static_cast<size_t>(got);
-                return got > 0;
+            if (blockValid && from >= blockStart && from - blockStart < kBlock) {
+                const uint64_t ahead = lineFeeds >> (from - blockStart);
+                if (ahead != 0) return from + static_cast<size_t>(std::countr_zero(ahead));
+                from = blockStart + kBlock;
+            }
+            if (from >= end) return end;
+            blockStart = from;
+            lineFeeds = LineFeedBits(buffer.data() + from, end - from);
+            blockValid = true;
+        }
+    }
+
+    // Moves the unfinished line to the front, doubles the buffer when the line
+    // fills it, and reads more behind it. False at the end of the file or on an error.
+    bool Refill() {
+        std::memmove(buffer.data(), buffer.data() + begin, end - begin);
+        end -= begin;
+        begin = 0;
+        blockValid = false;
+        if (end == capacity) {
+            capacity *= 2;
+            buffer.resize(capacity + kBlock);
+        }
+        for (;;) {
+            const ssize_t got = ::read(fd.Get(), buffer.data() + end, capacity - end);
+            if (got > 0) {
+                end += static_cast<size_t>(got);
+                return true;
+            }
+            if (got == 0) {
+                ended = true;
+                return false;
             }
             if (errno != EINTR) {
                 failed = true;
                 return false;
             }
         }
+    }
+
+    std::string_view Take(size_t length, size_t next) {
+        const std::string_view line(buffer.data() + begin, length);
+        begin = next;
+        return line;
     }
 };
 
@@ -127,36 +193,54 @@ bool TextReader::Open(std::string_view cp932Path) {
 bool TextReader::IsOpen() const { return m_impl->fd.IsOpen(); }
 
 void TextReader::Close() {
-    m_impl->fd.Close();
-    m_impl->begin = m_impl->end = 0;
-    m_impl->failed = false;
+    Impl& in = *m_impl;
+    in.fd.Close();
+    in.begin = in.end = 0;
+    in.blockValid = in.ended = in.failed = false;
 }
 
 bool TextReader::ReadLine(std::string& line) {
-    line.clear();
+    std::string_view view;
+    const bool read = ReadLine(view);
+    line.assign(view);
+    return read;
+}
+
+bool TextReader::ReadLine(std::string_view& line) {
     Impl& in = *m_impl;
+    line = {};
     if (!in.fd.IsOpen() || in.failed) return false;
+    size_t from = in.begin;
     for (;;) {
-        if (in.begin == in.end && !in.Refill()) return !in.failed && !line.empty();
-        const char* start = in.buffer.get() + in.begin;
-        const size_t available = in.end - in.begin;
-        const auto* lf = static_cast<const char*>(std::memchr(start, '\n', available));
-        if (lf == nullptr) {
-            line.append(start, available);
-            in.begin = in.end;
-            continue;
+        const size_t at = in.FindLineFeed(from);
+        if (at < in.end) {
+            // A CR before the LF goes: the LF moves into its place. The line is
+            // whole in the buffer here, so a CR read before its LF is found too.
+            // Computed without a branch, as CR LF and LF lines may alternate.
+            char* const data = in.buffer.data();
+            const size_t cr = data[at > in.begin ? at - 1 : at] == '\r' ? 1 : 0;
+            data[at - cr] = '\n';
+            line = in.Take(at + 1 - cr - in.begin, at + 1);
+            return true;
         }
-        const size_t taken = static_cast<size_t>(lf - start) + 1;
-        line.append(start, taken);
-        in.begin += taken;
-        // Checked on the joined line, so a CR at the end of one buffer and its
-        // LF at the start of the next are found too.
-        if (line.size() >= 2 && line[line.size() - 2] == '\r') line.erase(line.size() - 2, 1);
-        return true;
+        const size_t scanned = in.end - in.begin;
+        if (in.ended || !in.Refill()) {
+            if (in.failed || in.begin == in.end) return false;
+            line = in.Take(in.end - in.begin, in.end);  // the last line, without a line feed
+            return true;
+        }
+        from = in.begin + scanned;
     }
 }
 
 bool TextReader::Failed() const { return m_impl->failed; }
+
+StoredText::StoredText(std::string_view text) {
+    for (const char c : text) {
+        if (c == '\n') m_bytes += '\r';
+        m_bytes += c;
+    }
+}
 
 // The new file is not synced before the rename: the replacement is atomic
 // against a failure of this program, not against a crash of the system.
@@ -168,12 +252,24 @@ struct ReplacingTextWriter::Impl {
     size_t used = 0;
     bool failed = false;
 
+    // False, the text to be dropped, once a write has failed; a write without
+    // a new file open counts as failed.
+    bool Accepting() {
+        if (!fd.IsOpen()) failed = true;
+        return !failed;
+    }
+
     void Flush() {
         if (!failed && !WriteAll(fd.Get(), buffer.get(), used)) failed = true;
         used = 0;
     }
 
     void Put(const char* data, size_t size) {
+        if (size <= kBufferSize - used) {
+            std::memcpy(buffer.get() + used, data, size);
+            used += size;
+            return;
+        }
         while (size > 0) {
             if (used == kBufferSize) Flush();
             const size_t n = std::min(size, kBufferSize - used);
@@ -241,19 +337,27 @@ bool ReplacingTextWriter::Open(std::string_view cp932TargetPath) {
 bool ReplacingTextWriter::IsOpen() const { return m_impl->fd.IsOpen(); }
 
 void ReplacingTextWriter::Write(std::string_view text) {
-    Impl& out = *m_impl;
-    if (!out.fd.IsOpen()) {
-        out.failed = true;
-        return;
-    }
-    for (;;) {
-        const size_t lf = text.find('\n');
-        if (lf == std::string_view::npos) break;
-        out.Put(text.data(), lf);
-        out.Put("\r\n", 2);
+    for (size_t lf = text.find('\n'); lf != std::string_view::npos; lf = text.find('\n')) {
+        WriteLine(text.substr(0, lf + 1));
         text.remove_prefix(lf + 1);
     }
-    out.Put(text.data(), text.size());
+    WriteLine(text);
+}
+
+void ReplacingTextWriter::WriteLine(std::string_view line) {
+    Impl& out = *m_impl;
+    if (!out.Accepting()) return;
+    if (line.ends_with('\n')) {
+        out.Put(line.data(), line.size() - 1);
+        out.Put("\r\n", 2);
+    } else {
+        out.Put(line.data(), line.size());
+    }
+}
+
+void ReplacingTextWriter::Write(const StoredText& text) {
+    Impl& out = *m_impl;
+    if (out.Accepting()) out.Put(text.Bytes().data(), text.Bytes().size());
 }
 
 bool ReplacingTextWriter::Failed() const { return m_impl->failed; }

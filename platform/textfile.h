@@ -26,11 +26,24 @@ public:
     // (a CR before it dropped). False when the file has ended and nothing was
     // read, or on a read error (then Failed() is true).
     bool ReadLine(std::string& line);
+    // The same without a copy: `line` views the reader's buffer and stays valid
+    // until the next read or Close.
+    bool ReadLine(std::string_view& line);
     bool Failed() const;
 
 private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
+};
+
+// A text written many times, its line feeds turned into CR LF once.
+class StoredText {
+public:
+    explicit StoredText(std::string_view text = {});
+    std::string_view Bytes() const { return m_bytes; }
+
+private:
+    std::string m_bytes;
 };
 
 // Writes a text file that replaces its target only when it is complete: the text
@@ -51,6 +64,10 @@ public:
 
     // Buffers the text, each "\n" becoming "\r\n". A failed write is remembered.
     void Write(std::string_view text);
+    // The same for a text whose only line feed, if any, is its last byte (a
+    // line as TextReader gives it), without looking for others.
+    void WriteLine(std::string_view line);
+    void Write(const StoredText& text);
     bool Failed() const;
 
     // Writes out, closes and renames over the target. False, with the target

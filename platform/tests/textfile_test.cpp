@@ -23,12 +23,21 @@ protected:
         ::stat(PathOf(name).c_str(), &info);
         return info.st_mode & 07777;
     }
+    // The lines of the file, read as views; copies into strings must agree.
     std::vector<std::string> ReadLines(const std::string& name) const {
-        platform::TextReader reader;
-        EXPECT_TRUE(reader.Open(PathOf(name)));
+        platform::TextReader viewing, copying;
+        EXPECT_TRUE(viewing.Open(PathOf(name)));
+        EXPECT_TRUE(copying.Open(PathOf(name)));
         std::vector<std::string> lines;
-        for (std::string line; reader.ReadLine(line);) lines.push_back(line);
-        EXPECT_FALSE(reader.Failed());
+        std::string_view view;
+        std::string copy;
+        while (viewing.ReadLine(view)) {
+            lines.emplace_back(view);
+            EXPECT_TRUE(copying.ReadLine(copy));
+            EXPECT_EQ(copy, view);
+        }
+        EXPECT_FALSE(copying.ReadLine(copy));
+        EXPECT_FALSE(viewing.Failed());
         return lines;
     }
 };
@@ -70,6 +79,15 @@ TEST_F(TextFileTest, KeepsLinesWholeAndJoinsCrLfAcrossBuffers) {
     const std::string longLine(3 * 1024 * 1024 + 7, 'x');
     Store("long.txt", longLine + "\r\nz");
     EXPECT_EQ(ReadLines("long.txt"), (std::vector<std::string>{longLine + "\n", "z"}));
+
+    // A short last piece lands where line feeds of the piece before still lie.
+    std::string shortLines;
+    for (int i = 0; i < 256 * 1024; ++i) shortLines += i % 2 == 0 ? "x\n" : "\n";
+    Store("tail.txt", shortLines + "tail");
+    const auto tail = ReadLines("tail.txt");
+    ASSERT_EQ(tail.size(), 256u * 1024 + 1);
+    EXPECT_EQ(tail[tail.size() - 2], "\n");
+    EXPECT_EQ(tail.back(), "tail");
 }
 
 TEST_F(TextFileTest, ReaderRefusesWhatIsNoReadableFile) {
@@ -114,6 +132,9 @@ TEST_F(TextFileTest, WriterCreatesTheFileOnlyAtCommit) {
     ASSERT_TRUE(writer.Open(PathOf("page.htm")));
     writer.Write("a\nb");
     writer.Write("\n\nc");
+    writer.WriteLine("line\n");
+    writer.WriteLine("last");
+    writer.Write(platform::StoredText("\n<TR>\n"));
     ASSERT_EQ(Entries().size(), 1u);
     EXPECT_TRUE(Entries()[0].starts_with(".page.htm.")) << Entries()[0];
     EXPECT_TRUE(Entries()[0].ends_with(".tmp")) << Entries()[0];
@@ -122,7 +143,7 @@ TEST_F(TextFileTest, WriterCreatesTheFileOnlyAtCommit) {
     ::umask(oldMask);
     EXPECT_FALSE(writer.Failed());
     EXPECT_EQ(Entries(), std::vector<std::string>{"page.htm"});
-    EXPECT_EQ(Load("page.htm"), "a\r\nb\r\n\r\nc");
+    EXPECT_EQ(Load("page.htm"), "a\r\nb\r\n\r\ncline\r\nlast\r\n<TR>\r\n");
     EXPECT_EQ(ModeOf("page.htm"), 0640u);
 }
 
