@@ -50,13 +50,45 @@ constexpr std::string_view kPageTail =
 // A line is left out of a cell only when nothing but its line feed is left.
 bool IsBlank(std::string_view text) { return text.empty() || text == "\n"; }
 
-std::string Prefix(long long number) { return std::to_string(number) + ". "; }
+// What follows the number in the line that begins an entry.
+constexpr std::string_view kPrefixEnd = ". ";
 
-// One input file and the line of it in hand.
+std::string Prefix(long long number) { return std::to_string(number).append(kPrefixEnd); }
+
+// Turns the prefix of one entry into that of the next by counting up its
+// digits, as a conversion for each of a million rows would cost more.
+void CountUp(std::string& prefix) {
+    size_t digit = prefix.size() - kPrefixEnd.size();
+    while (digit > 0 && prefix[digit - 1] == '9') prefix[--digit] = '0';
+    if (digit == 0) {
+        prefix.insert(prefix.begin(), '1');
+    } else {
+        ++prefix[digit - 1];
+    }
+}
+
+// Most lines begin with no digit at all: their first byte turns them away.
+bool BeginsWith(std::string_view line, std::string_view prefix) {
+    if (line.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        if (line[i] != prefix[i]) return false;
+    }
+    return true;
+}
+
+// One input file and the line of it in hand, which views the reader's buffer.
 struct Input {
     const Side& side;
     platform::TextReader& file;
-    std::string line;
+    std::string_view line;
+};
+
+// The markup of a row around its number and its two cells.
+struct RowMarkup {
+    platform::StoredText beforeNumber;
+    platform::StoredText beforeQuestion;
+    platform::StoredText beforeAnswer;
+    platform::StoredText end;
 };
 
 // Merges the two inputs into the page, one row a question; on failure leaves
@@ -74,9 +106,13 @@ public:
         if (int status = FindFirstEntry(m_answer)) return status;
         WriteTableStart();
         if (useColgroup) WriteColgroups();
-        PrepareCellOpenings();
+        PrepareRowMarkup();
+        std::string prefix = Prefix(1);
+        std::string next = Prefix(2);
         for (int i = 0; i < m_tag.m_nCount; ++i) {
-            if (int status = WriteRow(static_cast<long long>(i) + 1)) return status;
+            if (int status = WriteRow(static_cast<long long>(i) + 1, prefix, next)) return status;
+            CountUp(prefix);
+            CountUp(next);
         }
         m_out.Write(platform::Cp932(kPageTail));
         return m_out.Failed() ? Stop(TS_OUTPUT_WRITE_FAILED) : TS_ALL_GREEN;
@@ -86,8 +122,9 @@ public:
 
 private:
     int FindFirstEntry(Input& in) {
+        const std::string first = Prefix(1);
         while (in.file.ReadLine(in.line)) {
-            if (in.line.starts_with("1. ")) return TS_ALL_GREEN;
+            if (BeginsWith(in.line, first)) return TS_ALL_GREEN;
         }
         return RanOut(in, 0, true);
     }
@@ -114,19 +151,25 @@ private:
         return m_tag.m_pszColWidth[c] + m_tag.m_pszColAlign[c] + m_tag.m_pszColVAlign[c];
     }
 
-    void PrepareCellOpenings() {
-        for (size_t c = 0; c < kColumns; ++c) m_cellOpening[c] = "<TD" + ColumnFragments(c) + ">";
+    // Built once: the cells' attributes are the same on every row.
+    void PrepareRowMarkup() {
+        const auto opening = [this](size_t c) { return "<TD" + ColumnFragments(c) + ">"; };
+        m_row.beforeNumber = platform::StoredText("\n<TR>\n" + opening(0));
+        m_row.beforeQuestion = platform::StoredText("</TD>\n" + opening(1) + "\n");
+        m_row.beforeAnswer = platform::StoredText("</TD>\n" + opening(2) + "\n");
+        m_row.end = platform::StoredText("</TD>\n</TR>\n");
     }
 
-    int WriteRow(long long number) {
-        const std::string prefix = Prefix(number);
-        const std::string next = Prefix(number + 1);
+    // `prefix` begins this row's entries, `next` the next row's.
+    int WriteRow(long long number, const std::string& prefix, const std::string& next) {
         const bool last = number == m_tag.m_nCount;
-        m_out.Write("\n<TR>\n" + m_cellOpening[0] + std::to_string(number) + "</TD>\n" + m_cellOpening[1] + "\n");
+        m_out.Write(m_row.beforeNumber);
+        m_out.WriteLine(std::string_view(prefix).substr(0, prefix.size() - kPrefixEnd.size()));
+        m_out.Write(m_row.beforeQuestion);
         if (int status = WriteCell(m_question, prefix, next, number, last)) return status;
-        m_out.Write("</TD>\n" + m_cellOpening[2] + "\n");
+        m_out.Write(m_row.beforeAnswer);
         if (int status = WriteCell(m_answer, prefix, next, number, last)) return status;
-        m_out.Write("</TD>\n</TR>\n");
+        m_out.Write(m_row.end);
         // A full disk is found here rather than after the whole input is read.
         return m_out.Failed() ? Stop(TS_OUTPUT_WRITE_FAILED) : TS_ALL_GREEN;
     }
@@ -135,13 +178,13 @@ private:
     int WriteCell(Input& in, const std::string& prefix, const std::string& next, long long number, bool last) {
         do {
             std::string_view text = in.line;
-            if (text.starts_with(prefix)) text.remove_prefix(prefix.size());
-            if (!IsBlank(text)) m_out.Write(text);
+            if (BeginsWith(text, prefix)) text.remove_prefix(prefix.size());
+            if (!IsBlank(text)) m_out.WriteLine(text);
             if (!in.file.ReadLine(in.line)) {
                 if (last && !in.file.Failed()) return TS_ALL_GREEN;
                 return RanOut(in, number, in.side.titledInCells);
             }
-        } while (!in.line.starts_with(next));
+        } while (!BeginsWith(in.line, next));
         return TS_ALL_GREEN;
     }
 
@@ -163,7 +206,7 @@ private:
     platform::ReplacingTextWriter& m_out;
     Input m_question;
     Input m_answer;
-    std::string m_cellOpening[kColumns];
+    RowMarkup m_row;
     std::string m_message;
 };
 

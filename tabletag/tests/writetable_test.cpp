@@ -147,6 +147,18 @@ TEST_F(WriteTableTest, CellsTakeTheirEntriesLinesWhole) {
     }
 }
 
+TEST_F(WriteTableTest, NumbersCarryIntoMoreDigits) {
+    std::string questions, answers, rows;
+    for (int n = 1; n <= 101; ++n) {
+        const std::string number = std::to_string(n);
+        questions += number + ". q" + number + "\n";
+        answers += number + ". a" + number + "\n";
+        rows += Row(n, "q" + number + "\n", "a" + number + "\n");
+    }
+    ASSERT_EQ(Run(101, questions, answers), TS_ALL_GREEN);
+    EXPECT_EQ(RowsOf(Load("page.htm")), Stored(rows));
+}
+
 struct FailureCase {
     const char* name;
     int count;
