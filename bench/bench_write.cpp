@@ -1,0 +1,45 @@
+// Writes the page for a question file and an answer file as the write command
+// does (open, write, close), the overwrite question answered Yes, and prints
+// the seconds the three steps took.
+//
+//   bench_write COUNT QUESTION_FILE ANSWER_FILE PAGE
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "platform/headless.h"
+#include "platform/numbers.h"
+#include "tabletag/TableTag.h"
+
+int main(int argc, char** argv) {
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: %s COUNT QUESTION_FILE ANSWER_FILE PAGE\n", argv[0]);
+        return 2;
+    }
+    auto desktop = std::make_unique<platform::ScriptedDesktop>();
+    desktop->answers = {platform::kIdYes};
+    platform::InstallDesktop(std::move(desktop));
+
+    CTableTag tag;
+    tag.Init();
+    tag.m_nCount = platform::DecimalInt(argv[1]);
+    tag.m_pszQuestionPath = argv[2];
+    tag.m_pszAnswerPath = argv[3];
+    tag.m_pszOutputPath = argv[4];
+    tag.m_pszWidth = " width=\"100%\"";
+    tag.m_pszBorder = " border=\"1\"";
+    tag.m_pszColWidth[0] = " width=\"5%\"";
+
+    const auto start = std::chrono::steady_clock::now();
+    int status = tag.OpenFiles();
+    if (status == TS_ALL_GREEN) status = tag.WriteTable(false);
+    if (status == TS_ALL_GREEN) status = tag.CloseFiles();
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    if (status != TS_ALL_GREEN) {
+        std::fprintf(stderr, "bench_write: status %d\n", status);
+        return 1;
+    }
+    std::printf("%d\n", static_cast<int>(elapsed.count() * 1000));
+    return 0;
+}

@@ -1,0 +1,98 @@
+// Writes a question file and an answer file of the given number of entries, as
+// a user keeps them: CP932 text of 1 to 5 lines an entry, blank lines, CR LF and LF.
+//
+//   gen_data ENTRIES QUESTION_FILE ANSWER_FILE
+
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/cp932.h"
+#include "platform/numbers.h"
+
+namespace {
+
+const char* const kPhrases[] = {
+    "あなたの",     "好きな季節は",   "いつですか",     "その理由を",     "教えてください",
+    "毎朝",         "何時に起きますか", "最近読んだ本は", "「坊っちゃん」", "週末には",
+    "家族と",       "公園へ行きます", "<B>紅葉</B>が",  "きれいだから",   "です",
+    "通勤時間は",   "およそ三十分",   "電車で",         "ソフトウェア",   "表示される",
+    "予定表を",     "確認して",       "会議室",         "東京都",         "ｱﾝｹｰﾄ",
+    "Version 1.03", "e-mail",         "(3)",            "１０月",         "ありがとうございました",
+};
+
+class Generator {
+public:
+    explicit Generator(unsigned seed) : m_random(seed) {
+        for (const char* phrase : kPhrases) m_phrases.push_back(platform::Cp932(phrase));
+        m_fullStop = platform::Cp932("。");
+    }
+
+    // One entry: its numbered first line, then up to four more lines, some blank.
+    void AppendEntry(std::string& out, long long number) {
+        const int lines = Pick(1, 5);
+        for (int i = 0; i < lines; ++i) {
+            if (i == 0) {
+                out += std::to_string(number) + ". ";
+            } else if (Pick(1, 8) == 1) {
+                AppendLineEnd(out);
+            }
+            AppendSentence(out);
+            AppendLineEnd(out);
+        }
+        if (Pick(1, 3) == 1) AppendLineEnd(out);  // a blank line between entries
+    }
+
+    void AppendLineEnd(std::string& out) { out += Pick(0, 1) == 0 ? "\r\n" : "\n"; }
+
+private:
+    int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
+
+    void AppendSentence(std::string& out) {
+        const int words = Pick(1, 5);
+        for (int i = 0; i < words; ++i) out += m_phrases[static_cast<size_t>(Pick(0, static_cast<int>(m_phrases.size()) - 1))];
+        out += m_fullStop;
+    }
+
+    std::mt19937 m_random;
+    std::vector<std::string> m_phrases;
+    std::string m_fullStop;
+};
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+bool WriteFile(const char* path, const char* title, long long entries, unsigned seed) {
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "wb"));
+    if (!file) return false;
+    Generator generator(seed);
+    std::string chunk = platform::Cp932(title);
+    generator.AppendLineEnd(chunk);
+    generator.AppendLineEnd(chunk);
+    for (long long n = 1; n <= entries; ++n) {
+        generator.AppendEntry(chunk, n);
+        if (chunk.size() >= (1u << 20) || n == entries) {
+            if (std::fwrite(chunk.data(), 1, chunk.size(), file.get()) != chunk.size()) return false;
+            chunk.clear();
+        }
+    }
+    return std::fflush(file.get()) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s ENTRIES QUESTION_FILE ANSWER_FILE\n", argv[0]);
+        return 2;
+    }
+    const long long entries = platform::DecimalInt(argv[1]);
+    if (!WriteFile(argv[2], "アンケート 質問", entries, 1) || !WriteFile(argv[3], "アンケート 回答", entries, 2)) {
+        std::perror("gen_data");
+        return 1;
+    }
+    return 0;
+}
