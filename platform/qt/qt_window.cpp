@@ -81,10 +81,12 @@ protected:
         qDrawShadeRect(&painter, rect().adjusted(0, metrics.height() / 2, 0, 0), palette(), true, 1);
         const int inset = metrics.averageCharWidth();
         const int textWidth = metrics.horizontalAdvance(title()) + inset;
-        QRect titleRect(0, 0, textWidth, metrics.height());
-        if (alignment() & Qt::AlignRight) titleRect.moveRight(width() - 1 - inset);
-        else if (alignment() & Qt::AlignHCenter) titleRect.moveLeft((width() - textWidth) / 2);
-        else titleRect.moveLeft(inset);
+        QRect titleRect(inset, 0, textWidth, metrics.height());
+        if (alignment() & Qt::AlignRight) {
+            titleRect.moveRight(width() - 1 - inset);
+        } else if (alignment() & Qt::AlignHCenter) {
+            titleRect.moveLeft((width() - textWidth) / 2);
+        }
         painter.fillRect(titleRect, palette().window());
         painter.drawText(titleRect, Qt::AlignCenter | Qt::TextSingleLine, title());
     }

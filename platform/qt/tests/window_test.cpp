@@ -191,7 +191,7 @@ private slots:
         for (const ControlTemplate& c : tpl.controls) {
             if (c.style & kTabStop) stops.push_back(window.Control(c.id));
         }
-        stops.front()->setFocus();
+        QCOMPARE(QApplication::focusWidget(), stops.front());  // where the focus starts
         for (size_t i = 1; i <= stops.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), stops[i % stops.size()]);
