@@ -2,7 +2,6 @@
 
 #include <iconv.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <memory>
 
@@ -14,21 +13,25 @@ struct IconvCloser {
 };
 using Converter = std::unique_ptr<std::remove_pointer_t<iconv_t>, IconvCloser>;
 
-// A whole UTF-8 sequence that CP932 lacks must become one '?', not one per byte.
-size_t Utf8SequenceLength(const char* p) {
-    const auto lead = static_cast<unsigned char>(*p);
-    if ((lead & 0xE0) == 0xC0) return 2;
-    if ((lead & 0xF0) == 0xE0) return 3;
-    if ((lead & 0xF8) == 0xF0) return 4;
-    return 1;
+// A whole UTF-8 sequence that CP932 lacks must become one '?', not one per
+// byte; a lead byte without its continuation bytes is a sequence of its own.
+size_t Utf8SequenceLength(const char* p, size_t left) {
+    const auto lead = static_cast<unsigned char>(p[0]);
+    size_t length = 1;
+    if ((lead & 0xE0) == 0xC0) length = 2;
+    else if ((lead & 0xF0) == 0xE0) length = 3;
+    else if ((lead & 0xF8) == 0xF0) length = 4;
+    size_t n = 1;
+    while (n < length && n < left && (static_cast<unsigned char>(p[n]) & 0xC0) == 0x80) ++n;
+    return n;
 }
 
-size_t OneByte(const char*) { return 1; }
+size_t OneByte(const char*, size_t) { return 1; }
 
 // Converts with iconv; each sequence it cannot take is replaced by
 // `replacement`, `skip` telling how many bytes that sequence has.
 std::string Convert(const char* to, const char* from, std::string_view in,
-                    std::string_view replacement, size_t (*skip)(const char*)) {
+                    std::string_view replacement, size_t (*skip)(const char*, size_t)) {
     Converter cd(iconv_open(to, from));
     if (cd.get() == reinterpret_cast<iconv_t>(-1)) return std::string(in);
     std::string out;
@@ -43,7 +46,7 @@ std::string Convert(const char* to, const char* from, std::string_view in,
         out.append(buf, static_cast<size_t>(dst - buf));
         if (r != static_cast<size_t>(-1) || errno == E2BIG) continue;
         // EILSEQ, or EINVAL for a sequence cut off at the end.
-        size_t n = std::min(skip(src), srcLeft);
+        const size_t n = skip(src, srcLeft);
         out.append(replacement);
         src += n;
         srcLeft -= n;

@@ -149,6 +149,9 @@ void Dialog::OnCancel() { EndDialog(kIdCancel); }
 
 void Dialog::OnControlEvent(int id, ControlEvent event) {
     if (m_holdEvents > 0) return;
+    // Buttons numbered as the OK and Cancel answers stand for those commands.
+    if (event == ControlEvent::Click && id == kIdOk) return OnOK();
+    if (event == ControlEvent::Click && id == kIdCancel) return OnCancel();
     OnEvent(id, event);
 }
 

@@ -26,7 +26,9 @@ constexpr platform::ControlTemplate kControls[] = {
     {kList, ControlKind::DropList, "", 20, 45, 60, 40, platform::kTabStop},
     {kCheck, ControlKind::CheckBox, "使用する", 20, 60, 40, 10, platform::kTabStop},
     {kOther, ControlKind::CheckBox, "使用しない", 60, 60, 40, 10, platform::kTabStop},
-    {kButton, ControlKind::PushButton, "OK", 20, 75, 40, 14, platform::kTabStop},
+    {kButton, ControlKind::PushButton, "書き出し", 20, 75, 40, 14, platform::kTabStop},
+    {platform::kIdOk, ControlKind::DefaultButton, "OK", 20, 90, 40, 14, platform::kTabStop},
+    {platform::kIdCancel, ControlKind::PushButton, "キャンセル", 60, 90, 40, 14, platform::kTabStop},
 };
 constexpr std::string_view kItems[] = {"", "ＭＳ 明朝", "LEFT"};
 constexpr platform::ListItemsTemplate kListItems[] = {{kList, kItems}};
@@ -225,6 +227,17 @@ TEST_F(DialogTest, EnterEndsWithOkOnlyWhenTheValuesCopyIn) {
     EXPECT_TRUE(window.Ended());
     EXPECT_EQ(window.Result(), platform::kIdOk);
     EXPECT_FALSE(m_dialog.IsOpen());
+}
+
+TEST_F(DialogTest, TheOkAndCancelButtonsActAsEnterAndEscape) {
+    platform::HeadlessWindow& window = Open();
+    window.SetText(kColour, "1234567");
+    const size_t eventsBefore = m_dialog.events.size();
+    window.Click(platform::kIdOk);
+    EXPECT_TRUE(m_dialog.IsOpen());
+    window.Click(platform::kIdCancel);
+    EXPECT_EQ(window.Result(), platform::kIdCancel);
+    EXPECT_EQ(m_dialog.events.size(), eventsBefore);
 }
 
 TEST_F(DialogTest, EscapeEndsWithCancelAndPaintingFallsToTheWindow) {

@@ -268,7 +268,6 @@ private slots:
         const QPoint spot(m_mainWindow->Dialog().width() - 10, 10);  // on the form, clear of every control
         QTest::mouseClick(m_mainWindow->Dialog().windowHandle(), Qt::RightButton, {}, spot);
         QTRY_VERIFY(ended);
-        QEXPECT_FAIL("OK button", "the dialog layer does not yet turn a click on button 1 into OnOK", Continue);
         QVERIFY(closedAtOnce);
         QCOMPARE(caption, Q("Vexaのﾊﾞｰｼﾞｮﾝ情報"));
         QVERIFY(texts.contains(Q("Vexa Version 1.03")));
