@@ -1,0 +1,200 @@
+// The attribute rules on any form. The input's first line holds the nine list
+// selections (rules, frame, font family, then align and valign of each column)
+// and the percent flag, as decimal numbers between blanks; the next
+// sixteen lines are the texts in the order of the exchange list; every further
+// line is one more font name in the font-family list.
+//
+// Beyond not crashing, each fragment the rules leave must be empty or one
+// attribute of its own name whose value is what that attribute may hold.
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "form/VexaForm.h"
+#include "fuzz/fuzz_support.h"
+#include "platform/numbers.h"
+
+namespace {
+
+constexpr std::array kLists = {
+    &CVexaForm::m_cbRules,  &CVexaForm::m_cbFrame,   &CVexaForm::m_cbFontFamily,
+    &CVexaForm::m_cbAlign1, &CVexaForm::m_cbVAlign1, &CVexaForm::m_cbAlign2,
+    &CVexaForm::m_cbVAlign2, &CVexaForm::m_cbAlign3, &CVexaForm::m_cbVAlign3,
+};
+
+constexpr std::array kTexts = {
+    &CVexaForm::m_strWidth,           &CVexaForm::m_strCount,           &CVexaForm::m_strBorder,
+    &CVexaForm::m_strCellSpacing,     &CVexaForm::m_strCellPadding,     &CVexaForm::m_strBgColor,
+    &CVexaForm::m_strBorderColor,     &CVexaForm::m_strBorderColorDark, &CVexaForm::m_strBorderColorLight,
+    &CVexaForm::m_strFontSize,        &CVexaForm::m_strColWidth1,       &CVexaForm::m_strColWidth2,
+    &CVexaForm::m_strColWidth3,       &CVexaForm::m_strAnswerFile,      &CVexaForm::m_strOutputName,
+    &CVexaForm::m_strQuestionFile,
+};
+
+enum class Value { Count, CountOrZero, Width, Color, Choice, Style };
+
+// One fragment of the record, the attribute it may hold and what its value is.
+struct FragmentRule {
+    std::string CTableTag::*field;
+    std::string_view name;
+    Value value;
+};
+
+constexpr FragmentRule kFragments[] = {
+    {&CTableTag::m_pszWidth, "width", Value::Width},
+    {&CTableTag::m_pszBorder, "border", Value::CountOrZero},
+    {&CTableTag::m_pszCellSpacing, "cellspacing", Value::Count},
+    {&CTableTag::m_pszCellPadding, "cellpadding", Value::Count},
+    {&CTableTag::m_pszRules, "rules", Value::Choice},
+    {&CTableTag::m_pszFrame, "frame", Value::Choice},
+    {&CTableTag::m_pszBgColor, "bgcolor", Value::Color},
+    {&CTableTag::m_pszBorderColor, "bordercolor", Value::Color},
+    {&CTableTag::m_pszBorderColorDark, "bordercolordark", Value::Color},
+    {&CTableTag::m_pszBorderColorLight, "bordercolorlight", Value::Color},
+    {&CTableTag::m_pszStyle, "style", Value::Style},
+};
+
+struct ColumnRule {
+    std::array<std::string, 3> CTableTag::*fields;
+    std::string_view name;
+    Value value;
+};
+
+constexpr ColumnRule kColumns[] = {
+    {&CTableTag::m_pszColWidth, "width", Value::Count},
+    {&CTableTag::m_pszColAlign, "align", Value::Choice},
+    {&CTableTag::m_pszColVAlign, "valign", Value::Choice},
+};
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+
+bool AllOf(std::string_view text, bool (*test)(char)) {
+    for (char c : text) {
+        if (!test(c)) return false;
+    }
+    return true;
+}
+
+// A decimal number as "%d" writes a positive int: no sign, no leading zero.
+bool IsCount(std::string_view text) {
+    return !text.empty() && text.size() <= 10 && text[0] != '0' && AllOf(text, IsDigit);
+}
+
+// "%.1f" of a positive double, or of infinity.
+bool IsFontSize(std::string_view text) {
+    if (text == "inf") return true;
+    const size_t point = text.find('.');
+    return point != std::string_view::npos && point > 0 && point + 2 == text.size() &&
+           AllOf(text.substr(0, point), IsDigit) && IsDigit(text.back());
+}
+
+bool IsStyle(std::string_view text) {
+    constexpr std::string_view kSize = "font-size:", kPt = "pt", kFamily = "font-family:";
+    if (text.starts_with(kFamily)) return true;
+    if (!text.starts_with(kSize)) return false;
+    const size_t pt = text.find(kPt);
+    if (pt == std::string_view::npos || !IsFontSize(text.substr(kSize.size(), pt - kSize.size()))) return false;
+    const std::string_view rest = text.substr(pt + kPt.size());
+    return rest.empty() || (rest.starts_with(";") && rest.substr(1).starts_with(kFamily));
+}
+
+bool Holds(Value kind, std::string_view value, bool percent) {
+    switch (kind) {
+        case Value::Count:
+            return IsCount(value);
+        case Value::CountOrZero:
+            return value == "0" || IsCount(value);
+        case Value::Width:
+            if (percent) {
+                if (!value.ends_with('%')) return false;
+                value.remove_suffix(1);
+            }
+            return value == "0" || IsCount(value);
+        case Value::Color:
+            return value.size() == 7 && value[0] == '#' && AllOf(value.substr(1), IsHexDigit);
+        case Value::Choice:
+            return !value.empty();
+        case Value::Style:
+            return IsStyle(value);
+    }
+    return false;
+}
+
+void RequireFragment(const std::string& fragment, std::string_view name, Value kind, bool percent) {
+    if (fragment.empty()) return;
+    const std::string head = " " + std::string(name) + "=\"";
+    fuzz::Require(fragment.starts_with(head) && fragment.size() > head.size() && fragment.ends_with('"'),
+                  "a fragment is one attribute of its own name");
+    const std::string_view value = std::string_view(fragment).substr(head.size(), fragment.size() - head.size() - 1);
+    fuzz::Require(Holds(kind, value, percent), "a fragment's value is one its attribute may hold");
+}
+
+// Without a border nothing that draws one is written; a complete dark and light
+// pair takes the place of the single colour.
+void RequireBorderRules(const CTableTag& tag) {
+    if (tag.m_pszBorder == " border=\"0\"") {
+        fuzz::Require(tag.m_pszFrame.empty() && tag.m_pszRules.empty() && tag.m_pszBorderColor.empty() &&
+                          tag.m_pszBorderColorDark.empty() && tag.m_pszBorderColorLight.empty(),
+                      "border 0 drops what draws a border");
+    }
+    if (!tag.m_pszBorderColorDark.empty() && !tag.m_pszBorderColorLight.empty()) {
+        fuzz::Require(tag.m_pszBorderColor.empty(), "the colour pair replaces the single colour");
+    }
+}
+
+std::string_view NextLine(std::string_view& input) {
+    const auto [line, rest] = fuzz::CutAt(input, '\n');
+    input = rest;
+    return line;
+}
+
+// The next word between blanks, taken off the front of the text.
+std::string_view NextWord(std::string_view& text) {
+    const size_t start = text.find_first_not_of(' ');
+    if (start == std::string_view::npos) {
+        text = {};
+        return {};
+    }
+    const size_t end = std::min(text.find(' ', start), text.size());
+    const std::string_view word = text.substr(start, end - start);
+    text.remove_prefix(end);
+    return word;
+}
+
+// The selections and the percent flag from the first line.
+void ApplyChoices(CVexaForm& form, std::string_view line) {
+    for (auto list : kLists) (form.*list).Select(platform::DecimalInt(NextWord(line)));
+    form.m_bPercent = platform::DecimalInt(NextWord(line)) != 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string_view input = fuzz::AsText(data, size);
+    fuzz::Desktop().shown.clear();
+    CVexaForm form;
+    form.Create();
+    const std::string_view choices = NextLine(input);
+    for (auto text : kTexts) form.*text = NextLine(input);
+    while (!input.empty()) form.m_cbFontFamily.Append(NextLine(input));
+    ApplyChoices(form, choices);
+    form.UpdateData(false);
+
+    form.UpdateAllAttrs();
+
+    const CTableTag& tag = form.m_tag;
+    for (const FragmentRule& rule : kFragments) {
+        RequireFragment(tag.*rule.field, rule.name, rule.value, form.m_bPercent);
+    }
+    for (const ColumnRule& rule : kColumns) {
+        for (const std::string& fragment : tag.*rule.fields) RequireFragment(fragment, rule.name, rule.value, false);
+    }
+    RequireBorderRules(tag);
+    return 0;
+}

@@ -1,0 +1,87 @@
+// The settings reader on any settings file and any font list. The input is the
+// settings file up to the first form feed, then the font list; without a form
+// feed there is no font list at all.
+//
+// Beyond not crashing, whatever the reader makes of a file must survive a save
+// and a second load unchanged: the second save writes the first one's bytes.
+// A load and a save show no box and leave nothing new in dat/.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "fuzz/fuzz_support.h"
+#include "res/ids.h"
+#include "settings/VexaSettings.h"
+
+namespace {
+
+const fuzz::Scratch& Folder() {
+    static const fuzz::Scratch folder;
+    return folder;
+}
+
+// A window just made, as start-up has it before the settings are loaded.
+std::unique_ptr<CVexaSettings> NewForm() {
+    auto form = std::make_unique<CVexaSettings>();
+    form->Create();
+    form->m_pchkPercent = form->GetCheckBox(res::kPercentCheck);
+    form->m_pchkPixel = form->GetCheckBox(res::kPixelCheck);
+    form->m_pchkColgroupUse = form->GetCheckBox(res::kColgroupUseCheck);
+    form->m_pchkColgroupNoUse = form->GetCheckBox(res::kColgroupNoUseCheck);
+    form->m_tag.m_pszExeDir = Folder().Path();
+    return form;
+}
+
+// 42 lines, each ended by CR LF, and no other line feed.
+bool HasFortyTwoStoredLines(std::string_view file) {
+    size_t lines = 0;
+    for (size_t at = file.find('\n'); at != std::string_view::npos; at = file.find('\n', at + 1)) {
+        if (at == 0 || file[at - 1] != '\r') return false;
+        ++lines;
+    }
+    return lines == 42 && file.ends_with("\r\n");
+}
+
+// Saves the form and gives back the bytes that it stored.
+std::string Saved(CVexaSettings& form) {
+    form.SaveSettings();
+    return Folder().Load("dat/init.vexa");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const fuzz::Scratch& folder = Folder();
+    const std::string_view input = fuzz::AsText(data, size);
+    const auto [settings, fonts] = fuzz::CutAt(input, '\f');
+    const bool hasFontList = settings.size() < input.size();
+    std::filesystem::create_directory(folder.PathOf("dat"));
+    folder.Store("dat/init.vexa", settings);
+    if (hasFontList) {
+        folder.Store("dat/font.vexa", fonts);
+    } else {
+        folder.Remove("dat/font.vexa");
+    }
+    platform::ScriptedDesktop& desktop = fuzz::Desktop();
+    desktop.shown.clear();
+
+    const auto first = NewForm();
+    const int read = first->LoadSettings();
+    fuzz::Require(read == 0 || read == 1, "a load gives 0 or 1");
+    const std::string once = Saved(*first);
+    fuzz::Require(HasFortyTwoStoredLines(once), "a save writes 42 lines in CR LF");
+
+    const auto second = NewForm();
+    fuzz::Require(second->LoadSettings() == 1, "a saved file is read through");
+    fuzz::Require(Saved(*second) == once, "a saved form comes back unchanged");
+
+    fuzz::Require(desktop.shown.empty(), "loads and saves show no box");
+    const std::vector<std::string> expected =
+        hasFontList ? std::vector<std::string>{"font.vexa", "init.vexa"} : std::vector<std::string>{"init.vexa"};
+    fuzz::Require(folder.Entries("dat") == expected, "a save leaves no new file behind");
+    return 0;
+}
