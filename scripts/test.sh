@@ -10,3 +10,5 @@ scripts/build.sh build
 scripts/build.sh build-asan -DVEXA_SANITIZE=ON -DVEXA_WITH_QT=OFF -DCMAKE_BUILD_TYPE=Debug
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && ctest --output-on-failure -j"$(nproc)" -L unit)
+
+fuzz/run.sh
