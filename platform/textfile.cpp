@@ -22,10 +22,9 @@
 namespace platform {
 namespace {
 
-// Large enough that a 200 MB page costs a few hundred system calls a file.
-constexpr size_t kBufferSize = 256 * 1024;
 // The bytes whose line feeds are looked for at once.
 constexpr size_t kBlock = 64;
+static_assert(kScanSlack >= kBlock, "a block read at the last byte stays in the buffer");
 
 // An open descriptor, closed on every path that leaves it.
 class Descriptor {
@@ -116,17 +115,29 @@ uint64_t LineFeedBits(const char* p, size_t valid) {
 }  // namespace
 
 struct TextReader::Impl {
+    // The byte before the unread ones, kept in front of them.
+    static constexpr size_t kHistory = 1;
+
     Descriptor fd;
-    // The bytes read, and a block's worth beyond them that LineFeedBits may look at.
-    std::vector<char> buffer = std::vector<char>(kBufferSize + kBlock);
+    // The history byte, the bytes read, and slack that a scan may look at.
+    std::vector<char> buffer = std::vector<char>(kHistory + kBufferSize + kScanSlack);
     size_t capacity = kBufferSize;
-    size_t begin = 0;  // where the next line starts
-    size_t end = 0;
+    size_t begin = kHistory;  // where the next line starts
+    size_t end = kHistory;
     size_t blockStart = 0;   // the block that lineFeeds describes
     uint64_t lineFeeds = 0;  // its line feeds
     bool blockValid = false;
     bool ended = false;
     bool failed = false;
+
+    Impl() { Reset(); }
+
+    // Empty, at the start of a line.
+    void Reset() {
+        buffer[0] = '\n';
+        begin = end = kHistory;
+        blockValid = ended = failed = false;
+    }
 
     // The first line feed at or after `from`, or end when there is none.
     size_t FindLineFeed(size_t from) {
@@ -143,19 +154,21 @@ struct TextReader::Impl {
         }
     }
 
-    // Moves the unfinished line to the front, doubles the buffer when the line
-    // fills it, and reads more behind it. False at the end of the file or on an error.
+    // Moves the unread bytes, and the one before them, to the front, doubles
+    // the buffer when a line fills it, and reads more behind them. False at the
+    // end of the file or on an error.
     bool Refill() {
-        std::memmove(buffer.data(), buffer.data() + begin, end - begin);
-        end -= begin;
-        begin = 0;
+        buffer[0] = buffer[begin - 1];
+        std::memmove(buffer.data() + kHistory, buffer.data() + begin, end - begin);
+        end = kHistory + end - begin;
+        begin = kHistory;
         blockValid = false;
-        if (end == capacity) {
+        if (end - kHistory == capacity) {
             capacity *= 2;
-            buffer.resize(capacity + kBlock);
+            buffer.resize(kHistory + capacity + kScanSlack);
         }
         for (;;) {
-            const ssize_t got = ::read(fd.Get(), buffer.data() + end, capacity - end);
+            const ssize_t got = ::read(fd.Get(), buffer.data() + end, kHistory + capacity - end);
             if (got > 0) {
                 end += static_cast<size_t>(got);
                 return true;
@@ -193,10 +206,8 @@ bool TextReader::Open(std::string_view cp932Path) {
 bool TextReader::IsOpen() const { return m_impl->fd.IsOpen(); }
 
 void TextReader::Close() {
-    Impl& in = *m_impl;
-    in.fd.Close();
-    in.begin = in.end = 0;
-    in.blockValid = in.ended = in.failed = false;
+    m_impl->fd.Close();
+    m_impl->Reset();
 }
 
 bool TextReader::ReadLine(std::string& line) {
@@ -235,6 +246,20 @@ bool TextReader::ReadLine(std::string_view& line) {
 
 bool TextReader::Failed() const { return m_impl->failed; }
 
+std::string_view TextReader::Unread() const {
+    const Impl& in = *m_impl;
+    return {in.buffer.data() + in.begin, in.end - in.begin};
+}
+
+void TextReader::Take(size_t size) { m_impl->begin += size; }
+
+bool TextReader::ReadMore() {
+    Impl& in = *m_impl;
+    return in.fd.IsOpen() && !in.ended && !in.failed && in.Refill();
+}
+
+bool TextReader::Ended() const { return m_impl->ended; }
+
 StoredText::StoredText(std::string_view text) {
     for (const char c : text) {
         if (c == '\n') m_bytes += '\r';
@@ -248,8 +273,7 @@ struct ReplacingTextWriter::Impl {
     Descriptor fd;
     std::string targetPath;
     std::string newPath;
-    std::unique_ptr<char[]> buffer = std::make_unique<char[]>(kBufferSize);
-    size_t used = 0;
+    std::unique_ptr<char[]> buffer = std::make_unique<char[]>(kBufferSize + kScanSlack);
     bool failed = false;
 
     // False, the text to be dropped, once a write has failed; a write without
@@ -259,32 +283,36 @@ struct ReplacingTextWriter::Impl {
         return !failed;
     }
 
-    void Flush() {
-        if (!failed && !WriteAll(fd.Get(), buffer.get(), used)) failed = true;
-        used = 0;
+    // Writes out the buffer up to `next`.
+    void Flush(const char* next) {
+        if (!failed && !WriteAll(fd.Get(), buffer.get(), static_cast<size_t>(next - buffer.get()))) failed = true;
     }
 
-    void Put(const char* data, size_t size) {
-        if (size <= kBufferSize - used) {
-            std::memcpy(buffer.get() + used, data, size);
-            used += size;
-            return;
+    bool Open(std::string_view cp932TargetPath) {
+        failed = false;
+        targetPath = HostPath(cp932TargetPath);
+        if (targetPath.empty() || targetPath.back() == '/') return false;
+
+        // An existing target must be a regular file that we may write; its mode
+        // passes to the replacement, which the umask would otherwise narrow.
+        struct stat info {};
+        if (::lstat(targetPath.c_str(), &info) == 0) {
+            const Descriptor probe = OpenRegular(targetPath, O_WRONLY, info);
+            if (!probe.IsOpen()) return false;
+            if (!CreateNewFile(0600)) return false;
+            if (::fchmod(fd.Get(), info.st_mode & 07777) != 0) {
+                RemoveNewFile();
+                return false;
+            }
+            return true;
         }
-        while (size > 0) {
-            if (used == kBufferSize) Flush();
-            const size_t n = std::min(size, kBufferSize - used);
-            std::memcpy(buffer.get() + used, data, n);
-            used += n;
-            data += n;
-            size -= n;
-        }
+        return errno == ENOENT && CreateNewFile(0666);
     }
 
     void RemoveNewFile() {
         fd.Close();
         if (!newPath.empty()) ::unlink(newPath.c_str());
         newPath.clear();
-        used = 0;
     }
 
     bool CreateNewFile(mode_t mode) {
@@ -308,30 +336,15 @@ struct ReplacingTextWriter::Impl {
     }
 };
 
-ReplacingTextWriter::ReplacingTextWriter() : m_impl(std::make_unique<Impl>()) {}
+ReplacingTextWriter::ReplacingTextWriter() : m_impl(std::make_unique<Impl>()) { m_next = m_end = m_impl->buffer.get(); }
 ReplacingTextWriter::~ReplacingTextWriter() { Discard(); }
 
 bool ReplacingTextWriter::Open(std::string_view cp932TargetPath) {
     Discard();
-    Impl& out = *m_impl;
-    out.failed = false;
-    out.targetPath = HostPath(cp932TargetPath);
-    if (out.targetPath.empty() || out.targetPath.back() == '/') return false;
-
-    // An existing target must be a regular file that we may write; its mode
-    // passes to the replacement, which the umask would otherwise narrow.
-    struct stat info {};
-    if (::lstat(out.targetPath.c_str(), &info) == 0) {
-        const Descriptor probe = OpenRegular(out.targetPath, O_WRONLY, info);
-        if (!probe.IsOpen()) return false;
-        if (!out.CreateNewFile(0600)) return false;
-        if (::fchmod(out.fd.Get(), info.st_mode & 07777) != 0) {
-            out.RemoveNewFile();
-            return false;
-        }
-        return true;
-    }
-    return errno == ENOENT && out.CreateNewFile(0666);
+    if (!m_impl->Open(cp932TargetPath)) return false;
+    m_next = m_impl->buffer.get();
+    m_end = m_next + kBufferSize;
+    return true;
 }
 
 bool ReplacingTextWriter::IsOpen() const { return m_impl->fd.IsOpen(); }
@@ -344,20 +357,27 @@ void ReplacingTextWriter::Write(std::string_view text) {
     WriteLine(text);
 }
 
-void ReplacingTextWriter::WriteLine(std::string_view line) {
+void ReplacingTextWriter::PutLong(std::string_view bytes) {
     Impl& out = *m_impl;
     if (!out.Accepting()) return;
-    if (line.ends_with('\n')) {
-        out.Put(line.data(), line.size() - 1);
-        out.Put("\r\n", 2);
-    } else {
-        out.Put(line.data(), line.size());
+    while (!bytes.empty()) {
+        if (m_next == m_end) {
+            out.Flush(m_next);
+            m_next = out.buffer.get();
+        }
+        const size_t n = std::min(bytes.size(), static_cast<size_t>(m_end - m_next));
+        std::memcpy(m_next, bytes.data(), n);
+        m_next += n;
+        bytes.remove_prefix(n);
     }
 }
 
-void ReplacingTextWriter::Write(const StoredText& text) {
+// Once a write has failed the buffer still takes bytes, to be dropped.
+void ReplacingTextWriter::MakeRoom() {
     Impl& out = *m_impl;
-    if (out.Accepting()) out.Put(text.Bytes().data(), text.Bytes().size());
+    if (out.Accepting()) out.Flush(m_next);
+    m_next = out.buffer.get();
+    m_end = m_next + kBufferSize;
 }
 
 bool ReplacingTextWriter::Failed() const { return m_impl->failed; }
@@ -365,7 +385,8 @@ bool ReplacingTextWriter::Failed() const { return m_impl->failed; }
 bool ReplacingTextWriter::Commit() {
     Impl& out = *m_impl;
     if (!out.fd.IsOpen()) return false;
-    out.Flush();
+    out.Flush(m_next);
+    m_next = m_end = out.buffer.get();
     if (!out.fd.Close()) out.failed = true;
     if (!out.failed && ::rename(out.newPath.c_str(), out.targetPath.c_str()) != 0) out.failed = true;
     if (out.failed) {
@@ -376,7 +397,10 @@ bool ReplacingTextWriter::Commit() {
     return true;
 }
 
-void ReplacingTextWriter::Discard() { m_impl->RemoveNewFile(); }
+void ReplacingTextWriter::Discard() {
+    m_impl->RemoveNewFile();
+    m_next = m_end = m_impl->buffer.get();
+}
 
 bool OpensForUpdate(std::string_view cp932Path) {
     struct stat info {};

@@ -3,11 +3,21 @@
 // stored as CR LF, and a CR that stands before an LF is dropped on reading.
 // Paths are CP932, as the form holds them; they are converted to host names here.
 
+#include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace platform {
+
+// The bytes that a TextReader reads at a time and a ReplacingTextWriter
+// buffers: large enough that a 200 MB page costs a few hundred system calls a
+// file, small enough to stay in the processor's cache.
+inline constexpr size_t kBufferSize = 256 * 1024;
+// The bytes beyond the end of the data that a scan of a whole block may read
+// (TextReader::Unread) or write (ReplacingTextWriter::Room).
+inline constexpr size_t kScanSlack = 128;
 
 // Reads a text file, opened for reading only, one whole line at a time.
 class TextReader {
@@ -30,6 +40,19 @@ public:
     // until the next read or Close.
     bool ReadLine(std::string_view& line);
     bool Failed() const;
+
+    // For a caller that scans the bytes itself, a buffer at a time: the bytes
+    // read and not yet taken, exactly as stored (no CR dropped). The byte before
+    // them may be read as well (a line feed at the start of the file, so that it
+    // tells whether they begin a line), and kScanSlack bytes after them.
+    // Valid until the next ReadMore, ReadLine or Close.
+    std::string_view Unread() const;
+    // Marks the first `size` unread bytes as taken.
+    void Take(size_t size);
+    // Moves the bytes not taken to the front and reads more behind them. False
+    // at the end of the file (then Ended) or on a read error (then Failed).
+    bool ReadMore();
+    bool Ended() const;
 
 private:
     struct Impl;
@@ -66,9 +89,27 @@ public:
     void Write(std::string_view text);
     // The same for a text whose only line feed, if any, is its last byte (a
     // line as TextReader gives it), without looking for others.
-    void WriteLine(std::string_view line);
-    void Write(const StoredText& text);
+    void WriteLine(std::string_view line) {
+        if (line.ends_with('\n')) {
+            Put(line.substr(0, line.size() - 1));
+            Put("\r\n");
+        } else {
+            Put(line);
+        }
+    }
+    void Write(const StoredText& text) { Put(text.Bytes()); }
     bool Failed() const;
+
+    // For a caller that fills the buffer itself: free room for at least `size`
+    // bytes (a few kilobytes at most), written out first if need be, and
+    // kScanSlack more that may be overwritten. Bytes go into the file only
+    // through Filled.
+    std::span<char> Room(size_t size) {
+        if (static_cast<size_t>(m_end - m_next) < size) MakeRoom();
+        return {m_next, m_end};
+    }
+    // Takes the bytes of the room given up to `end` as written.
+    void Filled(char* end) { m_next = end; }
 
     // Writes out, closes and renames over the target. False, with the target
     // untouched and the new file removed, when any write, the close or the
@@ -78,8 +119,25 @@ public:
     void Discard();
 
 private:
+    // Buffers bytes as they are. Most texts are short and fit without a call.
+    void Put(std::string_view bytes) {
+        if (bytes.size() <= static_cast<size_t>(m_end - m_next)) {
+            std::memcpy(m_next, bytes.data(), bytes.size());
+            m_next += bytes.size();
+        } else {
+            PutLong(bytes);
+        }
+    }
+    void PutLong(std::string_view bytes);
+    // Writes out the buffer to make all of it free.
+    void MakeRoom();
+
     struct Impl;
     std::unique_ptr<Impl> m_impl;
+    // The free part of the buffer. No room while no new file is open, so that
+    // a write then counts as failed.
+    char* m_next = nullptr;
+    char* m_end = nullptr;
 };
 
 // True when the file exists and opens for reading and update (the probe asked

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -90,6 +91,32 @@ TEST_F(TextFileTest, KeepsLinesWholeAndJoinsCrLfAcrossBuffers) {
     EXPECT_EQ(tail.back(), "tail");
 }
 
+TEST_F(TextFileTest, GivesTheUnreadBytesAsStoredWithTheOneBeforeThem) {
+    // Longer than a read, so that the bytes not taken move to the front.
+    const std::string bytes = "ab\r\n" + std::string(platform::kBufferSize, 'x') + "\r\nz";
+    Store("in.txt", bytes);
+    platform::TextReader reader;
+    ASSERT_TRUE(reader.Open(PathOf("in.txt")));
+    EXPECT_TRUE(reader.Unread().empty());
+    ASSERT_TRUE(reader.ReadMore());
+    EXPECT_EQ(reader.Unread().data()[-1], '\n');  // the file begins a line
+    EXPECT_TRUE(reader.Unread().starts_with("ab\r\n"));
+    reader.Take(3);
+    EXPECT_EQ(reader.Unread().data()[-1], '\r');
+    EXPECT_TRUE(reader.Unread().starts_with("\nxx"));
+    reader.Take(reader.Unread().size() - 1);
+    ASSERT_TRUE(reader.ReadMore());
+    EXPECT_EQ(reader.Unread().data()[-1], 'x');
+    EXPECT_EQ(reader.Unread(), "xxxxx\r\nz");  // the one left and the four beyond the first read
+    EXPECT_FALSE(reader.Ended());
+    EXPECT_FALSE(reader.ReadMore());
+    EXPECT_TRUE(reader.Ended());
+    EXPECT_FALSE(reader.Failed());
+    std::string line;
+    EXPECT_TRUE(reader.ReadLine(line));  // lines go on from what was taken
+    EXPECT_EQ(line, "xxxxx\n");
+}
+
 TEST_F(TextFileTest, ReaderRefusesWhatIsNoReadableFile) {
     fs::create_directory(PathOf("folder"));
     ASSERT_EQ(::mkfifo(PathOf("fifo").c_str(), 0600), 0);
@@ -145,6 +172,30 @@ TEST_F(TextFileTest, WriterCreatesTheFileOnlyAtCommit) {
     EXPECT_EQ(Entries(), std::vector<std::string>{"page.htm"});
     EXPECT_EQ(Load("page.htm"), "a\r\nb\r\n\r\ncline\r\nlast\r\n<TR>\r\n");
     EXPECT_EQ(ModeOf("page.htm"), 0640u);
+}
+
+TEST_F(TextFileTest, WriterGivesRoomToFillBetweenWrites) {
+    platform::ReplacingTextWriter writer;
+    ASSERT_TRUE(writer.Open(PathOf("page.htm")));
+    const std::string most(platform::kBufferSize - 2, 'x');
+    writer.Write(most);
+    for (const std::string_view filled : {"ab\r\n", "cd"}) {
+        // The second room is larger than what is left: the buffer is written out first.
+        const std::span<char> room = writer.Room(filled.size());
+        ASSERT_GE(room.size(), filled.size());
+        std::memcpy(room.data(), filled.data(), filled.size());
+        writer.Filled(room.data() + filled.size());
+        writer.Write("\n");
+    }
+    EXPECT_TRUE(writer.Commit());
+    EXPECT_EQ(Load("page.htm"), most + "ab\r\n\r\ncd\r\n");
+
+    // Without a new file the room takes bytes but the write fails.
+    const std::span<char> room = writer.Room(1);
+    ASSERT_GE(room.size(), 1u);
+    writer.Filled(room.data() + 1);
+    EXPECT_TRUE(writer.Failed());
+    EXPECT_FALSE(writer.Commit());
 }
 
 TEST_F(TextFileTest, WriterReplacesKeepingTheOldMode) {
