@@ -2,6 +2,7 @@
 
 #include "platform/cp932.h"
 #include "platform/desktop.h"
+#include "tabletag/EntryCopier.h"
 #include "tabletag/TableTag.h"
 
 namespace {
@@ -47,9 +48,6 @@ constexpr std::string_view kPageTail =
     "\n<!-- ここまで -->\n"
     "\n</BODY></HTML>";
 
-// A line is left out of a cell only when nothing but its line feed is left.
-bool IsBlank(std::string_view text) { return text.empty() || text == "\n"; }
-
 // What follows the number in the line that begins an entry.
 constexpr std::string_view kPrefixEnd = ". ";
 
@@ -67,20 +65,11 @@ void CountUp(std::string& prefix) {
     }
 }
 
-// Most lines begin with no digit at all: their first byte turns them away.
-bool BeginsWith(std::string_view line, std::string_view prefix) {
-    if (line.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        if (line[i] != prefix[i]) return false;
-    }
-    return true;
-}
-
-// One input file and the line of it in hand, which views the reader's buffer.
+// One input file and its way into the page.
 struct Input {
     const Side& side;
     platform::TextReader& file;
-    std::string_view line;
+    EntryCopier entries;
 };
 
 // The markup of a row around its number and its two cells.
@@ -98,8 +87,8 @@ public:
     explicit PageWriter(CTableTag& tag)
         : m_tag(tag),
           m_out(*tag.m_fpOutput),
-          m_question{kQuestionSide, *tag.m_fpQuestion, {}},
-          m_answer{kAnswerSide, *tag.m_fpAnswer, {}} {}
+          m_question{kQuestionSide, *tag.m_fpQuestion, {*tag.m_fpQuestion, m_out}},
+          m_answer{kAnswerSide, *tag.m_fpAnswer, {*tag.m_fpAnswer, m_out}} {}
 
     int Write(bool useColgroup) {
         if (int status = FindFirstEntry(m_question)) return status;
@@ -109,8 +98,11 @@ public:
         PrepareRowMarkup();
         std::string prefix = Prefix(1);
         std::string next = Prefix(2);
+        NumberPrefix own(prefix);
         for (int i = 0; i < m_tag.m_nCount; ++i) {
-            if (int status = WriteRow(static_cast<long long>(i) + 1, prefix, next)) return status;
+            const NumberPrefix following(next);
+            if (int status = WriteRow(static_cast<long long>(i) + 1, prefix, own, following)) return status;
+            own = following;
             CountUp(prefix);
             CountUp(next);
         }
@@ -122,11 +114,7 @@ public:
 
 private:
     int FindFirstEntry(Input& in) {
-        const std::string first = Prefix(1);
-        while (in.file.ReadLine(in.line)) {
-            if (BeginsWith(in.line, first)) return TS_ALL_GREEN;
-        }
-        return RanOut(in, 0, true);
+        return in.entries.SkipTo(NumberPrefix(Prefix(1))) ? TS_ALL_GREEN : RanOut(in, 0, true);
     }
 
     void WriteTableStart() {
@@ -160,32 +148,24 @@ private:
         m_row.end = platform::StoredText("</TD>\n</TR>\n");
     }
 
-    // `prefix` begins this row's entries, `next` the next row's.
-    int WriteRow(long long number, const std::string& prefix, const std::string& next) {
+    // `prefix` (also as `own`) begins this row's entries, `following` the next row's.
+    int WriteRow(long long number, std::string_view prefix, const NumberPrefix& own, const NumberPrefix& following) {
         const bool last = number == m_tag.m_nCount;
         m_out.Write(m_row.beforeNumber);
-        m_out.WriteLine(std::string_view(prefix).substr(0, prefix.size() - kPrefixEnd.size()));
+        m_out.WriteLine(prefix.substr(0, prefix.size() - kPrefixEnd.size()));
         m_out.Write(m_row.beforeQuestion);
-        if (int status = WriteCell(m_question, prefix, next, number, last)) return status;
+        if (int status = WriteCell(m_question, own, following, number, last)) return status;
         m_out.Write(m_row.beforeAnswer);
-        if (int status = WriteCell(m_answer, prefix, next, number, last)) return status;
+        if (int status = WriteCell(m_answer, own, following, number, last)) return status;
         m_out.Write(m_row.end);
         // A full disk is found here rather than after the whole input is read.
         return m_out.Failed() ? Stop(TS_OUTPUT_WRITE_FAILED) : TS_ALL_GREEN;
     }
 
-    // Writes the entry in hand; the line that begins the next one stays in hand.
-    int WriteCell(Input& in, const std::string& prefix, const std::string& next, long long number, bool last) {
-        do {
-            std::string_view text = in.line;
-            if (BeginsWith(text, prefix)) text.remove_prefix(prefix.size());
-            if (!IsBlank(text)) m_out.WriteLine(text);
-            if (!in.file.ReadLine(in.line)) {
-                if (last && !in.file.Failed()) return TS_ALL_GREEN;
-                return RanOut(in, number, in.side.titledInCells);
-            }
-        } while (!BeginsWith(in.line, next));
-        return TS_ALL_GREEN;
+    // Writes the entry that begins here; the line that begins the next one stays unread.
+    int WriteCell(Input& in, const NumberPrefix& prefix, const NumberPrefix& next, long long number, bool last) {
+        if (in.entries.CopyEntry(prefix, next) || (last && !in.file.Failed())) return TS_ALL_GREEN;
+        return RanOut(in, number, in.side.titledInCells);
     }
 
     // The file ended (or could not be read) before the entries it was to give.
