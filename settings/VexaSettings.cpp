@@ -95,8 +95,10 @@ constexpr std::array kSettingsLines = {
 };
 static_assert(kSettingsLines.size() == 42);
 
-// The line without its line feed (a CR before it is already gone); nothing else is cut.
-std::string_view WithoutLineEnd(std::string_view line) {
+// The line's text: up to a NUL, which ends a stored text, and without its line
+// feed (a CR before it is already gone); nothing else is cut.
+std::string_view LineText(std::string_view line) {
+    line = line.substr(0, line.find('\0'));
     if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
     return line;
 }
@@ -111,7 +113,7 @@ void AppendFontList(platform::ChoiceList& list, const std::string& path) {
     platform::TextReader file;
     if (!file.Open(path)) return;
     std::string line;
-    while (file.ReadLine(line)) list.Append(WithoutLineEnd(line));
+    while (file.ReadLine(line)) list.Append(LineText(line));
 }
 
 void ApplyValue(CVexaForm& form, const SettingsLine& entry, std::string_view value) {
@@ -159,7 +161,7 @@ int CVexaSettings::LoadSettings() {
     for (const SettingsLine& entry : kSettingsLines) {
         if (!file.ReadLine(line)) return 0;
         if (entry.kind == LineKind::Skip) continue;
-        ApplyValue(*this, entry, ValueAt(WithoutLineEnd(line), entry.lead.size()));
+        ApplyValue(*this, entry, ValueAt(LineText(line), entry.lead.size()));
     }
     return 1;
 }
