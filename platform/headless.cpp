@@ -128,7 +128,7 @@ void HeadlessWindow::Type(int id, std::string_view cp932Text) {
     m_focus = id;
     m_textSelected = false;
     std::string text = Typed(cp932Text, c.limit, (c.style & kUpperCase) != 0);
-    if (text == c.text) return;
+    if (text.empty() && c.text.empty()) return;
     c.text = std::move(text);
     m_events.OnControlEvent(id, ControlEvent::Change);
 }

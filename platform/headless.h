@@ -51,7 +51,8 @@ public:
 
     // What a user does. Typing replaces the box's whole text, as a paste over a
     // selection would: the limit cuts it, upper-case boxes raise its letters,
-    // and the change is reported when the text differs.
+    // and the change is reported even when the new text equals the old, since
+    // the old one was replaced; only nothing put over nothing is no change.
     void Type(int id, std::string_view cp932Text);
     void Click(int id);                  // check boxes toggle first
     void Choose(int id, int index);      // picks a list item

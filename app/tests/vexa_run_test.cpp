@@ -277,6 +277,19 @@ TEST_F(VexaRunTest, NegativeCountFromTheSettingsFileWritesNoRows) {
     EXPECT_EQ(folder.Load("dat/init.vexa"), settings);
 }
 
+// Typing the text the box already shows still runs its handler, which holds the
+// negative count as 0; the count report names the count that the write used.
+TEST_F(VexaRunTest, TypingTheShownNegativeCountHoldsItAsZero) {
+    std::string settings = Stored(kSampleSettings);
+    settings.replace(settings.find("01. 3"), 5, "01. -3");
+    folder.Store("dat/init.vexa", settings);
+    folder.Store("untitled.txt", Stored("question without a number\n"));
+    const Outcome run = Run({"--write", "--count", "-3", "--question", "untitled.txt"});
+    EXPECT_EQ(run.status, TS_TOO_FEW_QUESTIONS);
+    EXPECT_EQ(run.err, "質問数エラー\n\n　ファイルから読み出した質問数：0\n　ユーザが指定した質問数：0\n\n" +
+                           Message(TS_TOO_FEW_QUESTIONS));
+}
+
 TEST_F(VexaRunTest, CommandLineMistakesExitWithTwoAndTouchNothing) {
     const struct {
         std::vector<std::string> args;
