@@ -1,8 +1,12 @@
 #pragma once
 // What the file tests share: a scratch folder removed with its test, byte-exact
-// file access, and a child process that writes under a small file-size limit.
+// file access, a child process that writes under a small file-size limit, and
+// one that runs as an unprivileged user.
 
+#include <grp.h>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -14,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -71,4 +76,75 @@ inline int RunOnAFullDisk(const std::function<int()>& body) {
     int status = 0;
     if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
+}
+
+// Runs `body` so that permission bits hold, which they do not for root. As
+// root, `folder` and all in it pass to the user nobody, and a child gives up
+// root, runs body and sends back the failures of its checks, reported here at
+// their places; otherwise body runs here. False when root could not be given up.
+inline bool RunUnprivileged(const std::string& folder, const std::function<void()>& body) {
+    if (::geteuid() != 0) {
+        body();
+        return true;
+    }
+    const passwd* nobody = ::getpwnam("nobody");
+    const uid_t uid = nobody != nullptr ? nobody->pw_uid : 65534;
+    const gid_t gid = nobody != nullptr ? nobody->pw_gid : 65534;
+    if (::lchown(folder.c_str(), uid, gid) != 0) return false;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (::lchown(entry.path().c_str(), uid, gid) != 0) return false;
+    }
+
+    constexpr int kStillRoot = 125;
+    int report[2];
+    if (::pipe(report) != 0) {
+        ADD_FAILURE() << "no pipe for the unprivileged child";
+        return true;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(report[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(kStillRoot);
+        ::testing::TestPartResultArray results;
+        {
+            const ::testing::ScopedFakeTestPartResultReporter catcher(
+                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+            body();
+        }
+        // Each failure as its file, line and message, each ended by a NUL.
+        std::string text;
+        for (int i = 0; i < results.size(); ++i) {
+            const ::testing::TestPartResult& result = results.GetTestPartResult(i);
+            if (!result.failed()) continue;
+            text += std::string(result.file_name() != nullptr ? result.file_name() : "") + '\0' +
+                    std::to_string(result.line_number()) + '\0' + result.message() + '\0';
+        }
+        for (size_t sent = 0; sent < text.size();) {
+            const ssize_t wrote = ::write(report[1], text.data() + sent, text.size() - sent);
+            if (wrote <= 0) ::_exit(1);
+            sent += static_cast<size_t>(wrote);
+        }
+        // Neither the fixture's teardown nor the scratch folder's removal is the child's.
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t got; child > 0 && (got = ::read(report[0], buffer, sizeof buffer)) > 0;) {
+        text.append(buffer, static_cast<size_t>(got));
+    }
+    ::close(report[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child) {
+        ADD_FAILURE() << "no unprivileged child";
+        return true;
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kStillRoot) return false;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the unprivileged child did not finish";
+    std::istringstream failures(text);
+    for (std::string file, line, message; std::getline(failures, file, '\0') && std::getline(failures, line, '\0') &&
+                                          std::getline(failures, message, '\0');) {
+        ADD_FAILURE_AT(file.c_str(), std::stoi(line)) << message;
+    }
+    return true;
 }

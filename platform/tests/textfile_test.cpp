@@ -284,13 +284,16 @@ TEST_F(TextFileTest, OpensForUpdateOnlyAnExistingRegularFile) {
 }
 
 TEST_F(TextFileTest, ReadOnlyFilesReadButDoNotOpenForUpdate) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
-    Store("page.htm", "old\n");
-    ::chmod(PathOf("page.htm").c_str(), 0444);
-    EXPECT_FALSE(platform::OpensForUpdate(PathOf("page.htm")));
-    platform::ReplacingTextWriter writer;
-    EXPECT_FALSE(writer.Open(PathOf("page.htm")));
-    EXPECT_EQ(ReadLines("page.htm"), std::vector<std::string>{"old\n"});
+    const bool ran = RunUnprivileged(Path(), [&] {
+        Store("page.htm", "old\n");
+        ASSERT_EQ(::chmod(PathOf("page.htm").c_str(), 0444), 0);
+        EXPECT_FALSE(platform::OpensForUpdate(PathOf("page.htm")));
+        platform::ReplacingTextWriter writer;
+        EXPECT_FALSE(writer.Open(PathOf("page.htm")));
+        EXPECT_EQ(ReadLines("page.htm"), std::vector<std::string>{"old\n"});
+        EXPECT_EQ(Entries(), std::vector<std::string>{"page.htm"});
+    });
+    if (!ran) GTEST_SKIP() << "cannot give up root";
 }
 
 TEST_F(TextFileTest, MakesOneFolder) {

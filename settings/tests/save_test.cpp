@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "platform/tests/test_files.h"
 
 namespace {
 
@@ -84,15 +85,18 @@ TEST_F(SettingsTest, AFileThatCannotBeWrittenShowsMessageEightOnce) {
 }
 
 TEST_F(SettingsTest, ReadOnlyFileIsReadButNotReplaced) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
-    Store("dat/init.vexa", Joined(KnownLines()));
-    ASSERT_EQ(::chmod((m_dir + "dat/init.vexa").c_str(), 0444), 0);
-    auto form = FormWith(PresetValues());
-    EXPECT_EQ(form->LoadSettings(), 1);
-    EXPECT_EQ(ValuesOf(*form), KnownValues());
-    FormWith(PresetValues())->SaveSettings();
-    EXPECT_EQ(Load("dat/init.vexa"), Joined(KnownLines()));
-    EXPECT_EQ(Boxes(), WriteFailedBox());
+    const bool ran = RunUnprivileged(m_dir, [&] {
+        Store("dat/init.vexa", Joined(KnownLines()));
+        ASSERT_EQ(::chmod((m_dir + "dat/init.vexa").c_str(), 0444), 0);
+        auto form = FormWith(PresetValues());
+        EXPECT_EQ(form->LoadSettings(), 1);
+        EXPECT_EQ(ValuesOf(*form), KnownValues());
+        FormWith(PresetValues())->SaveSettings();
+        EXPECT_EQ(Load("dat/init.vexa"), Joined(KnownLines()));
+        EXPECT_EQ(Entries("dat"), kOnlyTheFile);
+        EXPECT_EQ(Boxes(), WriteFailedBox());
+    });
+    if (!ran) GTEST_SKIP() << "cannot give up root";
 }
 
 // The save runs in a child whose files may not grow past a few hundred bytes;

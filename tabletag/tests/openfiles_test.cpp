@@ -1,5 +1,3 @@
-#include <unistd.h>
-
 #include <functional>
 
 #include "tabletag/tests/fixture.h"
@@ -113,15 +111,19 @@ TEST_F(OpenFilesTest, OpensAllThreeAskingOnlyWhenThePageExists) {
 }
 
 TEST_F(OpenFilesTest, ReadOnlyInputsOpenAndAReadOnlyPageIsNotAsked) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
-    std::filesystem::permissions(PathOf("q.txt"), std::filesystem::perms::owner_read);
-    std::filesystem::permissions(PathOf("a.txt"), std::filesystem::perms::owner_read);
-    Store("page.htm", "old");
-    std::filesystem::permissions(PathOf("page.htm"), std::filesystem::perms::owner_read);
-    EXPECT_EQ(m_tag.OpenFiles(), TS_OUTPUT_OPEN_FAILED);
-    ASSERT_EQ(Boxes().size(), 1u);
-    EXPECT_EQ(Boxes()[0].text, g_pszStatusMsg[TS_OUTPUT_OPEN_FAILED]);
-    EXPECT_EQ(Load("page.htm"), "old");
+    const bool ran = RunUnprivileged(Path(), [&] {
+        std::filesystem::permissions(PathOf("q.txt"), std::filesystem::perms::owner_read);
+        std::filesystem::permissions(PathOf("a.txt"), std::filesystem::perms::owner_read);
+        Store("page.htm", "old");
+        std::filesystem::permissions(PathOf("page.htm"), std::filesystem::perms::owner_read);
+        EXPECT_EQ(m_tag.OpenFiles(), TS_OUTPUT_OPEN_FAILED);
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].text, g_pszStatusMsg[TS_OUTPUT_OPEN_FAILED]);
+        EXPECT_EQ(Boxes()[0].style, kStop);
+        EXPECT_TRUE(NoFileOpen());
+        EXPECT_EQ(Load("page.htm"), "old");
+    });
+    if (!ran) GTEST_SKIP() << "cannot give up root";
 }
 
 }  // namespace
