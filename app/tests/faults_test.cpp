@@ -3,14 +3,8 @@
 // may not change, a missing dat/ and inputs that vanish each end in a clear
 // status, and the page and the settings file are left whole: old or new.
 
-#include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,30 +16,13 @@
 #include <thread>
 #include <vector>
 
+#include "app/tests/program_copy.h"
 #include "platform/cp932.h"
-#include "platform/tests/test_files.h"
 #include "tabletag/TableTag.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-    int status;  // -1 when the program did not exit by itself
-    std::string out;
-    std::string err;
-};
-
-// How the program is started. A file size limit, with SIGXFSZ ignored, makes the
-// disk look full; an unprivileged run gives up root, so that permission bits hold.
-struct Conditions {
-    rlim_t fileSizeLimit = 0;  // 0: none
-    bool unprivileged = false;
-};
-
-// The exit status of a child that could not give up root.
-constexpr int kStillRoot = 125;
-constexpr uid_t kNobody = 65534;
 
 // The page and the settings file as they stand; empty when absent.
 struct Files {
@@ -73,61 +50,8 @@ std::vector<std::string> Args(int count) {
 const std::vector<std::string> kHomeNames = {"answers.txt", "dat", "page.htm", "questions.txt", "vexa"};
 const std::vector<std::string> kDatNames = {"init.vexa"};
 
-class FaultsTest : public ::testing::Test {
+class FaultsTest : public ProgramCopyTest {
 protected:
-    void SetUp() override {
-        fs::copy_file(VEXA_EXECUTABLE, home.PathOf("vexa"));
-        fs::create_directory(home.PathOf("dat"));
-        for (const char* name : {"questions.txt", "answers.txt"}) {
-            fs::copy_file(std::string(VEXA_SAMPLES_DIR) + "/" + name, home.PathOf(name));
-        }
-    }
-
-    // Starts the copy in its folder, its standard input read from the file at `input`.
-    pid_t Start(const std::vector<std::string>& args, const std::string& input, Conditions conditions = {}) {
-        const std::string program = home.PathOf("vexa");
-        std::vector<std::string> words = {program};
-        words.insert(words.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& w : words) argv.push_back(w.data());
-        argv.push_back(nullptr);
-        const std::string out = io.PathOf("out"), err = io.PathOf("err");
-        // Nothing of an earlier run may pass for this one's output.
-        fs::remove(out);
-        fs::remove(err);
-
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            if (::chdir(home.Path().c_str()) != 0) ::_exit(126);
-            ::dup2(::open(input.c_str(), O_RDONLY), 0);
-            ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-            ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-            if (conditions.fileSizeLimit > 0) {
-                const rlimit limit{conditions.fileSizeLimit, conditions.fileSizeLimit};
-                ::setrlimit(RLIMIT_FSIZE, &limit);
-                ::signal(SIGXFSZ, SIG_IGN);
-            }
-            if (conditions.unprivileged && ::geteuid() == 0 &&
-                (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
-                ::_exit(kStillRoot);
-            }
-            ::execv(program.c_str(), argv.data());
-            ::_exit(127);
-        }
-        return pid;
-    }
-
-    Outcome Wait(pid_t pid) {
-        int wait = 0;
-        ::waitpid(pid, &wait, 0);
-        return {WIFEXITED(wait) ? WEXITSTATUS(wait) : -1, io.Load("out"), io.Load("err")};
-    }
-
-    Outcome Run(const std::vector<std::string>& args, const std::string& input = "", Conditions conditions = {}) {
-        io.Store("in", input);
-        return Wait(Start(args, io.PathOf("in"), conditions));
-    }
-
     Files Current() const { return {Contents(home.PathOf("page.htm")), Contents(home.PathOf("dat/init.vexa"))}; }
     void Restore(const Files& files) const {
         home.Store("page.htm", files.page);
@@ -170,8 +94,6 @@ protected:
         home.Store("answers.txt", answers);
     }
 
-    ScratchFolder home;  // the program's folder
-    ScratchFolder io;    // its standard input and output
 };
 
 // The limit sits exactly at the size of the file that should still fit, or one

@@ -2,30 +2,19 @@
 // own, with its dat/ folder and input files, compared by page, settings file,
 // printed messages and exit status.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "platform/tests/test_files.h"
+#include "app/tests/program_copy.h"
 #include "platform/cp932.h"
 #include "tabletag/TableTag.h"
 
 namespace {
 
 using platform::Utf8;
-
-struct Outcome {
-    int status;
-    std::string out;  // UTF-8, as printed
-    std::string err;
-};
 
 // Japanese texts written here in UTF-8 with "\n", stored as the program's files are.
 std::string Stored(std::string_view utf8) {
@@ -39,58 +28,25 @@ std::string Stored(std::string_view utf8) {
 
 std::string Message(int status) { return Utf8(g_pszStatusMsg[status]) + "\n"; }
 
-class VexaRunTest : public ::testing::Test {
+class VexaRunTest : public ProgramCopyTest {
 protected:
     void SetUp() override {
-        std::filesystem::copy_file(VEXA_EXECUTABLE, folder.PathOf("vexa"));
-        std::filesystem::create_directory(folder.PathOf("dat"));
-        for (const char* name : {"questions.txt", "answers.txt"}) {
-            std::filesystem::copy_file(std::string(VEXA_SAMPLES_DIR) + "/" + name, folder.PathOf(name));
-        }
-        home = std::filesystem::canonical(folder.Path()).string() + "/";
+        ProgramCopyTest::SetUp();
+        homeDir = std::filesystem::canonical(home.Path()).string() + "/";
     }
 
-    // Runs the copy in its folder with `input` on standard input; a file size
-    // limit, with the signal ignored, makes the disk look full.
     Outcome Run(const std::vector<std::string>& args, const std::string& input = "", rlim_t fileSizeLimit = 0) {
-        io.Store("in", input);
-        const std::string program = folder.PathOf("vexa");
-        std::vector<std::string> words = {program};
-        words.insert(words.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& w : words) argv.push_back(w.data());
-        argv.push_back(nullptr);
-        const std::string in = io.PathOf("in"), out = io.PathOf("out"), err = io.PathOf("err");
-
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            if (::chdir(folder.Path().c_str()) != 0) ::_exit(126);
-            ::dup2(::open(in.c_str(), O_RDONLY), 0);
-            ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-            ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-            if (fileSizeLimit > 0) {
-                const rlimit limit{fileSizeLimit, fileSizeLimit};
-                ::setrlimit(RLIMIT_FSIZE, &limit);
-                ::signal(SIGXFSZ, SIG_IGN);
-            }
-            ::execv(program.c_str(), argv.data());
-            ::_exit(127);
-        }
-        int wait = 0;
-        ::waitpid(pid, &wait, 0);
-        return {WIFEXITED(wait) ? WEXITSTATUS(wait) : -1, io.Load("out"), io.Load("err")};
+        return ProgramCopyTest::Run(args, input, {.fileSizeLimit = fileSizeLimit});
     }
 
     std::string SuccessReport(const std::string& page) const {
-        return "テーブルタグファイルが正常に生成されました。\n確認して下さい\n\n　タグ書き出しファイル名：" + home + page +
+        return "テーブルタグファイルが正常に生成されました。\n確認して下さい\n\n　タグ書き出しファイル名：" + homeDir + page +
                "\n\n";
     }
 
     const std::vector<std::string> kSampleArgs = {"--write", "--count", "3", "--question", "questions.txt",
                                                   "--answer", "answers.txt", "--output", "sample"};
-    ScratchFolder folder;
-    ScratchFolder io;
-    std::string home;  // the folder as the program finds itself, with its '/'
+    std::string homeDir;  // the folder as the program finds itself, with its '/'
 };
 
 constexpr std::string_view kSampleTable =
@@ -138,10 +94,10 @@ TEST_F(VexaRunTest, WritesTheSamplePageAndRemembersTheForm) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, SuccessReport("sample.htm"));
     EXPECT_EQ(run.err, "");
-    const std::string page = folder.Load("sample.htm");
+    const std::string page = home.Load("sample.htm");
     EXPECT_TRUE(page.starts_with(Stored(kSampleTable))) << Utf8(page);
     EXPECT_TRUE(page.ends_with(Stored("\n<!-- ここまで -->\n\n</BODY></HTML>")));
-    EXPECT_EQ(folder.Load("dat/init.vexa"), Stored(kSampleSettings));
+    EXPECT_EQ(home.Load("dat/init.vexa"), Stored(kSampleSettings));
 }
 
 // Options may stand on either side of --write; a later run starts from the
@@ -150,18 +106,18 @@ TEST_F(VexaRunTest, NextRunStartsFromTheSavedForm) {
     std::vector<std::string> optionsFirst(kSampleArgs.begin() + 1, kSampleArgs.end());
     optionsFirst.push_back("--write");
     ASSERT_EQ(Run(optionsFirst).status, 0);
-    const std::string page = folder.Load("sample.htm");
+    const std::string page = home.Load("sample.htm");
 
     const Outcome again = Run({"--write"}, "y\n");
     EXPECT_EQ(again.status, 0);
     EXPECT_EQ(again.err, Message(TS_OVERWRITE_DECLINED));
     EXPECT_EQ(again.out, SuccessReport("sample.htm"));
-    EXPECT_EQ(folder.Load("sample.htm"), page);
+    EXPECT_EQ(home.Load("sample.htm"), page);
 }
 
 TEST_F(VexaRunTest, OverwriteQuestionTakesOneLineOfYesOrElseNo) {
     ASSERT_EQ(Run(kSampleArgs).status, 0);
-    folder.Store("sample.htm", "old");
+    home.Store("sample.htm", "old");
     const struct {
         const char* input;
         int status;
@@ -173,15 +129,15 @@ TEST_F(VexaRunTest, OverwriteQuestionTakesOneLineOfYesOrElseNo) {
         EXPECT_EQ(run.err, Message(TS_OVERWRITE_DECLINED)) << c.input;
         EXPECT_EQ(run.out, c.status == 0 ? SuccessReport("sample.htm") : "") << c.input;
         if (c.status != 0) {
-            EXPECT_EQ(folder.Load("sample.htm"), "old") << c.input;
+            EXPECT_EQ(home.Load("sample.htm"), "old") << c.input;
         }
-        folder.Store("sample.htm", "old");
+        home.Store("sample.htm", "old");
     }
 }
 
 TEST_F(VexaRunTest, EachFailureIsPrintedOnceAndIsTheExitStatus) {
-    folder.Store("two-answers.txt", Stored("1. はい\n2. いいえ\n"));
-    std::filesystem::create_directory(folder.PathOf("blocked.htm"));
+    home.Store("two-answers.txt", Stored("1. はい\n2. いいえ\n"));
+    std::filesystem::create_directory(home.PathOf("blocked.htm"));
     const std::string tooFewQuestions = "\n\n　ファイルから読み出した質問数：3\n　ユーザが指定した質問数：5\n\n";
     const std::string tooFewAnswers = "回答数エラー\n\n　ファイルから読み出した回答数：2\n　ユーザが指定した質問数：3\n\n";
     const struct {
@@ -205,19 +161,19 @@ TEST_F(VexaRunTest, EachFailureIsPrintedOnceAndIsTheExitStatus) {
         EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(run.err, c.err) << c.status;
         EXPECT_EQ(run.out, "") << c.status;
-        EXPECT_FALSE(std::filesystem::exists(folder.PathOf("sample.htm"))) << c.status;
-        EXPECT_TRUE(std::filesystem::exists(folder.PathOf("dat/init.vexa"))) << c.status;
+        EXPECT_FALSE(std::filesystem::exists(home.PathOf("sample.htm"))) << c.status;
+        EXPECT_TRUE(std::filesystem::exists(home.PathOf("dat/init.vexa"))) << c.status;
     }
 }
 
 TEST_F(VexaRunTest, UnwritableSettingsAreReportedAndThePageIsStillWritten) {
-    std::filesystem::remove(folder.PathOf("dat"));
-    folder.Store("dat", "a file where the folder belongs");
+    std::filesystem::remove(home.PathOf("dat"));
+    home.Store("dat", "a file where the folder belongs");
     const Outcome run = Run(kSampleArgs);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, Message(TS_INIT_WRITE_FAILED));
     EXPECT_EQ(run.out, SuccessReport("sample.htm"));
-    EXPECT_TRUE(folder.Load("sample.htm").starts_with(Stored(kSampleTable)));
+    EXPECT_TRUE(home.Load("sample.htm").starts_with(Stored(kSampleTable)));
 }
 
 TEST_F(VexaRunTest, PageThatCannotBeCompletedExitsWithItsStatus) {
@@ -226,8 +182,8 @@ TEST_F(VexaRunTest, PageThatCannotBeCompletedExitsWithItsStatus) {
         questions += std::to_string(n) + ". question number " + std::to_string(n) + " of the long list\r\n";
         answers += std::to_string(n) + ". answer\r\n";
     }
-    folder.Store("questions.txt", questions);
-    folder.Store("answers.txt", answers);
+    home.Store("questions.txt", questions);
+    home.Store("answers.txt", answers);
     std::vector<std::string> args = kSampleArgs;
     args.insert(args.end(), {"--count", "300"});
 
@@ -235,19 +191,19 @@ TEST_F(VexaRunTest, PageThatCannotBeCompletedExitsWithItsStatus) {
     EXPECT_EQ(run.status, TS_OUTPUT_WRITE_FAILED);
     EXPECT_EQ(run.err, Message(TS_OUTPUT_WRITE_FAILED));
     EXPECT_EQ(run.out, "");
-    EXPECT_TRUE(std::filesystem::exists(folder.PathOf("dat/init.vexa")));
+    EXPECT_TRUE(std::filesystem::exists(home.PathOf("dat/init.vexa")));
 }
 
 // Arguments arrive in UTF-8 and become CP932 form values; file names go back
 // to the host's UTF-8 only when a file is opened.
 TEST_F(VexaRunTest, JapaneseArgumentsBecomeCp932FormValues) {
-    std::filesystem::rename(folder.PathOf("questions.txt"), folder.PathOf("質問.txt"));
+    std::filesystem::rename(home.PathOf("questions.txt"), home.PathOf("質問.txt"));
     const Outcome run =
         Run({"--write", "--count", "3", "--question", "質問.txt", "--answer", "answers.txt", "--output", "結果"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, SuccessReport("結果.htm"));
-    EXPECT_TRUE(folder.Load("結果.htm").starts_with(Stored(kSampleTable)));
-    const std::string settings = folder.Load("dat/init.vexa");
+    EXPECT_TRUE(home.Load("結果.htm").starts_with(Stored(kSampleTable)));
+    const std::string settings = home.Load("dat/init.vexa");
     EXPECT_NE(settings.find(Stored("90. question file path: 質問.txt\n")), std::string::npos);
     EXPECT_NE(settings.find(Stored("92.   output file name: 結果\n")), std::string::npos);
 }
@@ -255,26 +211,26 @@ TEST_F(VexaRunTest, JapaneseArgumentsBecomeCp932FormValues) {
 // A file that ends early gives what it holds; the defaults take the count, the
 // width, the border and the cellspacing back, and fill in the rest.
 TEST_F(VexaRunTest, ShortSettingsFileIsCompletedByTheDefaults) {
-    folder.Store("dat/init.vexa", Stored("*** NUMBER OF QUESTION AND ANSWER ***\n01. 9\n\n*** <TABLE> TAG ATTRIBUTE ***\n"
+    home.Store("dat/init.vexa", Stored("*** NUMBER OF QUESTION AND ANSWER ***\n01. 9\n\n*** <TABLE> TAG ATTRIBUTE ***\n"
                                          "11.            width: 50\n12.           border: 1\n"
                                          "13.      cellspacing: 2\n14.      cdllpadding: 5\n"));
     const Outcome run = Run(kSampleArgs);
     EXPECT_EQ(run.status, 0);
-    EXPECT_TRUE(folder.Load("sample.htm").starts_with(Stored("<HTML><BODY>\n\n<!-- ここから -->\n\n<TABLE cellpadding=\"5\">\n")));
+    EXPECT_TRUE(home.Load("sample.htm").starts_with(Stored("<HTML><BODY>\n\n<!-- ここから -->\n\n<TABLE cellpadding=\"5\">\n")));
     std::string settings = Stored(kSampleSettings);
     const std::string padding = "14.      cdllpadding: ";
     settings.insert(settings.find(padding) + padding.size(), "5");
-    EXPECT_EQ(folder.Load("dat/init.vexa"), settings);
+    EXPECT_EQ(home.Load("dat/init.vexa"), settings);
 }
 
 TEST_F(VexaRunTest, NegativeCountFromTheSettingsFileWritesNoRows) {
     std::string settings = Stored(kSampleSettings);
     settings.replace(settings.find("01. 3"), 5, "01. -3");
-    folder.Store("dat/init.vexa", settings);
+    home.Store("dat/init.vexa", settings);
     const Outcome run = Run({"--write"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_TRUE(folder.Load("sample.htm").starts_with(Stored("<HTML><BODY>\n\n<!-- ここから -->\n\n<TABLE>\n\n</TABLE>\n")));
-    EXPECT_EQ(folder.Load("dat/init.vexa"), settings);
+    EXPECT_TRUE(home.Load("sample.htm").starts_with(Stored("<HTML><BODY>\n\n<!-- ここから -->\n\n<TABLE>\n\n</TABLE>\n")));
+    EXPECT_EQ(home.Load("dat/init.vexa"), settings);
 }
 
 // Typing the text the box already shows still runs its handler, which holds the
@@ -282,8 +238,8 @@ TEST_F(VexaRunTest, NegativeCountFromTheSettingsFileWritesNoRows) {
 TEST_F(VexaRunTest, TypingTheShownNegativeCountHoldsItAsZero) {
     std::string settings = Stored(kSampleSettings);
     settings.replace(settings.find("01. 3"), 5, "01. -3");
-    folder.Store("dat/init.vexa", settings);
-    folder.Store("untitled.txt", Stored("question without a number\n"));
+    home.Store("dat/init.vexa", settings);
+    home.Store("untitled.txt", Stored("question without a number\n"));
     const Outcome run = Run({"--write", "--count", "-3", "--question", "untitled.txt"});
     EXPECT_EQ(run.status, TS_TOO_FEW_QUESTIONS);
     EXPECT_EQ(run.err, "質問数エラー\n\n　ファイルから読み出した質問数：0\n　ユーザが指定した質問数：0\n\n" +
@@ -306,8 +262,8 @@ TEST_F(VexaRunTest, CommandLineMistakesExitWithTwoAndTouchNothing) {
         EXPECT_TRUE(run.err.starts_with(std::string(c.firstLine) + "Usage: vexa")) << run.err;
         EXPECT_EQ(run.out, "");
     }
-    EXPECT_TRUE(std::filesystem::is_empty(folder.PathOf("dat")));
-    EXPECT_FALSE(std::filesystem::exists(folder.PathOf("sample.htm")));
+    EXPECT_TRUE(std::filesystem::is_empty(home.PathOf("dat")));
+    EXPECT_FALSE(std::filesystem::exists(home.PathOf("sample.htm")));
 }
 
 TEST_F(VexaRunTest, HelpAndVersionPrintOnStandardOutput) {

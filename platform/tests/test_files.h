@@ -78,6 +78,25 @@ inline int RunOnAFullDisk(const std::function<int()>& body) {
     return WEXITSTATUS(status);
 }
 
+// The user whom a child becomes so that permission bits hold, which they do not for root.
+struct UnprivilegedUser {
+    uid_t uid;
+    gid_t gid;
+};
+
+inline UnprivilegedUser Nobody() {
+    const passwd* nobody = ::getpwnam("nobody");
+    return nobody != nullptr ? UnprivilegedUser{nobody->pw_uid, nobody->pw_gid} : UnprivilegedUser{65534, 65534};
+}
+
+// The exit status of a child that could not give up root.
+inline constexpr int kStillRoot = 125;
+
+// In a child: becomes `user`, or ends the child with kStillRoot.
+inline void GiveUpRootOrExit(const UnprivilegedUser& user) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(user.gid) != 0 || ::setuid(user.uid) != 0) ::_exit(kStillRoot);
+}
+
 // Runs `body` so that permission bits hold, which they do not for root. As
 // root, `folder` and all in it pass to the user nobody, and a child gives up
 // root, runs body and sends back the failures of its checks, reported here at
@@ -87,15 +106,12 @@ inline bool RunUnprivileged(const std::string& folder, const std::function<void(
         body();
         return true;
     }
-    const passwd* nobody = ::getpwnam("nobody");
-    const uid_t uid = nobody != nullptr ? nobody->pw_uid : 65534;
-    const gid_t gid = nobody != nullptr ? nobody->pw_gid : 65534;
-    if (::lchown(folder.c_str(), uid, gid) != 0) return false;
+    const UnprivilegedUser nobody = Nobody();
+    if (::lchown(folder.c_str(), nobody.uid, nobody.gid) != 0) return false;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-        if (::lchown(entry.path().c_str(), uid, gid) != 0) return false;
+        if (::lchown(entry.path().c_str(), nobody.uid, nobody.gid) != 0) return false;
     }
 
-    constexpr int kStillRoot = 125;
     int report[2];
     if (::pipe(report) != 0) {
         ADD_FAILURE() << "no pipe for the unprivileged child";
@@ -104,7 +120,7 @@ inline bool RunUnprivileged(const std::string& folder, const std::function<void(
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(report[0]);
-        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(kStillRoot);
+        GiveUpRootOrExit(nobody);
         ::testing::TestPartResultArray results;
         {
             const ::testing::ScopedFakeTestPartResultReporter catcher(

@@ -1,0 +1,86 @@
+#pragma once
+// A copy of the built program in a folder of its own, with its dat/ folder and
+// the sample inputs, started as a user starts it, its output caught in files.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/tests/test_files.h"
+
+struct Outcome {
+    int status;  // -1 when the program did not exit by itself
+    std::string out;  // UTF-8, as printed
+    std::string err;
+};
+
+// How the program is started. A file size limit, with SIGXFSZ ignored, makes the
+// disk look full; an unprivileged run gives up root, so that permission bits hold.
+struct Conditions {
+    rlim_t fileSizeLimit = 0;  // 0: none
+    bool unprivileged = false;
+};
+
+class ProgramCopyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::copy_file(VEXA_EXECUTABLE, home.PathOf("vexa"));
+        std::filesystem::create_directory(home.PathOf("dat"));
+        for (const char* name : {"questions.txt", "answers.txt"}) {
+            std::filesystem::copy_file(std::string(VEXA_SAMPLES_DIR) + "/" + name, home.PathOf(name));
+        }
+    }
+
+    // Starts the copy in its folder, its standard input read from the file at `input`.
+    pid_t Start(const std::vector<std::string>& args, const std::string& input, Conditions conditions = {}) {
+        const std::string program = home.PathOf("vexa");
+        std::vector<std::string> words = {program};
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        const std::string out = io.PathOf("out"), err = io.PathOf("err");
+        // Nothing of an earlier run may pass for this one's output.
+        std::filesystem::remove(out);
+        std::filesystem::remove(err);
+
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (::chdir(home.Path().c_str()) != 0) ::_exit(126);
+            ::dup2(::open(input.c_str(), O_RDONLY), 0);
+            ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+            ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+            if (conditions.fileSizeLimit > 0) {
+                const rlimit limit{conditions.fileSizeLimit, conditions.fileSizeLimit};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+                ::signal(SIGXFSZ, SIG_IGN);
+            }
+            if (conditions.unprivileged && ::geteuid() == 0) GiveUpRootOrExit(Nobody());
+            ::execv(program.c_str(), argv.data());
+            ::_exit(127);
+        }
+        return pid;
+    }
+
+    Outcome Wait(pid_t pid) {
+        int wait = 0;
+        ::waitpid(pid, &wait, 0);
+        return {WIFEXITED(wait) ? WEXITSTATUS(wait) : -1, io.Load("out"), io.Load("err")};
+    }
+
+    // Runs the copy with `input` on its standard input.
+    Outcome Run(const std::vector<std::string>& args, const std::string& input = "", Conditions conditions = {}) {
+        io.Store("in", input);
+        return Wait(Start(args, io.PathOf("in"), conditions));
+    }
+
+    ScratchFolder home;  // the program's folder
+    ScratchFolder io;    // its standard input and output
+};
