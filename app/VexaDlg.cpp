@@ -171,26 +171,26 @@ void CVexaDlg::OnChangeCount() {
     UpdateData(false);
 }
 
-void CVexaDlg::OnChangeBorder() { RunRule(&CVexaForm::UpdateBorderAttrs); }
-void CVexaDlg::OnChangeCellSpacing() { RunRule(&CVexaForm::UpdateCellSpacingAttr); }
-void CVexaDlg::OnChangeCellPadding() { RunRule(&CVexaForm::UpdateCellPaddingAttr); }
-void CVexaDlg::OnEditChangeRules() { RunRule(&CVexaForm::UpdateBorderAttrs); }
-void CVexaDlg::OnEditChangeFrame() { RunRule(&CVexaForm::UpdateBorderAttrs); }
-void CVexaDlg::OnChangeBgColor() { RunRule(&CVexaForm::UpdateBgColorAttr); }
-void CVexaDlg::OnChangeBorderColor() { RunRule(&CVexaForm::UpdateBorderAttrs); }
-void CVexaDlg::OnChangeBorderColorDark() { RunRule(&CVexaForm::UpdateBorderAttrs); }
-void CVexaDlg::OnChangeBorderColorLight() { RunRule(&CVexaForm::UpdateBorderAttrs); }
-void CVexaDlg::OnChangeFontSize() { RunRule(&CVexaForm::UpdateStyleAttr); }
-void CVexaDlg::OnChangeColWidth1() { RunRule(&CVexaForm::UpdateColWidthAttr, 1); }
-void CVexaDlg::OnEditChangeAlign1() { RunRule(&CVexaForm::UpdateColAlignAttr, 1); }
-void CVexaDlg::OnEditChangeVAlign1() { RunRule(&CVexaForm::UpdateColVAlignAttr, 1); }
-void CVexaDlg::OnChangeColWidth2() { RunRule(&CVexaForm::UpdateColWidthAttr, 2); }
-void CVexaDlg::OnEditChangeAlign2() { RunRule(&CVexaForm::UpdateColAlignAttr, 2); }
-void CVexaDlg::OnEditChangeVAlign2() { RunRule(&CVexaForm::UpdateColVAlignAttr, 2); }
-void CVexaDlg::OnChangeColWidth3() { RunRule(&CVexaForm::UpdateColWidthAttr, 3); }
-void CVexaDlg::OnEditChangeAlign3() { RunRule(&CVexaForm::UpdateColAlignAttr, 3); }
-void CVexaDlg::OnEditChangeVAlign3() { RunRule(&CVexaForm::UpdateColVAlignAttr, 3); }
-void CVexaDlg::OnEditChangeFontFamily() { RunRule(&CVexaForm::UpdateStyleAttr); }
+void CVexaDlg::OnChangeBorder() { RunBetweenCopies(&CVexaForm::UpdateBorderAttrs); }
+void CVexaDlg::OnChangeCellSpacing() { RunBetweenCopies(&CVexaForm::UpdateCellSpacingAttr); }
+void CVexaDlg::OnChangeCellPadding() { RunBetweenCopies(&CVexaForm::UpdateCellPaddingAttr); }
+void CVexaDlg::OnEditChangeRules() { RunBetweenCopies(&CVexaForm::UpdateBorderAttrs); }
+void CVexaDlg::OnEditChangeFrame() { RunBetweenCopies(&CVexaForm::UpdateBorderAttrs); }
+void CVexaDlg::OnChangeBgColor() { RunBetweenCopies(&CVexaForm::UpdateBgColorAttr); }
+void CVexaDlg::OnChangeBorderColor() { RunBetweenCopies(&CVexaForm::UpdateBorderAttrs); }
+void CVexaDlg::OnChangeBorderColorDark() { RunBetweenCopies(&CVexaForm::UpdateBorderAttrs); }
+void CVexaDlg::OnChangeBorderColorLight() { RunBetweenCopies(&CVexaForm::UpdateBorderAttrs); }
+void CVexaDlg::OnChangeFontSize() { RunBetweenCopies(&CVexaForm::UpdateStyleAttr); }
+void CVexaDlg::OnChangeColWidth1() { RunBetweenCopies(&CVexaForm::UpdateColWidthAttr, 1); }
+void CVexaDlg::OnEditChangeAlign1() { RunBetweenCopies(&CVexaForm::UpdateColAlignAttr, 1); }
+void CVexaDlg::OnEditChangeVAlign1() { RunBetweenCopies(&CVexaForm::UpdateColVAlignAttr, 1); }
+void CVexaDlg::OnChangeColWidth2() { RunBetweenCopies(&CVexaForm::UpdateColWidthAttr, 2); }
+void CVexaDlg::OnEditChangeAlign2() { RunBetweenCopies(&CVexaForm::UpdateColAlignAttr, 2); }
+void CVexaDlg::OnEditChangeVAlign2() { RunBetweenCopies(&CVexaForm::UpdateColVAlignAttr, 2); }
+void CVexaDlg::OnChangeColWidth3() { RunBetweenCopies(&CVexaForm::UpdateColWidthAttr, 3); }
+void CVexaDlg::OnEditChangeAlign3() { RunBetweenCopies(&CVexaForm::UpdateColAlignAttr, 3); }
+void CVexaDlg::OnEditChangeVAlign3() { RunBetweenCopies(&CVexaForm::UpdateColVAlignAttr, 3); }
+void CVexaDlg::OnEditChangeFontFamily() { RunBetweenCopies(&CVexaForm::UpdateStyleAttr); }
 
 // The pairs act as exclusive options: the clicked box has toggled itself, and
 // both marks are set again so that exactly the clicked one is checked.

@@ -64,12 +64,4 @@ private:
     std::string OutputPath() const;
     std::string SuccessReport() const;
     void Browse(std::string_view filter, std::string CVexaForm::*file, void (CVexaDlg::*onChange)());
-
-    // Copy in, the rule, copy out: so the rule reads what the controls show.
-    template <typename... Args>
-    void RunRule(void (CVexaForm::*rule)(Args...), Args... args) {
-        UpdateData(true);
-        (this->*rule)(args...);
-        UpdateData(false);
-    }
 };

@@ -25,29 +25,26 @@ constexpr std::array kColVAlignLists = {&CVexaForm::m_cbVAlign1, &CVexaForm::m_c
 bool IsColumn(int column) { return column >= 1 && column <= 3; }
 size_t ColumnIndex(int column) { return static_cast<size_t>(column - 1); }
 
-// One step of the full rebuild. The steps that serve as an edit box's change
+// The full rebuild in its order. The steps that serve as an edit box's change
 // handler run as that handler does, between a copy in and a copy out.
-struct RuleStep {
-    void (*run)(CVexaForm&);
-    bool exchanges;
-};
+using RuleStep = void (*)(CVexaForm&);
 
-constexpr std::array kAllAttrSteps = {
-    RuleStep{[](CVexaForm& f) { f.UpdateWidthAttr(); }, false},  // carries its own copies
-    RuleStep{[](CVexaForm& f) { f.UpdateCellSpacingAttr(); }, true},
-    RuleStep{[](CVexaForm& f) { f.UpdateCellPaddingAttr(); }, true},
-    RuleStep{[](CVexaForm& f) { f.UpdateBgColorAttr(); }, true},
-    RuleStep{[](CVexaForm& f) { f.UpdateBorderAttrs(); }, false},
-    RuleStep{[](CVexaForm& f) { f.UpdateStyleAttr(); }, false},
-    RuleStep{[](CVexaForm& f) { f.UpdateColWidthAttr(1); }, true},
-    RuleStep{[](CVexaForm& f) { f.UpdateColWidthAttr(2); }, true},
-    RuleStep{[](CVexaForm& f) { f.UpdateColWidthAttr(3); }, true},
-    RuleStep{[](CVexaForm& f) { f.UpdateColAlignAttr(1); }, false},
-    RuleStep{[](CVexaForm& f) { f.UpdateColVAlignAttr(1); }, false},
-    RuleStep{[](CVexaForm& f) { f.UpdateColAlignAttr(2); }, false},
-    RuleStep{[](CVexaForm& f) { f.UpdateColVAlignAttr(2); }, false},
-    RuleStep{[](CVexaForm& f) { f.UpdateColAlignAttr(3); }, false},
-    RuleStep{[](CVexaForm& f) { f.UpdateColVAlignAttr(3); }, false},
+constexpr std::array<RuleStep, 15> kAllAttrSteps = {
+    [](CVexaForm& f) { f.UpdateWidthAttr(); },  // carries its own copies
+    [](CVexaForm& f) { f.RunBetweenCopies(&CVexaForm::UpdateCellSpacingAttr); },
+    [](CVexaForm& f) { f.RunBetweenCopies(&CVexaForm::UpdateCellPaddingAttr); },
+    [](CVexaForm& f) { f.RunBetweenCopies(&CVexaForm::UpdateBgColorAttr); },
+    [](CVexaForm& f) { f.UpdateBorderAttrs(); },
+    [](CVexaForm& f) { f.UpdateStyleAttr(); },
+    [](CVexaForm& f) { f.RunBetweenCopies(&CVexaForm::UpdateColWidthAttr, 1); },
+    [](CVexaForm& f) { f.RunBetweenCopies(&CVexaForm::UpdateColWidthAttr, 2); },
+    [](CVexaForm& f) { f.RunBetweenCopies(&CVexaForm::UpdateColWidthAttr, 3); },
+    [](CVexaForm& f) { f.UpdateColAlignAttr(1); },
+    [](CVexaForm& f) { f.UpdateColVAlignAttr(1); },
+    [](CVexaForm& f) { f.UpdateColAlignAttr(2); },
+    [](CVexaForm& f) { f.UpdateColVAlignAttr(2); },
+    [](CVexaForm& f) { f.UpdateColAlignAttr(3); },
+    [](CVexaForm& f) { f.UpdateColVAlignAttr(3); },
 };
 
 }  // namespace
@@ -129,9 +126,5 @@ void CVexaForm::UpdateColVAlignAttr(int column) {
 }
 
 void CVexaForm::UpdateAllAttrs() {
-    for (const RuleStep& step : kAllAttrSteps) {
-        if (step.exchanges) UpdateData(true);
-        step.run(*this);
-        if (step.exchanges) UpdateData(false);
-    }
+    for (RuleStep step : kAllAttrSteps) step(*this);
 }

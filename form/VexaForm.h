@@ -62,6 +62,15 @@ public:
     void UpdateColVAlignAttr(int column);
     void UpdateAllAttrs();
 
+    // Runs a rule as an edit box's change handler does: copy in, so that it
+    // reads what the controls show, the rule, copy out.
+    template <typename... Args>
+    void RunBetweenCopies(void (CVexaForm::*rule)(Args...), Args... args) {
+        UpdateData(true);
+        (this->*rule)(args...);
+        UpdateData(false);
+    }
+
 protected:
     void DoDataExchange(platform::DataExchange& dx) override;
 };

@@ -78,10 +78,10 @@ public:
     virtual void End(int result) = 0;
 };
 
+// The dialog opens an existing file and offers no read-only box.
 struct FileOpenRequest {
     std::string filter;            // CP932, "name|pattern||"
     std::string defaultExtension;  // added when the chosen name has none
-    bool hideReadOnly = true;
 };
 
 class Desktop {

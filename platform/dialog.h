@@ -86,7 +86,6 @@ public:
     // Null when the dialog has no such control or no window yet.
     CheckBox* GetCheckBox(int id);
     Window& GetWindow() { return *m_window; }
-    const DialogTemplate& Template() const { return m_template; }
 
 protected:
     virtual void DoDataExchange(DataExchange&) {}
