@@ -101,7 +101,6 @@ Dialog::~Dialog() = default;
 bool Dialog::Create() {
     m_checkBoxes.clear();
     m_ended = false;
-    m_result = 0;
     m_window = CurrentDesktop().CreateWindow(m_template, *this);
     for (const ListItemsTemplate& list : m_template.listItems) {
         for (std::string_view item : list.items) m_window->AppendItem(list.listId, Cp932(item));
@@ -116,7 +115,6 @@ int Dialog::DoModal() {
 
 void Dialog::EndDialog(int result) {
     m_ended = true;
-    m_result = result;
     if (m_window) m_window->End(result);
 }
 

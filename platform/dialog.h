@@ -109,7 +109,6 @@ private:
     std::map<int, std::unique_ptr<CheckBox>> m_checkBoxes;
     int m_holdEvents = 0;
     bool m_ended = false;
-    int m_result = 0;
 };
 
 }  // namespace platform
