@@ -22,7 +22,6 @@ constexpr IconStyle kIcons[] = {
     {kMbIconStop, QMessageBox::Critical},
     {kMbIconQuestion, QMessageBox::Question},
     {kMbIconExclamation, QMessageBox::Warning},
-    {0x40, QMessageBox::Information},
 };
 
 struct ButtonStyle {
@@ -32,8 +31,6 @@ struct ButtonStyle {
 
 const ButtonStyle kButtonSets[] = {
     {kMbOk, QMessageBox::Ok},
-    {0x01, QMessageBox::Ok | QMessageBox::Cancel},
-    {0x03, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel},
     {kMbYesNo, QMessageBox::Yes | QMessageBox::No},
 };
 
