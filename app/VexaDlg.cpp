@@ -104,10 +104,7 @@ bool CVexaDlg::OnInitDialog() {
     const std::string aboutItem = platform::Cp932(res::LoadString(res::kAboutItemStringId));
     if (!aboutItem.empty()) GetWindow().AddSystemMenuItem(res::kAboutCommand, aboutItem);
 
-    m_pchkPercent = GetCheckBox(res::kPercentCheck);
-    m_pchkPixel = GetCheckBox(res::kPixelCheck);
-    m_pchkColgroupUse = GetCheckBox(res::kColgroupUseCheck);
-    m_pchkColgroupNoUse = GetCheckBox(res::kColgroupNoUseCheck);
+    TakeCheckBoxes();
 
     m_tag.Init();
     if (LoadSettings() == 0) ApplyDefaults();

@@ -67,3 +67,10 @@ void CVexaForm::DoDataExchange(platform::DataExchange& dx) {
         }
     }
 }
+
+void CVexaForm::TakeCheckBoxes() {
+    m_pchkPercent = GetCheckBox(res::kPercentCheck);
+    m_pchkPixel = GetCheckBox(res::kPixelCheck);
+    m_pchkColgroupUse = GetCheckBox(res::kColgroupUseCheck);
+    m_pchkColgroupNoUse = GetCheckBox(res::kColgroupNoUseCheck);
+}

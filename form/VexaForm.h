@@ -45,6 +45,9 @@ public:
     std::string m_strQuestionFile;
     const platform::IconTemplate* m_hIcon = nullptr;
 
+    // Takes the handles of the four check boxes, once the window exists.
+    void TakeCheckBoxes();
+
     // Builders: each returns a new fragment, empty when the value makes no attribute.
     std::string MakeNumberAttr(const std::string& text, const char* name, int threshold) const;
     std::string MakeChoiceAttr(const platform::ChoiceList& list, const char* name, int defaultIndex) const;

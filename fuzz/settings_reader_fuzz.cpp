@@ -14,7 +14,6 @@
 #include <string_view>
 
 #include "fuzz/fuzz_support.h"
-#include "res/ids.h"
 #include "settings/VexaSettings.h"
 
 namespace {
@@ -28,10 +27,7 @@ const fuzz::Scratch& Folder() {
 std::unique_ptr<CVexaSettings> NewForm() {
     auto form = std::make_unique<CVexaSettings>();
     form->Create();
-    form->m_pchkPercent = form->GetCheckBox(res::kPercentCheck);
-    form->m_pchkPixel = form->GetCheckBox(res::kPixelCheck);
-    form->m_pchkColgroupUse = form->GetCheckBox(res::kColgroupUseCheck);
-    form->m_pchkColgroupNoUse = form->GetCheckBox(res::kColgroupNoUseCheck);
+    form->TakeCheckBoxes();
     form->m_tag.m_pszExeDir = Folder().Path();
     return form;
 }

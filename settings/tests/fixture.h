@@ -17,7 +17,6 @@
 
 #include "platform/cp932.h"
 #include "platform/headless.h"
-#include "res/ids.h"
 #include "settings/VexaSettings.h"
 
 // Form values by member name, as the stored file spells them: texts as they
@@ -234,10 +233,7 @@ public:
     std::unique_ptr<CVexaSettings> NewForm() const {
         auto form = std::make_unique<CVexaSettings>();
         form->Create();
-        form->m_pchkPercent = form->GetCheckBox(res::kPercentCheck);
-        form->m_pchkPixel = form->GetCheckBox(res::kPixelCheck);
-        form->m_pchkColgroupUse = form->GetCheckBox(res::kColgroupUseCheck);
-        form->m_pchkColgroupNoUse = form->GetCheckBox(res::kColgroupNoUseCheck);
+        form->TakeCheckBoxes();
         form->m_tag.m_pszExeDir = m_dir;
         return form;
     }

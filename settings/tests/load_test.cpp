@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "res/ids.h"
 
 namespace {
 
