@@ -8,8 +8,8 @@
 #include "app/VexaApp.h"
 #include "app/VexaDlg.h"
 #include "platform/cp932.h"
-#include "platform/headless.h"
-#include "platform/window_desktop.h"
+#include "dialog/headless.h"
+#include "dialog/window_desktop.h"
 #include "res/ids.h"
 #include "res/resources.h"
 
@@ -65,27 +65,27 @@ CommandLine Only(CommandLine::Action action) {
 // The same start-up as the window's, on the console desktop, then what the user
 // would type and the write button.
 int WriteWithoutWindow(const std::vector<TypedText>& typed) {
-    auto console = std::make_unique<platform::HeadlessDesktop>();
-    platform::HeadlessDesktop& desktop = *console;
-    platform::InstallDesktop(std::move(console));
+    auto console = std::make_unique<dialog::HeadlessDesktop>();
+    dialog::HeadlessDesktop& desktop = *console;
+    dialog::InstallDesktop(std::move(console));
     CVexaDlg dlg;
     dlg.Create();
-    platform::HeadlessWindow& window = *desktop.LastWindow();
+    dialog::HeadlessWindow& window = *desktop.LastWindow();
     for (const TypedText& t : typed) window.Type(t.box, platform::Cp932(t.text));
     return dlg.WriteFile();
 }
 
 int OpenWindow(int& argc, char** argv) {
     std::string whyNot;
-    std::unique_ptr<platform::Desktop> desktop = platform::LoadWindowDesktop(argc, argv, whyNot);
+    std::unique_ptr<dialog::Desktop> desktop = dialog::LoadWindowDesktop(argc, argv, whyNot);
     if (!desktop) {
         Print(stderr, "vexa: " + whyNot + "\n");
         return 1;
     }
-    platform::InstallDesktop(std::move(desktop));
+    dialog::InstallDesktop(std::move(desktop));
     theApp.InitInstance();
     // The window back end goes while the program still runs, not among its statics.
-    platform::InstallDesktop(nullptr);
+    dialog::InstallDesktop(nullptr);
     return 0;
 }
 

@@ -2,10 +2,10 @@
 // The version box, opened from the main window's system menu: a fixed text with
 // the program's icon and an OK button, nothing to edit.
 
-#include "platform/dialog.h"
+#include "dialog/dialog.h"
 #include "res/resources.h"
 
-class CVersionDlg : public platform::Dialog {
+class CVersionDlg : public dialog::Dialog {
 public:
     CVersionDlg() : Dialog(res::VersionDialog()) {}
 };

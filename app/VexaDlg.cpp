@@ -5,6 +5,8 @@
 #include <variant>
 
 #include "app/VersionDlg.h"
+#include "dialog/desktop.h"
+#include "form/Fields.h"
 #include "platform/cp932.h"
 #include "platform/numbers.h"
 #include "res/ids.h"
@@ -12,13 +14,13 @@
 
 namespace {
 
-using platform::ControlEvent;
+using dialog::ControlEvent;
 
 enum class WindowMessage { SysCommand, Paint, QueryDragIcon };
 
 using PlainHandler = void (CVexaDlg::*)();
 using SysCommandHandler = void (CVexaDlg::*)(unsigned, long);
-using DragIconHandler = const platform::IconTemplate* (CVexaDlg::*)() const;
+using DragIconHandler = const dialog::IconTemplate* (CVexaDlg::*)() const;
 
 // One row of the window's message map.
 struct MessageEntry {
@@ -72,27 +74,13 @@ constexpr MessageEntry kMessageMap[] = {
 };
 static_assert(std::size(kMessageMap) == 35);
 
-// What start-up puts into the form when the settings file was not read through.
-// The other texts and the font-family list keep what a short file gave them.
-struct TextDefault {
-    std::string CVexaForm::*value;
-    std::string_view text;
-};
-
-constexpr TextDefault kTextDefaults[] = {
-    {&CVexaForm::m_strCount, "100"},   {&CVexaForm::m_strWidth, ""},      {&CVexaForm::m_strBorder, ""},
-    {&CVexaForm::m_strCellSpacing, ""}, {&CVexaForm::m_strColWidth1, ""}, {&CVexaForm::m_strColWidth2, ""},
-    {&CVexaForm::m_strColWidth3, ""},
-};
-
-constexpr platform::ChoiceList CVexaForm::*kListsOnFirstItem[] = {
-    &CVexaForm::m_cbRules,   &CVexaForm::m_cbFrame,   &CVexaForm::m_cbAlign1,
-    &CVexaForm::m_cbVAlign1, &CVexaForm::m_cbAlign2,  &CVexaForm::m_cbVAlign2,
-    &CVexaForm::m_cbAlign3,  &CVexaForm::m_cbVAlign3,
-};
-
 // The system reserves the lowest four bits of a system command for itself.
 constexpr unsigned kSystemBits = 0xFu;
+
+// Anything but an explicit Yes keeps the old page.
+bool AskBeforeOverwriting(const std::string& question) {
+    return dialog::ShowMessage(question, dialog::kMbYesNo | dialog::kMbIconQuestion) == dialog::kIdYes;
+}
 
 }  // namespace
 
@@ -117,14 +105,22 @@ bool CVexaDlg::OnInitDialog() {
     return true;
 }
 
+// What the settings file did not give: the other texts and the font-family
+// list keep what a short file gave them.
 void CVexaDlg::ApplyDefaults() {
-    for (const TextDefault& d : kTextDefaults) this->*d.value = std::string(d.text);
-    for (platform::ChoiceList CVexaForm::*list : kListsOnFirstItem) (this->*list).Select(0);
-    SetWidthUnit(true);
-    SetColgroupUse(false);
+    for (const form::TextField* field : form::kTexts) {
+        if (field->fallback != nullptr) this->*field->value = field->fallback;
+    }
+    for (const form::ListField* field : form::kLists) {
+        if (field->firstItemAtStart) (this->*field->member).Select(0);
+    }
+    for (const form::CheckField* field : form::kChecks) {
+        (this->*field->handle)->SetState(field->checkedAtStart ? 1 : 0);
+        if (field->flag != nullptr) this->*field->flag = field->checkedAtStart;
+    }
 }
 
-void CVexaDlg::OnEvent(int id, platform::ControlEvent event) {
+void CVexaDlg::OnEvent(int id, dialog::ControlEvent event) {
     for (const MessageEntry& entry : kMessageMap) {
         if (entry.source != id || entry.event != decltype(entry.event){event}) continue;
         if (const PlainHandler* handler = std::get_if<PlainHandler>(&entry.handler)) (this->*(*handler))();
@@ -144,17 +140,17 @@ void CVexaDlg::OnSysCommand(unsigned command, long param) {
 // Signed arithmetic on purpose: a client area narrower than the icon gives a
 // position that truncates toward zero rather than a huge unsigned one.
 void CVexaDlg::OnPaint() {
-    platform::Window& window = GetWindow();
+    dialog::Window& window = GetWindow();
     if (!window.IsMinimised()) {
         CVexaForm::OnPaint();
         return;
     }
-    const platform::Size icon = window.StandardIconSize();
-    const platform::Size client = window.ClientSize();
+    const dialog::Size icon = window.StandardIconSize();
+    const dialog::Size client = window.ClientSize();
     window.DrawIcon((client.width - icon.width + 1) / 2, (client.height - icon.height + 1) / 2);
 }
 
-const platform::IconTemplate* CVexaDlg::OnQueryDragIcon() const { return m_hIcon; }
+const dialog::IconTemplate* CVexaDlg::OnQueryDragIcon() const { return m_hIcon; }
 
 // A negative count is held as 0 while the box keeps the typed text.
 void CVexaDlg::OnChangeCount() {
@@ -256,10 +252,10 @@ void CVexaDlg::OnBrowseAnswer() {
 
 // The copy out raises no change, so the box's handler is run by hand afterwards.
 void CVexaDlg::Browse(std::string_view filter, std::string CVexaForm::*file, void (CVexaDlg::*onChange)()) {
-    platform::FileOpenRequest request;
+    dialog::FileOpenRequest request;
     request.filter = platform::Cp932(filter);
     request.defaultExtension = "txt";
-    const std::optional<std::string> chosen = platform::CurrentDesktop().OpenFileDialog(request);
+    const std::optional<std::string> chosen = dialog::CurrentDesktop().OpenFileDialog(request);
     if (!chosen) return;
     UpdateData(true);
     this->*file = *chosen;
@@ -269,17 +265,22 @@ void CVexaDlg::Browse(std::string_view filter, std::string CVexaForm::*file, voi
 
 void CVexaDlg::OnWriteFile() { WriteFile(); }
 
-// Each failing step has shown its own message and closed its files; the form is
-// left as it was, so the next press starts the whole command again.
+// The data operations say what happened and this tells the user, in the order
+// it happened. A failure leaves the form as it was, so the next press starts
+// the whole command again.
 int CVexaDlg::WriteFile() {
     UpdateData(true);
     UpdateData(false);
-    SaveSettings();
+    if (!SaveSettings()) dialog::ShowMessage(g_pszStatusMsg[TS_INIT_WRITE_FAILED], dialog::kMbIconStop);
     UpdateAllAttrs();
-    if (const int status = m_tag.OpenFiles()) return status;
-    if (const int status = m_tag.WriteTable(m_bUseColgroup)) return status;
-    if (const int status = m_tag.CloseFiles()) return status;
-    platform::ShowMessage(SuccessReport(), platform::kMbOk);
+    TagResult result = m_tag.OpenFiles(AskBeforeOverwriting);
+    if (result.Ok()) result = m_tag.WriteTable(m_bUseColgroup);
+    if (result.Ok()) result = m_tag.CloseFiles();
+    if (!result.Ok()) {
+        if (!result.message.empty()) dialog::ShowMessage(result.message, dialog::kMbIconStop);
+        return result.status;
+    }
+    dialog::ShowMessage(SuccessReport(), dialog::kMbOk);
     return TS_ALL_GREEN;
 }
 

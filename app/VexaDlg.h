@@ -14,7 +14,7 @@ public:
     // The window's own messages.
     void OnSysCommand(unsigned command, long param) override;
     void OnPaint() override;
-    const platform::IconTemplate* OnQueryDragIcon() const;
+    const dialog::IconTemplate* OnQueryDragIcon() const;
 
     // Control events.
     void OnChangeCount();
@@ -50,12 +50,12 @@ public:
     void OnEditChangeFontFamily();
 
     // The write command; 0 when the page was written, else the status of the
-    // failure, whose message has already been shown.
+    // failure, whose message it has shown.
     int WriteFile();
 
 protected:
     bool OnInitDialog() override;
-    void OnEvent(int id, platform::ControlEvent event) override;
+    void OnEvent(int id, dialog::ControlEvent event) override;
 
 private:
     void ApplyDefaults();

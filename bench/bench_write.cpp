@@ -6,9 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
-#include <memory>
 
-#include "platform/headless.h"
 #include "platform/numbers.h"
 #include "tabletag/TableTag.h"
 
@@ -17,10 +15,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s COUNT QUESTION_FILE ANSWER_FILE PAGE\n", argv[0]);
         return 2;
     }
-    auto desktop = std::make_unique<platform::ScriptedDesktop>();
-    desktop->answers = {platform::kIdYes};
-    platform::InstallDesktop(std::move(desktop));
-
     CTableTag tag;
     tag.Init();
     tag.m_nCount = platform::DecimalInt(argv[1]);
@@ -32,12 +26,12 @@ int main(int argc, char** argv) {
     tag.m_pszColWidth[0] = " width=\"5%\"";
 
     const auto start = std::chrono::steady_clock::now();
-    int status = tag.OpenFiles();
-    if (status == TS_ALL_GREEN) status = tag.WriteTable(false);
-    if (status == TS_ALL_GREEN) status = tag.CloseFiles();
+    TagResult result = tag.OpenFiles([](const std::string&) { return true; });
+    if (result.Ok()) result = tag.WriteTable(false);
+    if (result.Ok()) result = tag.CloseFiles();
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    if (status != TS_ALL_GREEN) {
-        std::fprintf(stderr, "bench_write: status %d\n", status);
+    if (!result.Ok()) {
+        std::fprintf(stderr, "bench_write: status %d\n", result.status);
         return 1;
     }
     std::printf("%d\n", static_cast<int>(elapsed.count() * 1000));

@@ -1,5 +1,12 @@
-# What the benchmark scripts share: the Release build of the programs they time,
-# the timing of commands taking turns, and peak memory. Sourced, not run.
+# What the benchmark scripts share: a scratch folder for their data, the
+# Release build of the programs they time, the timing of commands taking turns,
+# and peak memory. Sourced, not run.
+
+export LC_ALL=C
+
+# The data's folder, removed when the script ends.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 
 # Builds the named targets in Release into the folder.
 build_release() {

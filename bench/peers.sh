@@ -13,14 +13,11 @@ source bench/lib.sh
 build=${1:-build-bench}
 entries=${2:-1000000}
 runs=3
-export LC_ALL=C
 
 build_release "$build" gen_data vexa
 python=$(python3 -c 'import sys; print(sys.executable)')  # not a version manager's shim
 awk_name=$(awk --version 2>/dev/null | head -n 1 | cut -d, -f1 || true)
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 cp "$build/app/vexa" "$work/vexa"
 q=$work/q.txt a=$work/a.txt
 "$build/bench/gen_data" "$entries" "$q" "$a"

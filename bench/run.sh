@@ -10,13 +10,10 @@ source bench/lib.sh
 build=${1:-build-bench}
 entries=${2:-1000000}
 runs=5
-export LC_ALL=C
 
 build_release "$build" gen_data bench_write
 writer=$build/bench/bench_write
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 "$build/bench/gen_data" "$entries" "$work/q.txt" "$work/a.txt"
 "$build/bench/gen_data" 3 "$work/tiny-q.txt" "$work/tiny-a.txt"
 cat "$work/q.txt" "$work/a.txt" >/dev/null  # both start from the page cache

@@ -12,13 +12,10 @@ build=${1:-build-bench}
 shift || true
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(10000 100000 1000000 10000000)
-export LC_ALL=C
 
 build_release "$build" gen_data bench_write
 writer=$build/bench/bench_write
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 "$build/bench/gen_data" 3 "$work/tiny-q.txt" "$work/tiny-a.txt"
 idle=$(peak_kib "$writer" 3 "$work/tiny-q.txt" "$work/tiny-a.txt" "$work/tiny.htm")
 

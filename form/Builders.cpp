@@ -13,10 +13,10 @@ constexpr size_t kColorLength = 6;
 std::string CVexaForm::MakeNumberAttr(const std::string& text, const char* name, int threshold) const {
     const int n = platform::DecimalInt(text);
     if (n <= threshold) return {};
-    return fragment::Attribute(name, {platform::DecimalString(n)});
+    return fragment::Attribute(name, {std::to_string(n)});
 }
 
-std::string CVexaForm::MakeChoiceAttr(const platform::ChoiceList& list, const char* name, int defaultIndex) const {
+std::string CVexaForm::MakeChoiceAttr(const dialog::ChoiceList& list, const char* name, int defaultIndex) const {
     const int index = list.Selection();
     if (index < 0 || index >= list.Count() || index == defaultIndex) return {};
     return fragment::Attribute(name, {list.ItemText(index)});

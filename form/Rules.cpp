@@ -1,6 +1,7 @@
 #include <array>
 #include <string_view>
 
+#include "form/Fields.h"
 #include "form/Fragment.h"
 #include "form/VexaForm.h"
 #include "platform/numbers.h"
@@ -15,12 +16,6 @@ constexpr std::array kDroppedWithoutBorder = {
     &CTableTag::m_pszBorderColorDark,
     &CTableTag::m_pszBorderColorLight,
 };
-
-constexpr std::array kColWidthTexts = {&CVexaForm::m_strColWidth1, &CVexaForm::m_strColWidth2,
-                                       &CVexaForm::m_strColWidth3};
-constexpr std::array kColAlignLists = {&CVexaForm::m_cbAlign1, &CVexaForm::m_cbAlign2, &CVexaForm::m_cbAlign3};
-constexpr std::array kColVAlignLists = {&CVexaForm::m_cbVAlign1, &CVexaForm::m_cbVAlign2,
-                                        &CVexaForm::m_cbVAlign3};
 
 bool IsColumn(int column) { return column >= 1 && column <= 3; }
 size_t ColumnIndex(int column) { return static_cast<size_t>(column - 1); }
@@ -56,7 +51,7 @@ void CVexaForm::UpdateWidthAttr() {
     if (n <= 0 && m_strWidth != "0") {
         m_tag.m_pszWidth.clear();
     } else {
-        m_tag.m_pszWidth = fragment::Attribute("width", {platform::DecimalString(n), m_bPercent ? "%" : ""});
+        m_tag.m_pszWidth = fragment::Attribute("width", {std::to_string(n), m_bPercent ? "%" : ""});
     }
     UpdateData(false);
 }
@@ -110,19 +105,19 @@ void CVexaForm::UpdateStyleAttr() {
 void CVexaForm::UpdateColWidthAttr(int column) {
     if (!IsColumn(column)) return;
     const size_t i = ColumnIndex(column);
-    m_tag.m_pszColWidth[i] = MakeNumberAttr(this->*kColWidthTexts[i], "width", 0);
+    m_tag.m_pszColWidth[i] = MakeNumberAttr(this->*form::kColumnWidths[i]->value, "width", 0);
 }
 
 void CVexaForm::UpdateColAlignAttr(int column) {
     if (!IsColumn(column)) return;
     const size_t i = ColumnIndex(column);
-    m_tag.m_pszColAlign[i] = MakeChoiceAttr(this->*kColAlignLists[i], "align", 0);
+    m_tag.m_pszColAlign[i] = MakeChoiceAttr(this->*form::kColumnAligns[i]->member, "align", 0);
 }
 
 void CVexaForm::UpdateColVAlignAttr(int column) {
     if (!IsColumn(column)) return;
     const size_t i = ColumnIndex(column);
-    m_tag.m_pszColVAlign[i] = MakeChoiceAttr(this->*kColVAlignLists[i], "valign", 0);
+    m_tag.m_pszColVAlign[i] = MakeChoiceAttr(this->*form::kColumnVAligns[i]->member, "valign", 0);
 }
 
 void CVexaForm::UpdateAllAttrs() {

@@ -4,29 +4,29 @@
 
 #include <string>
 
-#include "platform/dialog.h"
+#include "dialog/dialog.h"
 #include "tabletag/TableTag.h"
 
-class CVexaForm : public platform::Dialog {
+class CVexaForm : public dialog::Dialog {
 public:
     CVexaForm();
 
     bool m_bPercent = false;
     bool m_bUseColgroup = false;
-    platform::CheckBox* m_pchkPercent = nullptr;
-    platform::CheckBox* m_pchkPixel = nullptr;
-    platform::CheckBox* m_pchkColgroupUse = nullptr;
-    platform::CheckBox* m_pchkColgroupNoUse = nullptr;
+    dialog::CheckBox* m_pchkPercent = nullptr;
+    dialog::CheckBox* m_pchkPixel = nullptr;
+    dialog::CheckBox* m_pchkColgroupUse = nullptr;
+    dialog::CheckBox* m_pchkColgroupNoUse = nullptr;
     CTableTag m_tag;
-    platform::ChoiceList m_cbFontFamily;
-    platform::ChoiceList m_cbVAlign3;
-    platform::ChoiceList m_cbVAlign2;
-    platform::ChoiceList m_cbVAlign1;
-    platform::ChoiceList m_cbAlign3;
-    platform::ChoiceList m_cbAlign2;
-    platform::ChoiceList m_cbAlign1;
-    platform::ChoiceList m_cbFrame;
-    platform::ChoiceList m_cbRules;
+    dialog::ChoiceList m_cbFontFamily;
+    dialog::ChoiceList m_cbVAlign3;
+    dialog::ChoiceList m_cbVAlign2;
+    dialog::ChoiceList m_cbVAlign1;
+    dialog::ChoiceList m_cbAlign3;
+    dialog::ChoiceList m_cbAlign2;
+    dialog::ChoiceList m_cbAlign1;
+    dialog::ChoiceList m_cbFrame;
+    dialog::ChoiceList m_cbRules;
     std::string m_strWidth;
     std::string m_strCount;
     std::string m_strBorder;
@@ -43,14 +43,14 @@ public:
     std::string m_strAnswerFile;
     std::string m_strOutputName;
     std::string m_strQuestionFile;
-    const platform::IconTemplate* m_hIcon = nullptr;
+    const dialog::IconTemplate* m_hIcon = nullptr;
 
     // Takes the handles of the four check boxes, once the window exists.
     void TakeCheckBoxes();
 
     // Builders: each returns a new fragment, empty when the value makes no attribute.
     std::string MakeNumberAttr(const std::string& text, const char* name, int threshold) const;
-    std::string MakeChoiceAttr(const platform::ChoiceList& list, const char* name, int defaultIndex) const;
+    std::string MakeChoiceAttr(const dialog::ChoiceList& list, const char* name, int defaultIndex) const;
     std::string MakeColorAttr(const std::string& text, const char* name) const;
 
     // Rules: each rebuilds its fragments of m_tag from the form values.
@@ -75,5 +75,5 @@ public:
     }
 
 protected:
-    void DoDataExchange(platform::DataExchange& dx) override;
+    void DoDataExchange(dialog::DataExchange& dx) override;
 };

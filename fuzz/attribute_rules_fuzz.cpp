@@ -1,8 +1,9 @@
 // The attribute rules on any form. The input's first line holds the nine list
-// selections (rules, frame, font family, then align and valign of each column)
-// and the percent flag, as decimal numbers between blanks; the next
-// sixteen lines are the texts in the order of the exchange list; every further
-// line is one more font name in the font-family list.
+// selections, in the order the data exchange binds the lists (font family,
+// then valign and align of columns 3 to 1, frame, rules), and the percent flag,
+// as decimal numbers between blanks; the next sixteen lines are the texts in
+// the order of the exchange list; every further line is one more font name in
+// the font-family list.
 //
 // Beyond not crashing, each fragment the rules leave must be empty or one
 // attribute of its own name whose value is what that attribute may hold.
@@ -14,26 +15,12 @@
 #include <string>
 #include <string_view>
 
+#include "form/Fields.h"
 #include "form/VexaForm.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/numbers.h"
 
 namespace {
-
-constexpr std::array kLists = {
-    &CVexaForm::m_cbRules,  &CVexaForm::m_cbFrame,   &CVexaForm::m_cbFontFamily,
-    &CVexaForm::m_cbAlign1, &CVexaForm::m_cbVAlign1, &CVexaForm::m_cbAlign2,
-    &CVexaForm::m_cbVAlign2, &CVexaForm::m_cbAlign3, &CVexaForm::m_cbVAlign3,
-};
-
-constexpr std::array kTexts = {
-    &CVexaForm::m_strWidth,           &CVexaForm::m_strCount,           &CVexaForm::m_strBorder,
-    &CVexaForm::m_strCellSpacing,     &CVexaForm::m_strCellPadding,     &CVexaForm::m_strBgColor,
-    &CVexaForm::m_strBorderColor,     &CVexaForm::m_strBorderColorDark, &CVexaForm::m_strBorderColorLight,
-    &CVexaForm::m_strFontSize,        &CVexaForm::m_strColWidth1,       &CVexaForm::m_strColWidth2,
-    &CVexaForm::m_strColWidth3,       &CVexaForm::m_strAnswerFile,      &CVexaForm::m_strOutputName,
-    &CVexaForm::m_strQuestionFile,
-};
 
 enum class Value { Count, CountOrZero, Width, Color, Choice, Style };
 
@@ -169,7 +156,7 @@ std::string_view NextWord(std::string_view& text) {
 
 // The selections and the percent flag from the first line.
 void ApplyChoices(CVexaForm& form, std::string_view line) {
-    for (auto list : kLists) (form.*list).Select(platform::DecimalInt(NextWord(line)));
+    for (const form::ListField* list : form::kLists) (form.*list->member).Select(platform::DecimalInt(NextWord(line)));
     form.m_bPercent = platform::DecimalInt(NextWord(line)) != 0;
 }
 
@@ -181,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CVexaForm form;
     form.Create();
     const std::string_view choices = NextLine(input);
-    for (auto text : kTexts) form.*text = NextLine(input);
+    for (const form::TextField* text : form::kTexts) form.*text->value = NextLine(input);
     while (!input.empty()) form.m_cbFontFamily.Append(NextLine(input));
     ApplyChoices(form, choices);
     form.UpdateData(false);

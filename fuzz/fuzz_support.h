@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/headless.h"
+#include "testing/scripted_desktop.h"
 
 namespace fuzz {
 
@@ -89,11 +89,11 @@ inline std::string_view AsText(const uint8_t* data, size_t size) {
 }
 
 // The scripted desktop installed for the whole run; a question is answered No.
-inline platform::ScriptedDesktop& Desktop() {
-    static platform::ScriptedDesktop* const desktop = [] {
-        auto scripted = std::make_unique<platform::ScriptedDesktop>();
-        platform::ScriptedDesktop* kept = scripted.get();
-        platform::InstallDesktop(std::move(scripted));
+inline ScriptedDesktop& Desktop() {
+    static ScriptedDesktop* const desktop = [] {
+        auto scripted = std::make_unique<ScriptedDesktop>();
+        ScriptedDesktop* kept = scripted.get();
+        dialog::InstallDesktop(std::move(scripted));
         return kept;
     }();
     return *desktop;

@@ -3,8 +3,8 @@
 // first form feed, then the answer file.
 //
 // Beyond not crashing, the writer must agree with a plain reading of the files
-// on whether the count is met, leave the page complete or absent, show one box
-// on failure and none on success, and leave no file open and none behind.
+// on whether the count is met, leave the page complete or absent, give a text
+// to tell on failure, and leave no file open and none behind.
 
 #include <cstddef>
 #include <cstdint>
@@ -73,29 +73,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int count = platform::DecimalInt(header);
     const bool useColgroup = header.find('C') != std::string_view::npos;
     const fuzz::Scratch& folder = Folder();
-    platform::ScriptedDesktop& desktop = fuzz::Desktop();
     folder.Store("q.txt", questions);
     folder.Store("a.txt", answers);
     folder.Remove("page.htm");
-    desktop.shown.clear();
 
     CTableTag tag;
     PrepareRecord(tag, count);
-    fuzz::Require(tag.OpenFiles() == TS_ALL_GREEN, "a fresh page and two files open");
-    int status = tag.WriteTable(useColgroup);
-    if (status == TS_ALL_GREEN) status = tag.CloseFiles();
+    fuzz::Require(tag.OpenFiles([](const std::string&) { return false; }).Ok(), "a fresh page and two files open");
+    TagResult result = tag.WriteTable(useColgroup);
+    if (result.Ok()) result = tag.CloseFiles();
+    const int status = result.status;
 
     fuzz::Require(status == ExpectedStatus(count, EntriesIn(questions), EntriesIn(answers)),
                   "the status is the one the files call for");
     fuzz::Require(!tag.m_fpQuestion && !tag.m_fpAnswer && !tag.m_fpOutput, "no file stays open");
     if (status != TS_ALL_GREEN) {
-        fuzz::Require(desktop.shown.size() == 1 && desktop.shown[0].style == platform::kMbIconStop,
-                      "a failure shows one stop box");
+        fuzz::Require(!result.message.empty(), "a failure has a text to tell");
         fuzz::Require(folder.Entries() == std::vector<std::string>{"a.txt", "q.txt"},
                       "a failed write leaves no page and no new file");
         return 0;
     }
-    fuzz::Require(desktop.shown.empty(), "a success shows no box");
+    fuzz::Require(result.message.empty(), "a success has nothing to tell");
     fuzz::Require(folder.Entries() == std::vector<std::string>{"a.txt", "page.htm", "q.txt"},
                   "a finished write leaves the page and no new file");
     const std::string page = folder.Load("page.htm");

@@ -4,7 +4,7 @@
 //
 // Beyond not crashing, whatever the reader makes of a file must survive a save
 // and a second load unchanged: the second save writes the first one's bytes.
-// A load and a save show no box and leave nothing new in dat/.
+// A save succeeds and leaves nothing new in dat/.
 
 #include <cstddef>
 #include <cstdint>
@@ -44,7 +44,7 @@ bool HasFortyTwoStoredLines(std::string_view file) {
 
 // Saves the form and gives back the bytes that it stored.
 std::string Saved(CVexaSettings& form) {
-    form.SaveSettings();
+    fuzz::Require(form.SaveSettings(), "a save succeeds");
     return Folder().Load("dat/init.vexa");
 }
 
@@ -62,8 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         folder.Remove("dat/font.vexa");
     }
-    platform::ScriptedDesktop& desktop = fuzz::Desktop();
-    desktop.shown.clear();
 
     const auto first = NewForm();
     const int read = first->LoadSettings();
@@ -75,7 +73,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Require(second->LoadSettings() == 1, "a saved file is read through");
     fuzz::Require(Saved(*second) == once, "a saved form comes back unchanged");
 
-    fuzz::Require(desktop.shown.empty(), "loads and saves show no box");
     const std::vector<std::string> expected =
         hasFontList ? std::vector<std::string>{"font.vexa", "init.vexa"} : std::vector<std::string>{"init.vexa"};
     fuzz::Require(folder.Entries("dat") == expected, "a save leaves no new file behind");

@@ -108,12 +108,6 @@ double DecimalDouble(std::string_view text) {
     return negative ? -value : value;
 }
 
-std::string DecimalString(int value) {
-    std::array<char, std::numeric_limits<int>::digits10 + 3> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    return std::string(buffer.data(), result.ptr);
-}
-
 std::string FixedOneDecimal(double value) {
     // Sign, every integer digit of the largest double, the point and one decimal.
     std::array<char, std::numeric_limits<double>::max_exponent10 + 4> buffer{};

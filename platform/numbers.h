@@ -17,9 +17,6 @@ int DecimalInt(std::string_view text);
 // for a double: infinity.
 double DecimalDouble(std::string_view text);
 
-// The plain decimal form, as "%d" writes it.
-std::string DecimalString(int value);
-
 // One digit after the decimal point, as "%.1f" in the C locale ("inf" for infinity).
 std::string FixedOneDecimal(double value);
 

@@ -5,17 +5,17 @@
 namespace res {
 namespace {
 
-using K = platform::ControlKind;
-using platform::kAlignCenter;
-using platform::kAlignRight;
-using platform::kStyleNone;
-using platform::kTabStop;
+using K = dialog::ControlKind;
+using dialog::kAlignCenter;
+using dialog::kAlignRight;
+using dialog::kStyleNone;
+using dialog::kTabStop;
 
-constexpr unsigned kEdit = platform::kAutoHScroll | platform::kTabStop;
-constexpr unsigned kColourEdit = kEdit | platform::kUpperCase;
+constexpr unsigned kEdit = dialog::kAutoHScroll | dialog::kTabStop;
+constexpr unsigned kColourEdit = kEdit | dialog::kUpperCase;
 
 // Template order is the tab order: labels and group boxes sit just before what they name.
-constexpr platform::ControlTemplate kMainControls[] = {
+constexpr dialog::ControlTemplate kMainControls[] = {
     {kCountLabel, K::Label, "質問数", 5, 8, 22, 8, kStyleNone},
     {kCountEdit, K::Edit, "", 30, 5, 40, 14, kEdit},
     {kTableGroup, K::GroupBox, "<TABLE>", 5, 25, 105, 220, kAlignRight},
@@ -84,13 +84,13 @@ constexpr std::string_view kFontFamilies[] = {"", "ＭＳ ゴシック", "ＭＳ
 constexpr std::string_view kAligns[] = {"LEFT", "CENTER", "RIGHT", "JUSTIFY", "CHAR"};
 constexpr std::string_view kVAligns[] = {"MIDDLE", "TOP", "BOTTOM", "BASELINE"};
 
-constexpr platform::ListItemsTemplate kMainListItems[] = {
+constexpr dialog::ListItemsTemplate kMainListItems[] = {
     {kRulesList, kRules},       {kFrameList, kFrames},     {kFontFamilyList, kFontFamilies},
     {kAlign1List, kAligns},     {kAlign2List, kAligns},    {kAlign3List, kAligns},
     {kVAlign1List, kVAligns},   {kVAlign2List, kVAligns},  {kVAlign3List, kVAligns},
 };
 
-constexpr platform::ControlTemplate kVersionControls[] = {
+constexpr dialog::ControlTemplate kVersionControls[] = {
     {kNoId, K::Icon, "", 11, 17, 20, 20, kStyleNone},
     {kNoId, K::Label, kVersionLine, 40, 10, 60, 8, kStyleNone},
     {kNoId, K::Label, "2002年4月1日", 40, 25, 80, 8, kStyleNone},
@@ -159,17 +159,17 @@ constexpr std::string_view kSmallRows[] = {
     "0000000000000000",
 };
 
-constexpr platform::IconTemplate kAppIcon = {
+constexpr dialog::IconTemplate kAppIcon = {
     kIconId,
     {32, kPalette, kLargeRows},
     {16, kPalette, kSmallRows},
 };
 
-constexpr platform::DialogTemplate kMainDialog = {
+constexpr dialog::DialogTemplate kMainDialog = {
     kMainDialogId, "Vexa", "ＭＳ Ｐゴシック", 9, 309, 249, kMainControls, kMainListItems, &kAppIcon,
 };
 
-constexpr platform::DialogTemplate kVersionDialog = {
+constexpr dialog::DialogTemplate kVersionDialog = {
     kVersionDialogId, "Vexaのﾊﾞｰｼﾞｮﾝ情報", "ＭＳ Ｐゴシック", 9, 134, 75, kVersionControls, {}, &kAppIcon,
 };
 
@@ -184,9 +184,9 @@ constexpr StringResource kStrings[] = {
 
 }  // namespace
 
-const platform::DialogTemplate& MainDialog() { return kMainDialog; }
-const platform::DialogTemplate& VersionDialog() { return kVersionDialog; }
-const platform::IconTemplate& AppIcon() { return kAppIcon; }
+const dialog::DialogTemplate& MainDialog() { return kMainDialog; }
+const dialog::DialogTemplate& VersionDialog() { return kVersionDialog; }
+const dialog::IconTemplate& AppIcon() { return kAppIcon; }
 
 std::string_view LoadString(int id) {
     for (const StringResource& s : kStrings) {

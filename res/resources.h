@@ -4,14 +4,14 @@
 
 #include <string_view>
 
-#include "platform/dialog_template.h"
+#include "dialog/dialog_template.h"
 #include "res/ids.h"
 
 namespace res {
 
-const platform::DialogTemplate& MainDialog();     // template 102
-const platform::DialogTemplate& VersionDialog();  // template 100
-const platform::IconTemplate& AppIcon();          // icon 128
+const dialog::DialogTemplate& MainDialog();     // template 102
+const dialog::DialogTemplate& VersionDialog();  // template 100
+const dialog::IconTemplate& AppIcon();          // icon 128
 // A string resource in UTF-8, empty when there is none with that number.
 std::string_view LoadString(int id);
 

@@ -3,8 +3,10 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <variant>
 
-#include "platform/desktop.h"
+#include "form/Fields.h"
 #include "platform/numbers.h"
 #include "platform/textfile.h"
 
@@ -18,80 +20,68 @@ constexpr char kFontListFile[] = "dat/font.vexa";
 // The open drop-down part of the font-family list is at least this wide, in pixels.
 constexpr int kFontDropDownWidth = 125;
 
-enum class LineKind { Skip, Text, Index, Check };
+// What a value line holds: a text as it is, the index of a list's selection
+// (-1 for none), or a check box's state; a heading or an empty line holds none.
+using LineValue = std::variant<std::monostate, const form::TextField*, const form::ListField*, const form::CheckField*>;
 
 // One line of the settings file. `lead` is the whole line of a heading or an
 // empty line, and the label of a value line, whose length is the value's column.
 struct SettingsLine {
-    LineKind kind;
     std::string_view lead;
-    std::string CVexaForm::*text = nullptr;
-    platform::ChoiceList CVexaForm::*list = nullptr;
-    platform::CheckBox* CVexaForm::*box = nullptr;
-    bool CVexaForm::*flag = nullptr;  // follows the box, when there is one
+    LineValue value;
 };
 
-constexpr SettingsLine Skip(std::string_view line) { return {LineKind::Skip, line}; }
-
-constexpr SettingsLine Text(std::string_view label, std::string CVexaForm::*text) {
-    return {LineKind::Text, label, text};
-}
-
-constexpr SettingsLine Index(std::string_view label, platform::ChoiceList CVexaForm::*list) {
-    return {LineKind::Index, label, nullptr, list};
-}
-
-constexpr SettingsLine Check(std::string_view label, platform::CheckBox* CVexaForm::*box,
-                             bool CVexaForm::*flag = nullptr) {
-    return {LineKind::Check, label, nullptr, nullptr, box, flag};
-}
+constexpr SettingsLine Skip(std::string_view line) { return {line, std::monostate{}}; }
+constexpr SettingsLine Text(std::string_view label, const form::TextField& field) { return {label, &field}; }
+constexpr SettingsLine Index(std::string_view label, const form::ListField& field) { return {label, &field}; }
+constexpr SettingsLine Check(std::string_view label, const form::CheckField& field) { return {label, &field}; }
 
 // The file line by line. Files of earlier versions must keep reading, so every
 // byte stays as it always was, misspellings included; the reader goes by
 // position and column only, so hand-edited labels do not matter.
 constexpr std::array kSettingsLines = {
     Skip("*** NUMBER OF QUESTION AND ANSWER ***"),
-    Text("01. ", &CVexaForm::m_strCount),
+    Text("01. ", form::kCount),
     Skip(""),
     Skip("*** <TABLE> TAG ATTRIBUTE ***"),
-    Text("11.            width: ", &CVexaForm::m_strWidth),
-    Text("12.           border: ", &CVexaForm::m_strBorder),
-    Text("13.      cellspacing: ", &CVexaForm::m_strCellSpacing),
-    Text("14.      cdllpadding: ", &CVexaForm::m_strCellPadding),
-    Index("15.            rules: ", &CVexaForm::m_cbRules),
-    Index("16.            frame: ", &CVexaForm::m_cbFrame),
-    Text("17.          bgcolor: ", &CVexaForm::m_strBgColor),
-    Text("18.      bordercolor: ", &CVexaForm::m_strBorderColor),
-    Text("19.  bordercolordark: ", &CVexaForm::m_strBorderColorDark),
-    Text("20. bordercolorlight: ", &CVexaForm::m_strBorderColorLight),
-    Text("21.        font-size: ", &CVexaForm::m_strFontSize),
-    Index("22.      font-family: ", &CVexaForm::m_cbFontFamily),
+    Text("11.            width: ", form::kWidth),
+    Text("12.           border: ", form::kBorder),
+    Text("13.      cellspacing: ", form::kCellSpacing),
+    Text("14.      cdllpadding: ", form::kCellPadding),
+    Index("15.            rules: ", form::kRules),
+    Index("16.            frame: ", form::kFrame),
+    Text("17.          bgcolor: ", form::kBgColor),
+    Text("18.      bordercolor: ", form::kBorderColor),
+    Text("19.  bordercolordark: ", form::kBorderColorDark),
+    Text("20. bordercolorlight: ", form::kBorderColorLight),
+    Text("21.        font-size: ", form::kFontSize),
+    Index("22.      font-family: ", form::kFontFamily),
     Skip(""),
     Skip("*** <TD> OR <COLGROUP> OF 1ST TAG ATTRIBUTE ***"),
-    Text("30.  width: ", &CVexaForm::m_strColWidth1),
-    Index("31.  align: ", &CVexaForm::m_cbAlign1),
-    Index("32. valing: ", &CVexaForm::m_cbVAlign1),
+    Text("30.  width: ", form::kColWidth1),
+    Index("31.  align: ", form::kAlign1),
+    Index("32. valing: ", form::kVAlign1),
     Skip(""),
     Skip("*** <TD> OR <COLGROUP> OF 2ND TAG ATTRIBUTE ***"),
-    Text("40.  width: ", &CVexaForm::m_strColWidth2),
-    Index("41.  align: ", &CVexaForm::m_cbAlign2),
-    Index("42. valing: ", &CVexaForm::m_cbVAlign2),
+    Text("40.  width: ", form::kColWidth2),
+    Index("41.  align: ", form::kAlign2),
+    Index("42. valing: ", form::kVAlign2),
     Skip(""),
     Skip("*** <TD> OR <COLGROUP> OF 3RD TAG ATTRIBUTE ***"),
-    Text("50.  width: ", &CVexaForm::m_strColWidth3),
-    Index("51.  align: ", &CVexaForm::m_cbAlign3),
-    Index("52. valing: ", &CVexaForm::m_cbVAlign3),
+    Text("50.  width: ", form::kColWidth3),
+    Index("51.  align: ", form::kAlign3),
+    Index("52. valing: ", form::kVAlign3),
     Skip(""),
     Skip("*** CHECK CONTROL BOX ***"),
-    Check("80.  unit of width %: ", &CVexaForm::m_pchkPercent, &CVexaForm::m_bPercent),
-    Check("80. unit of width px: ", &CVexaForm::m_pchkPixel),
-    Check("81.   <COLGROUP> use: ", &CVexaForm::m_pchkColgroupUse, &CVexaForm::m_bUseColgroup),
-    Check("81. <COLGROUP> nouse: ", &CVexaForm::m_pchkColgroupNoUse),
+    Check("80.  unit of width %: ", form::kPercent),
+    Check("80. unit of width px: ", form::kPixel),
+    Check("81.   <COLGROUP> use: ", form::kColgroupUse),
+    Check("81. <COLGROUP> nouse: ", form::kColgroupNoUse),
     Skip(""),
     Skip("*** CONTROLED FILE  ***"),
-    Text("90. question file path: ", &CVexaForm::m_strQuestionFile),
-    Text("91.   answer file path: ", &CVexaForm::m_strAnswerFile),
-    Text("92.   output file name: ", &CVexaForm::m_strOutputName),
+    Text("90. question file path: ", form::kQuestionFile),
+    Text("91.   answer file path: ", form::kAnswerFile),
+    Text("92.   output file name: ", form::kOutputName),
 };
 static_assert(kSettingsLines.size() == 42);
 
@@ -109,44 +99,52 @@ std::string_view ValueAt(std::string_view line, size_t column) {
 }
 
 // Each line is one name, an empty line an empty name; the list is optional.
-void AppendFontList(platform::ChoiceList& list, const std::string& path) {
+void AppendFontList(dialog::ChoiceList& list, const std::string& path) {
     platform::TextReader file;
     if (!file.Open(path)) return;
     std::string line;
     while (file.ReadLine(line)) list.Append(LineText(line));
 }
 
-void ApplyValue(CVexaForm& form, const SettingsLine& entry, std::string_view value) {
-    switch (entry.kind) {
-        case LineKind::Text:
-            form.*entry.text = value;
-            break;
-        case LineKind::Index:
-            (form.*entry.list).Select(platform::DecimalInt(value));
-            break;
-        case LineKind::Check: {
-            const int state = platform::DecimalInt(value);
-            (form.*entry.box)->SetState(state);
-            if (entry.flag != nullptr) form.*entry.flag = state == 1;
-            break;
-        }
-        case LineKind::Skip:
-            break;
-    }
+// Each kind of value as it is read into the form and as it is stored.
+void Apply(CVexaForm& form, const form::TextField& field, std::string_view value) { form.*field.value = value; }
+std::string Stored(const CVexaForm& form, const form::TextField& field) { return form.*field.value; }
+
+void Apply(CVexaForm& form, const form::ListField& field, std::string_view value) {
+    (form.*field.member).Select(platform::DecimalInt(value));
+}
+std::string Stored(const CVexaForm& form, const form::ListField& field) {
+    return std::to_string((form.*field.member).Selection());
 }
 
-std::string ValueOf(const CVexaForm& form, const SettingsLine& entry) {
-    switch (entry.kind) {
-        case LineKind::Text:
-            return form.*entry.text;
-        case LineKind::Index:
-            return std::to_string((form.*entry.list).Selection());
-        case LineKind::Check:
-            return std::to_string((form.*entry.box)->State());
-        case LineKind::Skip:
-            break;
-    }
-    return {};
+// The pair's flag follows its first box: only a state of 1 sets it.
+void Apply(CVexaForm& form, const form::CheckField& field, std::string_view value) {
+    const int state = platform::DecimalInt(value);
+    (form.*field.handle)->SetState(state);
+    if (field.flag != nullptr) form.*field.flag = state == 1;
+}
+std::string Stored(const CVexaForm& form, const form::CheckField& field) {
+    return std::to_string((form.*field.handle)->State());
+}
+
+void ApplyLine(CVexaForm& form, const SettingsLine& entry, std::string_view line) {
+    const std::string_view value = ValueAt(LineText(line), entry.lead.size());
+    std::visit([&](auto field) {
+        if constexpr (std::is_pointer_v<decltype(field)>) {
+            Apply(form, *field, value);
+        }
+    }, entry.value);
+}
+
+std::string StoredLine(const CVexaForm& form, const SettingsLine& entry) {
+    const std::string value = std::visit([&](auto field) {
+        if constexpr (std::is_pointer_v<decltype(field)>) {
+            return Stored(form, *field);
+        } else {
+            return std::string();
+        }
+    }, entry.value);
+    return std::string(entry.lead) + value + "\n";
 }
 
 }  // namespace
@@ -160,21 +158,18 @@ int CVexaSettings::LoadSettings() {
     std::string line;
     for (const SettingsLine& entry : kSettingsLines) {
         if (!file.ReadLine(line)) return 0;
-        if (entry.kind == LineKind::Skip) continue;
-        ApplyValue(*this, entry, ValueAt(LineText(line), entry.lead.size()));
+        ApplyLine(*this, entry, line);
     }
     return 1;
 }
 
-void CVexaSettings::SaveSettings() {
+bool CVexaSettings::SaveSettings() {
     const std::string path = m_tag.m_pszExeDir + kSettingsFile;
     platform::ReplacingTextWriter file;
     // The folder is made only when the file cannot be opened without it, as on the first save.
-    if (file.Open(path) || (platform::MakeFolder(m_tag.m_pszExeDir + kFolder) && file.Open(path))) {
-        for (const SettingsLine& entry : kSettingsLines) {
-            file.Write(std::string(entry.lead) + ValueOf(*this, entry) + "\n");
-        }
-        if (file.Commit()) return;
+    if (!file.Open(path) && !(platform::MakeFolder(m_tag.m_pszExeDir + kFolder) && file.Open(path))) return false;
+    for (const SettingsLine& entry : kSettingsLines) {
+        file.Write(StoredLine(*this, entry));
     }
-    platform::ShowMessage(g_pszStatusMsg[TS_INIT_WRITE_FAILED], platform::kMbIconStop);
+    return file.Commit();
 }

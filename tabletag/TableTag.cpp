@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "platform/cp932.h"
-#include "platform/desktop.h"
 
 const std::array<std::string, TS_COUNT> g_pszStatusMsg = {
     platform::Cp932("オールグリーン"),
@@ -40,10 +39,7 @@ constexpr std::array<std::string, 3> CTableTag::*kColumnStrings[] = {
     &CTableTag::m_pszColVAlign,
 };
 
-int ShowStop(int status) {
-    platform::ShowMessage(g_pszStatusMsg[status], platform::kMbIconStop);
-    return status;
-}
+TagResult Failure(TagStatus status) { return {status, g_pszStatusMsg[status]}; }
 
 // Opens a fresh reader on the path; null when it does not open.
 std::unique_ptr<platform::TextReader> OpenInput(const std::string& path) {
@@ -77,42 +73,39 @@ int CTableTag::CountHexDigits(const std::string& text) {
     return kMaxDigits;
 }
 
-int CTableTag::OpenFiles() {
-    if (m_pszQuestionPath.empty()) return ShowStop(TS_NO_QUESTION_FILE);
-    if (m_pszAnswerPath.empty()) return ShowStop(TS_NO_ANSWER_FILE);
-    if (m_pszOutputPath.empty() || m_pszOutputPath == m_pszExeDir + ".htm") return ShowStop(TS_NO_OUTPUT_NAME);
+TagResult CTableTag::OpenFiles(const OverwriteQuestion& mayOverwrite) {
+    if (m_pszQuestionPath.empty()) return Failure(TS_NO_QUESTION_FILE);
+    if (m_pszAnswerPath.empty()) return Failure(TS_NO_ANSWER_FILE);
+    if (m_pszOutputPath.empty() || m_pszOutputPath == m_pszExeDir + ".htm") return Failure(TS_NO_OUTPUT_NAME);
 
     m_fpQuestion = OpenInput(m_pszQuestionPath);
-    if (!m_fpQuestion) return ShowStop(TS_QUESTION_OPEN_FAILED);
+    if (!m_fpQuestion) return Failure(TS_QUESTION_OPEN_FAILED);
     m_fpAnswer = OpenInput(m_pszAnswerPath);
     if (!m_fpAnswer) {
         DiscardFiles();
-        return ShowStop(TS_ANSWER_OPEN_FAILED);
+        return Failure(TS_ANSWER_OPEN_FAILED);
     }
 
-    // Anything but an explicit Yes keeps the old page.
-    if (platform::OpensForUpdate(m_pszOutputPath) &&
-        platform::ShowMessage(g_pszStatusMsg[TS_OVERWRITE_DECLINED],
-                              platform::kMbYesNo | platform::kMbIconQuestion) != platform::kIdYes) {
+    if (platform::OpensForUpdate(m_pszOutputPath) && !mayOverwrite(g_pszStatusMsg[TS_OVERWRITE_DECLINED])) {
         DiscardFiles();
-        return TS_OVERWRITE_DECLINED;
+        return {TS_OVERWRITE_DECLINED, {}};
     }
 
     m_fpOutput = std::make_unique<platform::ReplacingTextWriter>();
     if (!m_fpOutput->Open(m_pszOutputPath)) {
         DiscardFiles();
-        return ShowStop(TS_OUTPUT_OPEN_FAILED);
+        return Failure(TS_OUTPUT_OPEN_FAILED);
     }
-    return TS_ALL_GREEN;
+    return {};
 }
 
-int CTableTag::CloseFiles() {
+TagResult CTableTag::CloseFiles() {
     m_fpQuestion.reset();
     m_fpAnswer.reset();
-    if (!m_fpOutput) return TS_ALL_GREEN;
+    if (!m_fpOutput) return {};
     const bool committed = m_fpOutput->Commit();
     m_fpOutput.reset();
-    return committed ? TS_ALL_GREEN : ShowStop(TS_OUTPUT_WRITE_FAILED);
+    return committed ? TagResult{} : Failure(TS_OUTPUT_WRITE_FAILED);
 }
 
 void CTableTag::DiscardFiles() {

@@ -3,6 +3,7 @@
 // paths and the open files that the page writer merges into one HTML table.
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,18 @@ enum TagStatus : int {
 
 // The message of each status, in CP932, indexed by its code.
 extern const std::array<std::string, TS_COUNT> g_pszStatusMsg;
+
+// What an operation on the record came to: its status and, when the user is to
+// be told, the text to tell (CP932). A declined overwrite has nothing to tell.
+struct TagResult {
+    int status = TS_ALL_GREEN;
+    std::string message;
+
+    bool Ok() const { return status == TS_ALL_GREEN; }
+};
+
+// Asked before an existing page is replaced, with the question's text; true is Yes.
+using OverwriteQuestion = std::function<bool(const std::string& question)>;
 
 class CTableTag {
 public:
@@ -61,15 +74,15 @@ public:
     static int CountHexDigits(const std::string& text);
 
     // Checks the three paths, opens the inputs, asks before overwriting an
-    // existing page and opens the page; shows the failure's message itself.
-    int OpenFiles();
-    // Writes the page; on failure shows the report and closes all three files,
-    // the page left as it was before the write command.
-    int WriteTable(bool useColgroup);
-    // Closes the inputs and puts the finished page in place of the old one.
-    // Returns TS_OUTPUT_WRITE_FAILED, after showing its message, when the page
-    // could not be completed; a second call does nothing and returns 0.
-    int CloseFiles();
+    // existing page and opens the page. On failure nothing stays open.
+    TagResult OpenFiles(const OverwriteQuestion& mayOverwrite);
+    // Writes the page; on failure (the count report, or an unreadable input or
+    // page) closes all three files, the page left as it was before the write.
+    TagResult WriteTable(bool useColgroup);
+    // Closes the inputs and puts the finished page in place of the old one;
+    // TS_OUTPUT_WRITE_FAILED when the page could not be completed. A second
+    // call does nothing and succeeds.
+    TagResult CloseFiles();
     // Closes the inputs and drops the unfinished page, the old one left in place.
     void DiscardFiles();
 };

@@ -1,7 +1,6 @@
 #include <string_view>
 
 #include "platform/cp932.h"
-#include "platform/desktop.h"
 #include "tabletag/EntryCopier.h"
 #include "tabletag/TableTag.h"
 
@@ -81,7 +80,7 @@ struct RowMarkup {
 };
 
 // Merges the two inputs into the page, one row a question; on failure leaves
-// the status and the text to show, and the caller drops the page.
+// the text to tell, and the caller drops the page.
 class PageWriter {
 public:
     explicit PageWriter(CTableTag& tag)
@@ -192,12 +191,10 @@ private:
 
 }  // namespace
 
-int CTableTag::WriteTable(bool useColgroup) {
+TagResult CTableTag::WriteTable(bool useColgroup) {
     PageWriter writer(*this);
     const int status = writer.Write(useColgroup);
-    if (status != TS_ALL_GREEN) {
-        DiscardFiles();
-        platform::ShowMessage(writer.Message(), platform::kMbIconStop);
-    }
-    return status;
+    if (status == TS_ALL_GREEN) return {};
+    DiscardFiles();
+    return {status, writer.Message()};
 }

@@ -9,46 +9,16 @@
 #include <vector>
 
 #include "app/VexaDlg.h"
-#include "platform/tests/test_files.h"
 #include "platform/cp932.h"
-#include "platform/headless.h"
 #include "platform/textfile.h"
 #include "res/ids.h"
 #include "res/resources.h"
+#include "testing/scripted_desktop.h"
+#include "testing/test_files.h"
 
 namespace {
 
 using platform::Cp932;
-
-// A scripted desktop that also notes the template of every window it makes,
-// since a modal box is gone again when its handler returns.
-class TestDesktop : public platform::ScriptedDesktop {
-public:
-    std::unique_ptr<platform::Window> CreateWindow(const platform::DialogTemplate& tpl,
-                                                   platform::WindowEvents& events) override {
-        created.push_back(tpl.id);
-        return ScriptedDesktop::CreateWindow(tpl, events);
-    }
-    std::vector<int> created;
-};
-
-// Installs a test desktop for the life of a test and puts the old one back.
-class TestDesktopInstall {
-public:
-    TestDesktopInstall() {
-        auto scripted = std::make_unique<TestDesktop>();
-        desktop = scripted.get();
-        m_previous = platform::InstallDesktop(std::move(scripted));
-    }
-    ~TestDesktopInstall() { platform::InstallDesktop(std::move(m_previous)); }
-    TestDesktopInstall(const TestDesktopInstall&) = delete;
-    TestDesktopInstall& operator=(const TestDesktopInstall&) = delete;
-
-    TestDesktop* desktop;
-
-private:
-    std::unique_ptr<platform::Desktop> m_previous;
-};
 
 std::string Numbered(const std::vector<std::string>& entries) {
     std::string text;
@@ -70,7 +40,12 @@ protected:
 
     const std::string& Text(int id) const { return window->Control(id).text; }
     int State(int id) const { return window->Control(id).checkState; }
-    const std::vector<platform::ScriptedDesktop::Shown>& Shown() const { return install.desktop->shown; }
+    const std::vector<ScriptedDesktop::Shown>& Shown() const { return install.desktop->shown; }
+    std::vector<std::string> ShownTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& box : Shown()) texts.push_back(box.text);
+        return texts;
+    }
 
     // Input files of two entries each and a page named page, ready to write.
     void PrepareWrite(int count = 2) {
@@ -87,10 +62,10 @@ protected:
                folder.PathOf("page.htm") + "\n";
     }
 
-    TestDesktopInstall install;
+    DesktopInstall<> install;
     ScratchFolder folder;
     CVexaDlg dlg;
-    platform::HeadlessWindow* window = nullptr;
+    dialog::HeadlessWindow* window = nullptr;
 };
 
 TEST_F(VexaDlgTest, StartsOnTheDefaultsWithoutASettingsFile) {
@@ -113,6 +88,7 @@ TEST_F(VexaDlgTest, StartsOnTheDefaultsWithoutASettingsFile) {
     }
     EXPECT_EQ(window->Control(res::kFontFamilyList).selection, -1);
     EXPECT_EQ(window->Control(res::kFontFamilyList).items.size(), 5u);
+    EXPECT_EQ(window->Control(res::kFontFamilyList).dropDownWidth, 125);  // with or without a font list
     // An empty name makes the folder alone plus ".htm", which the write reports.
     EXPECT_EQ(dlg.m_tag.m_pszOutputPath, platform::ExecutableDirectory() + ".htm");
     const std::vector<std::pair<unsigned, std::string>> menu = {{16u, Cp932("Vexa のﾊﾞｰｼﾞｮﾝ情報(&A)...")}};
@@ -236,14 +212,17 @@ TEST_F(VexaDlgTest, BrowseButtonsFillTheirBoxOrLeaveItOnCancel) {
         {res::kBrowseAnswerButton, res::kAnswerFileEdit, "回答ファイル|*.txt||", &CTableTag::m_pszAnswerPath},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter);
         window->Type(c.box, "old.txt");
         install.desktop->fileRequests.clear();
         window->Click(c.button);  // no file queued: cancelled
         EXPECT_EQ(Text(c.box), "old.txt");
         EXPECT_EQ(dlg.m_tag.*c.path, "old.txt");
-        ASSERT_EQ(install.desktop->fileRequests.size(), 1u);
-        EXPECT_EQ(install.desktop->fileRequests[0].filter, Cp932(c.filter));
-        EXPECT_EQ(install.desktop->fileRequests[0].defaultExtension, "txt");
+        EXPECT_EQ(install.desktop->fileRequests.size(), 1u);
+        for (const dialog::FileOpenRequest& request : install.desktop->fileRequests) {
+            EXPECT_EQ(request.filter, Cp932(c.filter));
+            EXPECT_EQ(request.defaultExtension, "txt");
+        }
 
         const std::string chosen = Cp932("/home/利用者/アンケート.txt");
         install.desktop->chosenFiles.push_back(chosen);
@@ -258,7 +237,7 @@ TEST_F(VexaDlgTest, WriteSavesReportsAndLeavesTheCompletePage) {
     window->Click(res::kWriteFileButton);
     ASSERT_EQ(Shown().size(), 1u);
     EXPECT_EQ(Shown()[0].text, SuccessReport());
-    EXPECT_EQ(Shown()[0].style, platform::kMbOk);
+    EXPECT_EQ(Shown()[0].style, dialog::kMbOk);
     const std::string page = folder.Load("page.htm");
     EXPECT_NE(page.find("<TD>2</TD>\r\n<TD>\r\n" + Cp932("夏") + "\r\n</TD>"), std::string::npos);
     EXPECT_TRUE(page.ends_with("\r\n</BODY></HTML>"));
@@ -280,17 +259,17 @@ TEST_F(VexaDlgTest, WriteFailuresShowOneMessageAndStop) {
         {res::kOutputNameEdit, "no-such-folder/page", TS_OUTPUT_OPEN_FAILED},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE("status " + std::to_string(c.status));
         PrepareWrite();
         window->Type(c.box, c.typed);
         install.desktop->shown.clear();
         std::filesystem::remove_all(folder.PathOf("dat"));
 
         EXPECT_EQ(dlg.WriteFile(), c.status);
-        ASSERT_EQ(Shown().size(), 1u) << c.status;
-        EXPECT_EQ(Shown()[0].text, g_pszStatusMsg[c.status]);
-        EXPECT_EQ(Shown()[0].style, platform::kMbIconStop);
-        EXPECT_TRUE(std::filesystem::exists(folder.PathOf("dat/init.vexa"))) << c.status;
-        EXPECT_FALSE(std::filesystem::exists(folder.PathOf("page.htm"))) << c.status;
+        EXPECT_EQ(ShownTexts(), std::vector<std::string>{g_pszStatusMsg[c.status]});
+        EXPECT_EQ(Shown().back().style, dialog::kMbIconStop);
+        EXPECT_TRUE(std::filesystem::exists(folder.PathOf("dat/init.vexa")));
+        EXPECT_FALSE(std::filesystem::exists(folder.PathOf("page.htm")));
     }
 }
 
@@ -304,15 +283,36 @@ TEST_F(VexaDlgTest, SecondWriteAsksBeforeOverwritingThePage) {
     window->Click(res::kWriteFileButton);  // no answer queued: No
     ASSERT_EQ(Shown().size(), 1u);
     EXPECT_EQ(Shown()[0].text, g_pszStatusMsg[TS_OVERWRITE_DECLINED]);
-    EXPECT_EQ(Shown()[0].style, platform::kMbYesNo | platform::kMbIconQuestion);
+    EXPECT_EQ(Shown()[0].style, dialog::kMbYesNo | dialog::kMbIconQuestion);
     EXPECT_EQ(folder.Load("page.htm"), first);
 
     install.desktop->shown.clear();
-    install.desktop->answers.push_back(platform::kIdYes);
+    install.desktop->answers.push_back(dialog::kIdYes);
     window->Click(res::kWriteFileButton);
     ASSERT_EQ(Shown().size(), 2u);
     EXPECT_EQ(Shown()[1].text, SuccessReport());
     EXPECT_NE(folder.Load("page.htm").find("<TD>\r\nB\r\n</TD>"), std::string::npos);
+}
+
+// The boxes of one write show its order: the settings are saved (message 8
+// here), then every fragment is rebuilt (each rule's copy in meets the long
+// colour), and only then are the files opened (the overwrite question).
+TEST_F(VexaDlgTest, WriteSavesThenRebuildsThenOpens) {
+    PrepareWrite();
+    folder.Store("page.htm", "old");
+    folder.Store("dat", "a file where the folder belongs");
+    window->SetText(res::kBorderColorLightEdit, "ABCDEF12");  // as a hand-edited settings file gives it
+    install.desktop->shown.clear();
+
+    EXPECT_EQ(dlg.WriteFile(), TS_OVERWRITE_DECLINED);
+    const std::string tooLong = Cp932("6 文字以下で入力してください。");
+    const std::vector<std::string> boxes = {
+        tooLong,  // the command's own copy in
+        g_pszStatusMsg[TS_INIT_WRITE_FAILED],
+        tooLong, tooLong, tooLong, tooLong, tooLong, tooLong, tooLong,  // the rebuild's copies in
+        g_pszStatusMsg[TS_OVERWRITE_DECLINED],
+    };
+    EXPECT_EQ(ShownTexts(), boxes);
 }
 
 TEST_F(VexaDlgTest, WriteWorksAgainAfterTheCountIsCorrected) {
@@ -320,7 +320,7 @@ TEST_F(VexaDlgTest, WriteWorksAgainAfterTheCountIsCorrected) {
     EXPECT_EQ(dlg.WriteFile(), TS_TOO_FEW_QUESTIONS);
     ASSERT_EQ(Shown().size(), 1u);
     EXPECT_TRUE(Shown()[0].text.ends_with(g_pszStatusMsg[TS_TOO_FEW_QUESTIONS]));
-    EXPECT_EQ(Shown()[0].style, platform::kMbIconStop);
+    EXPECT_EQ(Shown()[0].style, dialog::kMbIconStop);
 
     window->Type(res::kCountEdit, "2");
     EXPECT_EQ(dlg.WriteFile(), TS_ALL_GREEN);
@@ -342,7 +342,7 @@ TEST_F(VexaDlgTest, SystemMenuItemOpensTheVersionBoxAndNothingElseDoes) {
 // A client area narrower than the icon truncates toward zero, not toward minus one.
 TEST_F(VexaDlgTest, MinimisedWindowCentresItsIcon) {
     const struct {
-        platform::Size client;
+        dialog::Size client;
         std::pair<int, int> at;
     } cases[] = {{{36, 36}, {2, 2}}, {{30, 30}, {0, 0}}, {{29, 100}, {-1, 34}}, {{32, 31}, {0, 0}}};
     for (const auto& c : cases) {
@@ -360,7 +360,7 @@ TEST_F(VexaDlgTest, ClosingTheWindowSavesNothing) {
     PrepareWrite();
     window->PressEscape();
     EXPECT_TRUE(window->Ended());
-    EXPECT_EQ(window->Result(), platform::kIdCancel);
+    EXPECT_EQ(window->Result(), dialog::kIdCancel);
     EXPECT_FALSE(std::filesystem::exists(folder.PathOf("dat")));
 }
 

@@ -18,6 +18,7 @@
 
 #include "app/tests/program_copy.h"
 #include "platform/cp932.h"
+#include "platform/textfile.h"
 #include "tabletag/TableTag.h"
 
 namespace {
@@ -284,6 +285,29 @@ TEST_F(FaultsTest, InputRemovedWhileTheQuestionWaitsIsStillRead) {
         EXPECT_EQ(run.err, Question()) << name;
         EXPECT_EQ(home.Load("page.htm"), fresh.page) << name;
         home.Store(name, kept);
+    }
+}
+
+// A read error is never taken for the end of an input, wherever it comes: in
+// the last entry too, which the write would otherwise finish with what it had.
+TEST_F(FaultsTest, ReadErrorInTheLastEntryFailsTheWrite) {
+    if (!CanInjectReadErrors()) GTEST_SKIP() << "strace is not installed";
+    const std::string longEntry(2 * platform::kBufferSize, 'x');  // the second read falls inside it
+    home.Store("questions.txt", "1. first\n2. " + longEntry + "\n");
+    home.Store("answers.txt", "1. first\n2. " + longEntry + "\n");
+    home.Store("page.htm", "old");
+    const struct {
+        const char* file;
+        int status;
+    } cases[] = {{"questions.txt", TS_QUESTION_OPEN_FAILED}, {"answers.txt", TS_ANSWER_OPEN_FAILED}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Outcome run = Run(Args(2), "y\n", {.readError = {c.file, 2}});
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err, Question() + Message(c.status));
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(home.Load("page.htm"), "old");
+        EXPECT_EQ(home.Entries(), kHomeNames);
     }
 }
 

@@ -9,11 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "platform/tests/test_files.h"
+#include "testing/test_files.h"
 
 struct Outcome {
     int status;  // -1 when the program did not exit by itself
@@ -21,12 +22,23 @@ struct Outcome {
     std::string err;
 };
 
+// A read that fails with an I/O error: the `nth` read of the file of that
+// name in the program's folder, injected by strace.
+struct ReadError {
+    std::string file;  // empty: none
+    int nth = 1;
+};
+
 // How the program is started. A file size limit, with SIGXFSZ ignored, makes the
 // disk look full; an unprivileged run gives up root, so that permission bits hold.
 struct Conditions {
     rlim_t fileSizeLimit = 0;  // 0: none
     bool unprivileged = false;
+    ReadError readError = {};
 };
+
+// Whether strace is at hand to inject read errors.
+inline bool CanInjectReadErrors() { return std::system("strace -V >/dev/null 2>&1") == 0; }
 
 class ProgramCopyTest : public ::testing::Test {
 protected:
@@ -41,7 +53,13 @@ protected:
     // Starts the copy in its folder, its standard input read from the file at `input`.
     pid_t Start(const std::vector<std::string>& args, const std::string& input, Conditions conditions = {}) {
         const std::string program = home.PathOf("vexa");
-        std::vector<std::string> words = {program};
+        std::vector<std::string> words;
+        if (!conditions.readError.file.empty()) {
+            const std::string file = std::filesystem::weakly_canonical(home.PathOf(conditions.readError.file));
+            words = {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=read",
+                     "-e", "inject=read:error=EIO:when=" + std::to_string(conditions.readError.nth), "-P", file};
+        }
+        words.push_back(program);
         words.insert(words.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (std::string& w : words) argv.push_back(w.data());
@@ -63,7 +81,7 @@ protected:
                 ::signal(SIGXFSZ, SIG_IGN);
             }
             if (conditions.unprivileged && ::geteuid() == 0) GiveUpRootOrExit(Nobody());
-            ::execv(program.c_str(), argv.data());
+            ::execvp(argv[0], argv.data());
             ::_exit(127);
         }
         return pid;

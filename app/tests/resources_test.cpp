@@ -15,20 +15,20 @@ namespace {
 void ExpectCp932(std::string_view text) { EXPECT_EQ(platform::Utf8(platform::Cp932(text)), text) << text; }
 
 TEST(ResourcesTest, MainWindowHasItsControlsOnceEachAndListsWithItems) {
-    const platform::DialogTemplate& main = res::MainDialog();
+    const dialog::DialogTemplate& main = res::MainDialog();
     EXPECT_EQ(main.controls.size(), 59u);
     std::set<int> ids;
-    for (const platform::ControlTemplate& c : main.controls) {
+    for (const dialog::ControlTemplate& c : main.controls) {
         if (c.id != res::kNoId) {
             EXPECT_TRUE(ids.insert(c.id).second) << "twice: " << c.id;
         }
         ExpectCp932(c.text);
     }
     ASSERT_EQ(main.listItems.size(), 9u);
-    for (const platform::ListItemsTemplate& list : main.listItems) {
+    for (const dialog::ListItemsTemplate& list : main.listItems) {
         bool isList = false;
-        for (const platform::ControlTemplate& c : main.controls) {
-            isList |= c.id == list.listId && c.kind == platform::ControlKind::DropList;
+        for (const dialog::ControlTemplate& c : main.controls) {
+            isList |= c.id == list.listId && c.kind == dialog::ControlKind::DropList;
         }
         EXPECT_TRUE(isList) << list.listId;
         for (std::string_view item : list.items) ExpectCp932(item);
@@ -40,9 +40,9 @@ TEST(ResourcesTest, MainWindowHasItsControlsOnceEachAndListsWithItems) {
 }
 
 TEST(ResourcesTest, IconPicturesAreSquaresOfPaletteIndexes) {
-    const platform::IconTemplate& icon = res::AppIcon();
-    for (const platform::IconImage& image : {icon.large, icon.small}) {
-        ASSERT_EQ(image.rows.size(), static_cast<size_t>(image.size));
+    const dialog::IconTemplate& icon = res::AppIcon();
+    for (const dialog::IconImage& image : {icon.large, icon.small}) {
+        EXPECT_EQ(image.rows.size(), static_cast<size_t>(image.size));
         for (std::string_view row : image.rows) {
             EXPECT_EQ(row.size(), static_cast<size_t>(image.size)) << row;
             EXPECT_EQ(row.find_first_not_of("0123456789ABCDEF"), std::string_view::npos) << row;

@@ -16,16 +16,6 @@ namespace {
 
 using platform::Utf8;
 
-// Japanese texts written here in UTF-8 with "\n", stored as the program's files are.
-std::string Stored(std::string_view utf8) {
-    std::string bytes;
-    for (char c : platform::Cp932(utf8)) {
-        if (c == '\n') bytes += '\r';
-        bytes += c;
-    }
-    return bytes;
-}
-
 std::string Message(int status) { return Utf8(g_pszStatusMsg[status]) + "\n"; }
 
 class VexaRunTest : public ProgramCopyTest {

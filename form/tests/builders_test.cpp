@@ -37,7 +37,7 @@ TEST_F(BuildersTest, NumberAttrWritesTheParsedNumberAboveTheThreshold) {
 }
 
 struct ChoiceCase {
-    platform::ChoiceList CVexaForm::*list;
+    dialog::ChoiceList CVexaForm::*list;
     int selected;
     int defaultIndex;
     const char* name;
@@ -63,12 +63,12 @@ TEST_F(BuildersTest, ChoiceAttrWritesTheSelectedItemUnlessItIsTheDefault) {
         {&CVexaForm::m_cbFontFamily, 3, 0, "face", " face=\"" + kKaisho + "\""},
     };
     for (const ChoiceCase& c : cases) {
-        platform::ChoiceList& list = m_form.*c.list;
+        dialog::ChoiceList& list = m_form.*c.list;
         list.Select(c.selected);
         EXPECT_EQ(m_form.MakeChoiceAttr(list, c.name, c.defaultIndex), c.expected)
             << c.name << " item " << c.selected << ", default " << c.defaultIndex;
     }
-    EXPECT_EQ(m_form.MakeChoiceAttr(platform::ChoiceList{}, "rules", 0), "");
+    EXPECT_EQ(m_form.MakeChoiceAttr(dialog::ChoiceList{}, "rules", 0), "");
 }
 
 TEST_F(BuildersTest, ColorAttrNeedsExactlySixHexDigitsAndKeepsTheirCase) {
@@ -87,24 +87,6 @@ TEST_F(BuildersTest, ColorAttrNeedsExactlySixHexDigitsAndKeepsTheirCase) {
         {std::string("FF\0FFF", 6), ""},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(m_form.MakeColorAttr(text, "bordercolor"), expected) << text;
-}
-
-TEST(CountHexDigitsTest, CountsLeadingDigitsUpToSix) {
-    const std::pair<std::string, int> cases[] = {
-        {"", 0},
-        {"AB", 2},
-        {"ABG123", 2},
-        {"abcdef", 6},
-        {"12345678", 6},
-        {"12345G", 5},
-        {"123456G", 6},
-        {" 123456", 0},
-        {"#FFFFF", 0},
-        {"\x82\x60" "12345", 0},  // a double-byte letter first
-        {"0123\x82\x60", 4},
-        {"gG", 0},
-    };
-    for (const auto& [text, expected] : cases) EXPECT_EQ(CTableTag::CountHexDigits(text), expected) << text;
 }
 
 }  // namespace

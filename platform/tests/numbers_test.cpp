@@ -118,21 +118,13 @@ TEST(FixedOneDecimalTest, WritesOneDecimalAsPrintfInTheCLocale) {
     EXPECT_EQ(largest.substr(largest.size() - 2), ".0");
 }
 
-TEST(DecimalStringTest, WritesThePlainDecimalForm) {
-    EXPECT_EQ(platform::DecimalString(0), "0");
-    EXPECT_EQ(platform::DecimalString(7), "7");
-    EXPECT_EQ(platform::DecimalString(-42), "-42");
-    EXPECT_EQ(platform::DecimalString(kIntMax), "2147483647");
-    EXPECT_EQ(platform::DecimalString(kIntMin), "-2147483648");
-}
-
 TEST(NumbersLocaleTest, AGermanLocaleChangesNothing) {
     testing_locale::GermanLocale german;
     if (!german.Active()) GTEST_SKIP() << "no German locale could be set or built (localedef)";
     EXPECT_EQ(platform::DecimalDouble("10.5"), 10.5);
     EXPECT_EQ(platform::DecimalDouble("10,5"), 10.0);
     EXPECT_EQ(platform::FixedOneDecimal(10.5), "10.5");
-    EXPECT_EQ(platform::DecimalString(-1234567), "-1234567");
+    EXPECT_EQ(std::to_string(-1234567), "-1234567");  // how the program writes its integers
     EXPECT_EQ(platform::DecimalInt(" 1234567"), 1234567);
 }
 

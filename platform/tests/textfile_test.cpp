@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/cp932.h"
-#include "platform/tests/test_files.h"
+#include "testing/test_files.h"
 
 namespace fs = std::filesystem;
 

@@ -1,23 +1,22 @@
 #pragma once
-// A settings form working in a scratch folder as its executable's directory, with
-// a scripted desktop that records each message box, and the stored file's layout.
+// A settings form working in a scratch folder as its executable's directory,
+// and the stored file's layout.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "form/Fields.h"
 #include "platform/cp932.h"
-#include "platform/headless.h"
 #include "settings/VexaSettings.h"
+#include "testing/test_files.h"
 
 // Form values by member name, as the stored file spells them: texts as they
 // are, indexes and check states in decimal, flags "true" or "false".
@@ -28,66 +27,80 @@ struct ValueLine {
     int line;
     size_t column;
     std::string name;
-    std::function<std::string(CVexaSettings&)> get;
-    std::function<void(CVexaSettings&, const std::string&)> set;
 };
-
-inline ValueLine TextAt(int line, size_t column, std::string name, std::string CVexaForm::*text) {
-    return {line, column, std::move(name), [text](CVexaSettings& f) { return f.*text; },
-            [text](CVexaSettings& f, const std::string& v) { f.*text = v; }};
-}
-
-inline ValueLine IndexAt(int line, size_t column, std::string name, platform::ChoiceList CVexaForm::*list) {
-    return {line, column, std::move(name),
-            [list](CVexaSettings& f) { return std::to_string((f.*list).Selection()); },
-            [list](CVexaSettings& f, const std::string& v) { (f.*list).Select(std::stoi(v)); }};
-}
-
-inline ValueLine CheckAt(int line, std::string name, platform::CheckBox* CVexaForm::*box) {
-    return {line, 22, std::move(name), [box](CVexaSettings& f) { return std::to_string((f.*box)->State()); },
-            [box](CVexaSettings& f, const std::string& v) { (f.*box)->SetState(std::stoi(v)); }};
-}
-
-inline ValueLine FlagAt(int line, std::string name, bool CVexaForm::*flag) {
-    return {line, 22, std::move(name), [flag](CVexaSettings& f) { return f.*flag ? "true" : "false"; },
-            [flag](CVexaSettings& f, const std::string& v) { f.*flag = v == "true"; }};
-}
 
 inline const std::vector<ValueLine>& ValueLines() {
     static const std::vector<ValueLine> lines = {
-        TextAt(2, 4, "m_strCount", &CVexaForm::m_strCount),
-        TextAt(5, 22, "m_strWidth", &CVexaForm::m_strWidth),
-        TextAt(6, 22, "m_strBorder", &CVexaForm::m_strBorder),
-        TextAt(7, 22, "m_strCellSpacing", &CVexaForm::m_strCellSpacing),
-        TextAt(8, 22, "m_strCellPadding", &CVexaForm::m_strCellPadding),
-        IndexAt(9, 22, "m_cbRules", &CVexaForm::m_cbRules),
-        IndexAt(10, 22, "m_cbFrame", &CVexaForm::m_cbFrame),
-        TextAt(11, 22, "m_strBgColor", &CVexaForm::m_strBgColor),
-        TextAt(12, 22, "m_strBorderColor", &CVexaForm::m_strBorderColor),
-        TextAt(13, 22, "m_strBorderColorDark", &CVexaForm::m_strBorderColorDark),
-        TextAt(14, 22, "m_strBorderColorLight", &CVexaForm::m_strBorderColorLight),
-        TextAt(15, 22, "m_strFontSize", &CVexaForm::m_strFontSize),
-        IndexAt(16, 22, "m_cbFontFamily", &CVexaForm::m_cbFontFamily),
-        TextAt(19, 12, "m_strColWidth1", &CVexaForm::m_strColWidth1),
-        IndexAt(20, 12, "m_cbAlign1", &CVexaForm::m_cbAlign1),
-        IndexAt(21, 12, "m_cbVAlign1", &CVexaForm::m_cbVAlign1),
-        TextAt(24, 12, "m_strColWidth2", &CVexaForm::m_strColWidth2),
-        IndexAt(25, 12, "m_cbAlign2", &CVexaForm::m_cbAlign2),
-        IndexAt(26, 12, "m_cbVAlign2", &CVexaForm::m_cbVAlign2),
-        TextAt(29, 12, "m_strColWidth3", &CVexaForm::m_strColWidth3),
-        IndexAt(30, 12, "m_cbAlign3", &CVexaForm::m_cbAlign3),
-        IndexAt(31, 12, "m_cbVAlign3", &CVexaForm::m_cbVAlign3),
-        CheckAt(34, "m_pchkPercent", &CVexaForm::m_pchkPercent),
-        FlagAt(34, "m_bPercent", &CVexaForm::m_bPercent),
-        CheckAt(35, "m_pchkPixel", &CVexaForm::m_pchkPixel),
-        CheckAt(36, "m_pchkColgroupUse", &CVexaForm::m_pchkColgroupUse),
-        FlagAt(36, "m_bUseColgroup", &CVexaForm::m_bUseColgroup),
-        CheckAt(37, "m_pchkColgroupNoUse", &CVexaForm::m_pchkColgroupNoUse),
-        TextAt(40, 24, "m_strQuestionFile", &CVexaForm::m_strQuestionFile),
-        TextAt(41, 24, "m_strAnswerFile", &CVexaForm::m_strAnswerFile),
-        TextAt(42, 24, "m_strOutputName", &CVexaForm::m_strOutputName),
+        {2, 4, "m_strCount"},
+        {5, 22, "m_strWidth"},
+        {6, 22, "m_strBorder"},
+        {7, 22, "m_strCellSpacing"},
+        {8, 22, "m_strCellPadding"},
+        {9, 22, "m_cbRules"},
+        {10, 22, "m_cbFrame"},
+        {11, 22, "m_strBgColor"},
+        {12, 22, "m_strBorderColor"},
+        {13, 22, "m_strBorderColorDark"},
+        {14, 22, "m_strBorderColorLight"},
+        {15, 22, "m_strFontSize"},
+        {16, 22, "m_cbFontFamily"},
+        {19, 12, "m_strColWidth1"},
+        {20, 12, "m_cbAlign1"},
+        {21, 12, "m_cbVAlign1"},
+        {24, 12, "m_strColWidth2"},
+        {25, 12, "m_cbAlign2"},
+        {26, 12, "m_cbVAlign2"},
+        {29, 12, "m_strColWidth3"},
+        {30, 12, "m_cbAlign3"},
+        {31, 12, "m_cbVAlign3"},
+        {34, 22, "m_pchkPercent"},
+        {34, 22, "m_bPercent"},
+        {35, 22, "m_pchkPixel"},
+        {36, 22, "m_pchkColgroupUse"},
+        {36, 22, "m_bUseColgroup"},
+        {37, 22, "m_pchkColgroupNoUse"},
+        {40, 24, "m_strQuestionFile"},
+        {41, 24, "m_strAnswerFile"},
+        {42, 24, "m_strOutputName"},
     };
     return lines;
+}
+
+// The flags that follow the first box of each pair, by the names the tests give them.
+inline const std::pair<const char*, const form::CheckField*> kFlags[] = {
+    {"m_bPercent", &form::kPercent},
+    {"m_bUseColgroup", &form::kColgroupUse},
+};
+
+// Every value of the form by name.
+inline Values ValuesOf(CVexaForm& form) {
+    Values values;
+    for (const form::TextField* field : form::kTexts) values[std::string(field->name)] = form.*field->value;
+    for (const form::ListField* field : form::kLists) {
+        values[std::string(field->name)] = std::to_string((form.*field->member).Selection());
+    }
+    for (const form::CheckField* field : form::kChecks) {
+        values[std::string(field->name)] = std::to_string((form.*field->handle)->State());
+    }
+    for (const auto& [name, field] : kFlags) values[name] = form.*field->flag ? "true" : "false";
+    return values;
+}
+
+// Sets every value of the form that `values` names.
+inline void SetValues(CVexaForm& form, const Values& values) {
+    const auto given = [&values](std::string_view name) { return values.find(std::string(name)); };
+    for (const form::TextField* field : form::kTexts) {
+        if (auto it = given(field->name); it != values.end()) form.*field->value = it->second;
+    }
+    for (const form::ListField* field : form::kLists) {
+        if (auto it = given(field->name); it != values.end()) (form.*field->member).Select(std::stoi(it->second));
+    }
+    for (const form::CheckField* field : form::kChecks) {
+        if (auto it = given(field->name); it != values.end()) (form.*field->handle)->SetState(std::stoi(it->second));
+    }
+    for (const auto& [name, field] : kFlags) {
+        if (auto it = given(name); it != values.end()) form.*field->flag = it->second == "true";
+    }
 }
 
 // A form in which every value differs from the same value in the file below.
@@ -209,25 +222,9 @@ inline std::vector<std::string> Split(const std::string& text, const std::string
     return lines;
 }
 
-// The one box a save shows when it cannot write the file.
-inline std::vector<std::string> WriteFailedBox() {
-    return {std::to_string(platform::kMbIconStop) + " " + g_pszStatusMsg[TS_INIT_WRITE_FAILED]};
-}
-
 class SettingsTest : public ::testing::Test {
 public:
-    void SetUp() override {
-        char pattern[] = "/tmp/vexa-settings-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_dir = std::string(pattern) + "/";
-        auto desktop = std::make_unique<platform::ScriptedDesktop>();
-        m_desktop = desktop.get();
-        m_previous = platform::InstallDesktop(std::move(desktop));
-    }
-    void TearDown() override {
-        platform::InstallDesktop(std::move(m_previous));
-        std::filesystem::remove_all(m_dir);
-    }
+    void SetUp() override { m_dir = m_folder.Path() + "/"; }
 
     // A window just made, as start-up has it before the settings are loaded.
     std::unique_ptr<CVexaSettings> NewForm() const {
@@ -239,24 +236,15 @@ public:
     }
     std::unique_ptr<CVexaSettings> FormWith(const Values& values) const {
         auto form = NewForm();
-        for (const ValueLine& v : ValueLines()) v.set(*form, values.at(v.name));
+        SetValues(*form, values);
         return form;
     }
-    static Values ValuesOf(CVexaSettings& form) {
-        Values values;
-        for (const ValueLine& v : ValueLines()) values[v.name] = v.get(form);
-        return values;
-    }
-    const platform::HeadlessControl& Control(int id) const { return m_desktop->LastWindow()->Control(id); }
 
     void Store(const std::string& name, const std::string& bytes) const {
         std::filesystem::create_directories(std::filesystem::path(m_dir + name).parent_path());
-        std::ofstream(m_dir + name, std::ios::binary) << bytes;
+        m_folder.Store(name, bytes);
     }
-    std::string Load(const std::string& name) const {
-        std::ifstream in(m_dir + name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
+    std::string Load(const std::string& name) const { return m_folder.Load(name); }
     // Everything under the folder, by path from it, folders marked with a '/'.
     std::vector<std::string> Entries(const std::string& folder = "") const {
         std::vector<std::string> names;
@@ -266,16 +254,7 @@ public:
         std::sort(names.begin(), names.end());
         return names;
     }
-    // Each box shown, as its style and its text.
-    std::vector<std::string> Boxes() const {
-        std::vector<std::string> boxes;
-        for (const auto& box : m_desktop->shown) boxes.push_back(std::to_string(box.style) + " " + box.text);
-        return boxes;
-    }
 
-    std::string m_dir;
-    platform::ScriptedDesktop* m_desktop = nullptr;
-
-private:
-    std::unique_ptr<platform::Desktop> m_previous;
+    ScratchFolder m_folder;
+    std::string m_dir;  // the folder with its '/', as the executable's directory is held
 };

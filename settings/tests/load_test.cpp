@@ -2,7 +2,6 @@
 #include <vector>
 
 #include "fixture.h"
-#include "res/ids.h"
 
 namespace {
 
@@ -99,13 +98,11 @@ TEST_F(SettingsTest, ReadsOddValuesAsTheConversionAndTheControlsTakeThem) {
     }
 }
 
-TEST_F(SettingsTest, MissingFilesLeaveTheFormAndStillWidenTheFontList) {
+TEST_F(SettingsTest, MissingFilesLeaveTheForm) {
     auto form = FormWith(PresetValues());
     EXPECT_EQ(form->LoadSettings(), 0);
     EXPECT_EQ(ValuesOf(*form), PresetValues());
     EXPECT_EQ(form->m_cbFontFamily.Count(), kBuiltInFonts);
-    EXPECT_EQ(Control(res::kFontFamilyList).dropDownWidth, 125);
-    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(SettingsTest, FontListLinesBecomeItemsLessOnlyTheirLineEnds) {
@@ -128,10 +125,11 @@ TEST_F(SettingsTest, FontListLinesBecomeItemsLessOnlyTheirLineEnds) {
         Store("dat/font.vexa", c.file);
         auto form = NewForm();
         form->LoadSettings();
-        const platform::HeadlessControl& list = Control(res::kFontFamilyList);
-        ASSERT_EQ(list.items.size(), kBuiltInFonts + c.items.size());
-        EXPECT_EQ(std::vector<std::string>(list.items.begin() + kBuiltInFonts, list.items.end()), c.items);
-        EXPECT_EQ(list.dropDownWidth, 125);
+        std::vector<std::string> appended;
+        for (int i = kBuiltInFonts; i < form->m_cbFontFamily.Count(); ++i) {
+            appended.push_back(form->m_cbFontFamily.ItemText(i));
+        }
+        EXPECT_EQ(appended, c.items);
     }
 }
 

@@ -1,15 +1,11 @@
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "fixture.h"
-#include "platform/tests/test_files.h"
+#include "testing/test_files.h"
 
 namespace {
 
@@ -20,10 +16,9 @@ const std::vector<std::string> kOnlyTheFile = {"init.vexa"};
 TEST_F(SettingsTest, WritesEveryLineToTheByteAndReplacesTheOldFile) {
     Store("dat/init.vexa", "an older file\r\n");
     auto form = FormWith(KnownValues());
-    form->SaveSettings();
+    EXPECT_TRUE(form->SaveSettings());
     EXPECT_EQ(Load("dat/init.vexa"), Joined(KnownLines()));
     EXPECT_EQ(Entries("dat"), kOnlyTheFile);
-    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(SettingsTest, EveryValueComesBackFromASavedFile) {
@@ -33,7 +28,7 @@ TEST_F(SettingsTest, EveryValueComesBackFromASavedFile) {
     longTexts["m_strAnswerFile"] = "100% sure";
     for (const Values& values : {KnownValues(), PresetValues(), longTexts}) {
         SCOPED_TRACE(values.at("m_strCount"));
-        FormWith(values)->SaveSettings();
+        EXPECT_TRUE(FormWith(values)->SaveSettings());
         auto form = NewForm();
         EXPECT_EQ(form->LoadSettings(), 1);
         EXPECT_EQ(ValuesOf(*form), values);
@@ -50,16 +45,15 @@ TEST_F(SettingsTest, ListsWithoutSelectionAreStoredAsMinusOne) {
     }
 }
 
-TEST_F(SettingsTest, FirstSaveMakesTheFolderWithoutAMessage) {
+TEST_F(SettingsTest, FirstSaveMakesTheFolder) {
     auto form = FormWith(KnownValues());
     EXPECT_EQ(form->LoadSettings(), 0);
-    form->SaveSettings();
+    EXPECT_TRUE(form->SaveSettings());
     EXPECT_TRUE(std::filesystem::is_directory(m_dir + "dat"));
     EXPECT_EQ(Load("dat/init.vexa"), Joined(KnownLines()));
-    EXPECT_TRUE(Boxes().empty());
 }
 
-TEST_F(SettingsTest, AFileThatCannotBeWrittenShowsMessageEightOnce) {
+TEST_F(SettingsTest, AFileThatCannotBeWrittenIsAFailedSave) {
     const struct {
         const char* what;
         std::string exeDir;
@@ -73,13 +67,11 @@ TEST_F(SettingsTest, AFileThatCannotBeWrittenShowsMessageEightOnce) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(m_dir + "dat");
-        m_desktop->shown.clear();
         c.prepare();
         auto form = FormWith(KnownValues());
         form->m_tag.m_pszExeDir = c.exeDir;
         const std::vector<std::string> before = Entries();
-        form->SaveSettings();
-        EXPECT_EQ(Boxes(), WriteFailedBox());
+        EXPECT_FALSE(form->SaveSettings());
         EXPECT_EQ(Entries(), before);
     }
 }
@@ -91,50 +83,20 @@ TEST_F(SettingsTest, ReadOnlyFileIsReadButNotReplaced) {
         auto form = FormWith(PresetValues());
         EXPECT_EQ(form->LoadSettings(), 1);
         EXPECT_EQ(ValuesOf(*form), KnownValues());
-        FormWith(PresetValues())->SaveSettings();
+        EXPECT_FALSE(FormWith(PresetValues())->SaveSettings());
         EXPECT_EQ(Load("dat/init.vexa"), Joined(KnownLines()));
         EXPECT_EQ(Entries("dat"), kOnlyTheFile);
-        EXPECT_EQ(Boxes(), WriteFailedBox());
     });
     if (!ran) GTEST_SKIP() << "cannot give up root";
 }
 
-// The save runs in a child whose files may not grow past a few hundred bytes;
-// it sends back the boxes it showed, one "style text" a line.
-TEST_F(SettingsTest, FullDiskKeepsTheOldFileAndShowsMessageEight) {
+TEST_F(SettingsTest, FullDiskKeepsTheOldFile) {
     constexpr rlim_t kMaxFileBytes = 512;
     Store("dat/init.vexa", Joined(KnownLines()));
     Values large = KnownValues();
     large["m_strQuestionFile"] = std::string(4 * kMaxFileBytes, 'q');
     auto form = FormWith(large);
-
-    int report[2];
-    ASSERT_EQ(::pipe(report), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(report[0]);
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{kMaxFileBytes, kMaxFileBytes};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        form->SaveSettings();
-        std::string shown;
-        for (const std::string& box : Boxes()) shown += box + "\n";
-        const bool sent = ::write(report[1], shown.data(), shown.size()) == static_cast<ssize_t>(shown.size());
-        ::_exit(sent ? 0 : 1);
-    }
-    ::close(report[1]);
-    std::string shown;
-    char buffer[256];
-    for (ssize_t got; (got = ::read(report[0], buffer, sizeof buffer)) > 0;) {
-        shown.append(buffer, static_cast<size_t>(got));
-    }
-    ::close(report[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-
-    EXPECT_EQ(Split(shown, "\n"), WriteFailedBox());
+    EXPECT_EQ(RunOnAFullDisk([&] { return form->SaveSettings() ? 1 : 0; }, kMaxFileBytes), 0);
     EXPECT_EQ(Load("dat/init.vexa"), Joined(KnownLines()));
     EXPECT_EQ(Entries("dat"), kOnlyTheFile);
 }

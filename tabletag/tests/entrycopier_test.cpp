@@ -55,16 +55,6 @@ private:
     size_t m_at = 0;
 };
 
-// Each line feed as CR LF, the bytes otherwise as they are.
-std::string StoredBytes(std::string_view text) {
-    std::string bytes;
-    for (size_t lineFeed = text.find('\n'); lineFeed != std::string_view::npos; lineFeed = text.find('\n')) {
-        bytes.append(text.substr(0, lineFeed)).append("\r\n");
-        text.remove_prefix(lineFeed + 1);
-    }
-    return bytes.append(text);
-}
-
 // The stored rows of bare cells for files that hold `count` entries each.
 std::string PlainRows(const std::string& questions, const std::string& answers, int count) {
     PlainEntries q(questions);
@@ -76,13 +66,7 @@ std::string PlainRows(const std::string& questions, const std::string& answers, 
         rows += "\n<TR>\n<TD>" + std::to_string(n) + "</TD>\n<TD>\n" + q.Cell(own, next) + "</TD>\n<TD>\n" +
                 a.Cell(own, next) + "</TD>\n</TR>\n";
     }
-    return StoredBytes(rows);
-}
-
-// The rows of a stored page: all between the TABLE start tag and its end tag.
-std::string RowsOf(const std::string& page) {
-    const size_t start = page.find(">\r\n", page.find("<TABLE")) + 3;
-    return page.substr(start, page.rfind("\r\n</TABLE>\r\n") - start);
+    return WithCrLf(rows);
 }
 
 class EntryCopyTest : public TableTagTest {
@@ -101,9 +85,9 @@ protected:
         Store("q.txt", questions);
         Store("a.txt", answers);
         m_tag.m_nCount = count;
-        ASSERT_EQ(m_tag.OpenFiles(), TS_ALL_GREEN) << name;
-        ASSERT_EQ(m_tag.WriteTable(false), TS_ALL_GREEN) << name;
-        ASSERT_EQ(m_tag.CloseFiles(), TS_ALL_GREEN) << name;
+        ASSERT_TRUE(Open().Ok()) << name;
+        ASSERT_TRUE(m_tag.WriteTable(false).Ok()) << name;
+        ASSERT_TRUE(m_tag.CloseFiles().Ok()) << name;
         const std::string rows = RowsOf(LoadWhole("page.htm"));
         const std::string plain = PlainRows(questions, answers, count);
         ASSERT_EQ(rows.size(), plain.size()) << name;

@@ -1,38 +1,27 @@
 #pragma once
-// A generation record working in a scratch folder, with a scripted desktop
-// that records each message box and answers the overwrite question.
+// A generation record working in a scratch folder, its overwrite question
+// noted and answered as the test says.
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/cp932.h"
-#include "platform/headless.h"
-#include "platform/tests/test_files.h"
 #include "tabletag/TableTag.h"
+#include "testing/test_files.h"
 
 class TableTagTest : public ::testing::Test, public ScratchFolder {
 public:
-    void SetUp() override {
-        auto desktop = std::make_unique<platform::ScriptedDesktop>();
-        m_desktop = desktop.get();
-        m_previous = platform::InstallDesktop(std::move(desktop));
-        Fresh();
-    }
-    void TearDown() override {
-        m_tag.DiscardFiles();
-        platform::InstallDesktop(std::move(m_previous));
-    }
+    void SetUp() override { Fresh(); }
+    void TearDown() override { m_tag.DiscardFiles(); }
 
-    // An empty folder, no boxes yet and a record just initialised, for each
-    // case of a table.
+    // An empty folder, no question asked yet and a record just initialised,
+    // for each case of a table.
     virtual void Fresh() {
         m_tag.DiscardFiles();
         Empty();
-        m_desktop->shown.clear();
-        m_desktop->answers.clear();
+        m_asked.clear();
+        m_overwrite = true;
         m_tag = CTableTag();
         m_tag.Init();
         m_tag.m_pszExeDir = Path() + "/";
@@ -41,22 +30,22 @@ public:
         m_tag.m_pszOutputPath = PathOf("page.htm");
     }
 
+    TagResult Open() {
+        return m_tag.OpenFiles([this](const std::string& question) {
+            m_asked.push_back(question);
+            return m_overwrite;
+        });
+    }
+
     bool NoFileOpen() const { return !m_tag.m_fpQuestion && !m_tag.m_fpAnswer && !m_tag.m_fpOutput; }
-    const std::vector<platform::ScriptedDesktop::Shown>& Boxes() const { return m_desktop->shown; }
 
     CTableTag m_tag;
-    platform::ScriptedDesktop* m_desktop = nullptr;
-
-private:
-    std::unique_ptr<platform::Desktop> m_previous;
+    std::vector<std::string> m_asked;  // each overwrite question, as asked
+    bool m_overwrite = true;           // the answer to it
 };
 
-// The bytes a text takes in a stored file: CP932, each line feed as CR LF.
-inline std::string Stored(const std::string& utf8) {
-    std::string bytes;
-    for (char c : platform::Cp932(utf8)) {
-        if (c == '\n') bytes += '\r';
-        bytes += c;
-    }
-    return bytes;
+// The rows of a stored page: all between the TABLE start tag and its end tag.
+inline std::string RowsOf(const std::string& page) {
+    const size_t start = page.find(">\r\n", page.find("<TABLE")) + 3;
+    return page.substr(start, page.rfind("\r\n</TABLE>\r\n") - start);
 }

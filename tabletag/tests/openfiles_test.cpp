@@ -1,13 +1,12 @@
+#include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
+#include "platform/cp932.h"
 #include "tabletag/tests/fixture.h"
 
 namespace {
-
-using platform::kIdNo;
-using platform::kIdYes;
-constexpr unsigned kStop = platform::kMbIconStop;
-constexpr unsigned kQuestion = platform::kMbYesNo | platform::kMbIconQuestion;
 
 class OpenFilesTest : public TableTagTest {
 public:
@@ -24,7 +23,7 @@ struct FailureCase {
     TagStatus status;
 };
 
-TEST_F(OpenFilesTest, EachFailureShowsItsMessageOnceAndLeavesNothingOpen) {
+TEST_F(OpenFilesTest, EachFailureGivesItsMessageAndLeavesNothingOpen) {
     const FailureCase cases[] = {
         {"no paths at all", [](OpenFilesTest& t) { t.m_tag.m_pszQuestionPath = t.m_tag.m_pszAnswerPath = ""; },
          TS_NO_QUESTION_FILE},
@@ -56,33 +55,34 @@ TEST_F(OpenFilesTest, EachFailureShowsItsMessageOnceAndLeavesNothingOpen) {
          [](OpenFilesTest& t) { t.m_tag.m_pszOutputPath = t.PathOf("missing/page.htm"); }, TS_OUTPUT_OPEN_FAILED},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         Fresh();
         c.arrange(*this);
         const auto before = Entries();
-        EXPECT_EQ(m_tag.OpenFiles(), c.status) << c.name;
-        ASSERT_EQ(Boxes().size(), 1u) << c.name;
-        EXPECT_EQ(Boxes()[0].text, g_pszStatusMsg[c.status]) << c.name;
-        EXPECT_EQ(Boxes()[0].style, kStop) << c.name;
-        EXPECT_TRUE(NoFileOpen()) << c.name;
-        EXPECT_EQ(Entries(), before) << c.name;
+        const TagResult result = Open();
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.message, g_pszStatusMsg[c.status]);
+        EXPECT_TRUE(m_asked.empty());
+        EXPECT_TRUE(NoFileOpen());
+        EXPECT_EQ(Entries(), before);
     }
 }
 
 TEST_F(OpenFilesTest, AJustInitialisedRecordHasNoQuestionFile) {
     CTableTag fresh;
     fresh.Init();
-    EXPECT_EQ(fresh.OpenFiles(), TS_NO_QUESTION_FILE);
-    ASSERT_EQ(Boxes().size(), 1u);
-    EXPECT_EQ(Boxes()[0].text, platform::Cp932("質問ファイルが指定されていません"));
+    const TagResult result = fresh.OpenFiles([](const std::string&) { return true; });
+    EXPECT_EQ(result.status, TS_NO_QUESTION_FILE);
+    EXPECT_EQ(result.message, platform::Cp932("質問ファイルが指定されていません"));
 }
 
-TEST_F(OpenFilesTest, DecliningTheOverwriteLeavesThePageAndShowsNoMore) {
+TEST_F(OpenFilesTest, DecliningTheOverwriteLeavesThePageAndTellsNoMore) {
     Store("page.htm", "old");
-    m_desktop->answers = {kIdNo};
-    EXPECT_EQ(m_tag.OpenFiles(), TS_OVERWRITE_DECLINED);
-    ASSERT_EQ(Boxes().size(), 1u);
-    EXPECT_EQ(Boxes()[0].text, g_pszStatusMsg[TS_OVERWRITE_DECLINED]);
-    EXPECT_EQ(Boxes()[0].style, kQuestion);
+    m_overwrite = false;
+    const TagResult result = Open();
+    EXPECT_EQ(result.status, TS_OVERWRITE_DECLINED);
+    EXPECT_EQ(result.message, "");
+    EXPECT_EQ(m_asked, std::vector<std::string>{g_pszStatusMsg[TS_OVERWRITE_DECLINED]});
     EXPECT_TRUE(NoFileOpen());
     EXPECT_EQ(Load("page.htm"), "old");
     EXPECT_EQ(Entries(), (std::vector<std::string>{"a.txt", "page.htm", "q.txt"}));
@@ -90,22 +90,22 @@ TEST_F(OpenFilesTest, DecliningTheOverwriteLeavesThePageAndShowsNoMore) {
 
 TEST_F(OpenFilesTest, OpensAllThreeAskingOnlyWhenThePageExists) {
     for (const bool pageExists : {false, true}) {
+        SCOPED_TRACE(pageExists ? "the page exists" : "no page yet");
         Fresh();
         if (pageExists) Store("page.htm", "old");
-        m_desktop->answers = {kIdYes};
-        EXPECT_EQ(m_tag.OpenFiles(), TS_ALL_GREEN);
+        EXPECT_TRUE(Open().Ok());
         EXPECT_TRUE(m_tag.m_fpQuestion && m_tag.m_fpQuestion->IsOpen());
         EXPECT_TRUE(m_tag.m_fpAnswer && m_tag.m_fpAnswer->IsOpen());
         EXPECT_TRUE(m_tag.m_fpOutput && m_tag.m_fpOutput->IsOpen());
-        EXPECT_EQ(Boxes().size(), pageExists ? 1u : 0u);
+        EXPECT_EQ(m_asked.size(), pageExists ? 1u : 0u);
         if (pageExists) {
             EXPECT_EQ(Load("page.htm"), "old");  // replaced only when complete
         }
 
-        EXPECT_EQ(m_tag.CloseFiles(), TS_ALL_GREEN);
+        EXPECT_TRUE(m_tag.CloseFiles().Ok());
         EXPECT_TRUE(NoFileOpen());
         EXPECT_EQ(Load("page.htm"), "");
-        EXPECT_EQ(m_tag.CloseFiles(), TS_ALL_GREEN);  // the second call does nothing
+        EXPECT_TRUE(m_tag.CloseFiles().Ok());  // the second call does nothing
         EXPECT_EQ(Entries(), (std::vector<std::string>{"a.txt", "page.htm", "q.txt"}));
     }
 }
@@ -116,10 +116,10 @@ TEST_F(OpenFilesTest, ReadOnlyInputsOpenAndAReadOnlyPageIsNotAsked) {
         std::filesystem::permissions(PathOf("a.txt"), std::filesystem::perms::owner_read);
         Store("page.htm", "old");
         std::filesystem::permissions(PathOf("page.htm"), std::filesystem::perms::owner_read);
-        EXPECT_EQ(m_tag.OpenFiles(), TS_OUTPUT_OPEN_FAILED);
-        ASSERT_EQ(Boxes().size(), 1u);
-        EXPECT_EQ(Boxes()[0].text, g_pszStatusMsg[TS_OUTPUT_OPEN_FAILED]);
-        EXPECT_EQ(Boxes()[0].style, kStop);
+        const TagResult result = Open();
+        EXPECT_EQ(result.status, TS_OUTPUT_OPEN_FAILED);
+        EXPECT_EQ(result.message, g_pszStatusMsg[TS_OUTPUT_OPEN_FAILED]);
+        EXPECT_TRUE(m_asked.empty());
         EXPECT_TRUE(NoFileOpen());
         EXPECT_EQ(Load("page.htm"), "old");
     });

@@ -42,9 +42,13 @@ TEST(RecordTest, CountHexDigitsCountsLeadingDigitsUpToSix) {
         {"abcdef", 6},
         {"0123456789", 6},
         {"12345", 5},
+        {"12345G", 5},
+        {"123456G", 6},
+        {"gG", 0},
         {" 123456", 0},
         {"#12345", 0},
         {platform::Cp932("あ") + "1234", 0},
+        {"0123" + platform::Cp932("Ａ"), 4},
         {"\xE1" "23456", 0},  // only a to z are upper-cased
         {std::string("12\0" "456", 6), 2},
     };

@@ -1,20 +1,25 @@
+#include <string>
+#include <vector>
+
+#include "platform/cp932.h"
 #include "tabletag/tests/fixture.h"
 
 namespace {
 
-constexpr unsigned kStop = platform::kMbIconStop;
-
 class WriteTableTest : public TableTagTest {
 protected:
     // The whole write command past its settings: open, write, close.
-    int Run(int count, const std::string& questions, const std::string& answers, bool useColgroup = false) {
+    TagResult Run(int count, const std::string& questions, const std::string& answers, bool useColgroup = false) {
         Store("q.txt", questions);
         Store("a.txt", answers);
         m_tag.m_nCount = count;
-        m_desktop->answers = {platform::kIdYes};
-        if (int status = m_tag.OpenFiles()) return status;
-        if (int status = m_tag.WriteTable(useColgroup)) return status;
-        return m_tag.CloseFiles();
+        return Write(useColgroup);
+    }
+    TagResult Write(bool useColgroup = false) {
+        TagResult result = Open();
+        if (result.Ok()) result = m_tag.WriteTable(useColgroup);
+        if (result.Ok()) result = m_tag.CloseFiles();
+        return result;
     }
 
     void SetRealisticFragments() {
@@ -68,15 +73,9 @@ std::string Row(int number, const std::string& question, const std::string& answ
            "</TD>\n</TR>\n";
 }
 
-// The rows of a stored page: all between the TABLE start tag and its end tag.
-std::string RowsOf(const std::string& page) {
-    const size_t start = page.find(">\r\n", page.find("<TABLE")) + 3;
-    return page.substr(start, page.find("\r\n</TABLE>\r\n") - start);
-}
-
 TEST_F(WriteTableTest, WritesTheWholePageToTheByte) {
     SetRealisticFragments();
-    ASSERT_EQ(Run(2, kQuestions, kAnswers), TS_ALL_GREEN);
+    ASSERT_TRUE(Run(2, kQuestions, kAnswers).Ok());
     const std::string rows =
         "\n<TR>\n<TD width=\"10%\" align=\"CENTER\">1</TD>\n<TD width=\"45%\">\n質問一\n</TD>\n"
         "<TD valign=\"TOP\">\n回答一\n</TD>\n</TR>\n"
@@ -87,13 +86,12 @@ TEST_F(WriteTableTest, WritesTheWholePageToTheByte) {
     EXPECT_TRUE(page.starts_with("<HTML><BODY>\r\n\r\n<!-- \x82\xB1\x82\xB1\x82\xA9\x82\xE7 -->\r\n\r\n"));
     EXPECT_TRUE(page.ends_with("\r\n<!-- \x82\xB1\x82\xB1\x82\xDC\x82\xC5 -->\r\n\r\n</BODY></HTML>"));
     EXPECT_EQ(m_tag.m_pszColWidth[0], " width=\"10%\"");
-    EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(Entries(), (std::vector<std::string>{"a.txt", "page.htm", "q.txt"}));
 }
 
 TEST_F(WriteTableTest, ColgroupModeMovesTheColumnAttributesOutOfTheCells) {
     SetRealisticFragments();
-    ASSERT_EQ(Run(2, kQuestions, kAnswers, true), TS_ALL_GREEN);
+    ASSERT_TRUE(Run(2, kQuestions, kAnswers, true).Ok());
     const std::string colgroups =
         "\n<COLGROUP width=\"10%\" align=\"CENTER\"></COLGROUP>\n"
         "<COLGROUP width=\"45%\"></COLGROUP>\n"
@@ -140,10 +138,11 @@ TEST_F(WriteTableTest, CellsTakeTheirEntriesLinesWhole) {
         {"a negative count", -5, "1. a\n", "1. b\n", ""},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         Fresh();
-        ASSERT_EQ(Run(c.count, c.questions, c.answers), TS_ALL_GREEN) << c.name;
-        EXPECT_EQ(RowsOf(Load("page.htm")), Stored(c.rows)) << c.name;
-        EXPECT_TRUE(Boxes().empty()) << c.name;
+        const TagResult result = Run(c.count, c.questions, c.answers);
+        EXPECT_TRUE(result.Ok()) << platform::Utf8(result.message);
+        EXPECT_EQ(RowsOf(Load("page.htm")), Stored(c.rows));
     }
 }
 
@@ -155,7 +154,7 @@ TEST_F(WriteTableTest, NumbersCarryIntoMoreDigits) {
         answers += number + ". a" + number + "\n";
         rows += Row(n, "q" + number + "\n", "a" + number + "\n");
     }
-    ASSERT_EQ(Run(101, questions, answers), TS_ALL_GREEN);
+    ASSERT_TRUE(Run(101, questions, answers).Ok());
     EXPECT_EQ(RowsOf(Load("page.htm")), Stored(rows));
 }
 
@@ -193,20 +192,19 @@ TEST_F(WriteTableTest, TooFewEntriesAreReportedAndThePageStaysAsItWas) {
     };
     for (const auto& c : cases) {
         for (const bool pageExists : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (pageExists ? ", the page existing" : ""));
             Fresh();
             if (pageExists) Store("page.htm", "old");
-            EXPECT_EQ(Run(c.count, c.questions, c.answers), c.status) << c.name;
-            const size_t questionBoxes = pageExists ? 1 : 0;
-            ASSERT_EQ(Boxes().size(), questionBoxes + 1) << c.name;
-            EXPECT_EQ(Boxes().back().text, platform::Cp932(c.report) + g_pszStatusMsg[c.status]) << c.name;
-            EXPECT_EQ(Boxes().back().style, kStop) << c.name;
-            EXPECT_TRUE(NoFileOpen()) << c.name;
+            const TagResult result = Run(c.count, c.questions, c.answers);
+            EXPECT_EQ(result.status, c.status);
+            EXPECT_EQ(result.message, platform::Cp932(c.report) + g_pszStatusMsg[c.status]);
+            EXPECT_TRUE(NoFileOpen());
             const std::vector<std::string> before =
                 pageExists ? std::vector<std::string>{"a.txt", "page.htm", "q.txt"}
                            : std::vector<std::string>{"a.txt", "q.txt"};
-            EXPECT_EQ(Entries(), before) << c.name;
+            EXPECT_EQ(Entries(), before);
             if (pageExists) {
-                EXPECT_EQ(Load("page.htm"), "old") << c.name;
+                EXPECT_EQ(Load("page.htm"), "old");
             }
         }
     }
@@ -217,9 +215,9 @@ TEST_F(WriteTableTest, AnUnreadableInputFailsAsUnopened) {
     for (const TagStatus status : {TS_QUESTION_OPEN_FAILED, TS_ANSWER_OPEN_FAILED}) {
         Fresh();
         (status == TS_QUESTION_OPEN_FAILED ? m_tag.m_pszQuestionPath : m_tag.m_pszAnswerPath) = "/proc/self/mem";
-        EXPECT_EQ(Run(1, "1. q\n", "1. a\n"), status);
-        ASSERT_EQ(Boxes().size(), 1u);
-        EXPECT_EQ(Boxes()[0].text, g_pszStatusMsg[status]);
+        const TagResult result = Run(1, "1. q\n", "1. a\n");
+        EXPECT_EQ(result.status, status);
+        EXPECT_EQ(result.message, g_pszStatusMsg[status]);
         EXPECT_TRUE(NoFileOpen());
         EXPECT_EQ(Entries(), (std::vector<std::string>{"a.txt", "q.txt"}));
     }
@@ -237,17 +235,13 @@ TEST_F(WriteTableTest, AFullDiskFailsTheWriteAndKeepsTheOldPage) {
         Store("page.htm", "old");
         Store("q.txt", questions);
         Store("a.txt", answers);
-        const int result = RunOnAFullDisk([&] {
+        const int failedAsAWrite = RunOnAFullDisk([&] {
             m_tag.m_nCount = count;
-            m_desktop->answers = {platform::kIdYes};
-            int status = m_tag.OpenFiles();
-            if (status == TS_ALL_GREEN) status = m_tag.WriteTable(false);
-            if (status == TS_ALL_GREEN) status = m_tag.CloseFiles();
-            const bool reported = Boxes().size() == 2 && Boxes()[1].text == g_pszStatusMsg[TS_OUTPUT_WRITE_FAILED] &&
-                                  Boxes()[1].style == kStop;
-            return status == TS_OUTPUT_WRITE_FAILED && reported && NoFileOpen() ? 0 : 1;
+            const TagResult result = Write();
+            const bool told = result.message == g_pszStatusMsg[TS_OUTPUT_WRITE_FAILED];
+            return result.status == TS_OUTPUT_WRITE_FAILED && told && NoFileOpen() ? 0 : 1;
         });
-        EXPECT_EQ(result, 0) << count;
+        EXPECT_EQ(failedAsAWrite, 0) << count;
         EXPECT_EQ(Load("page.htm"), "old") << count;
         EXPECT_EQ(Entries(), (std::vector<std::string>{"a.txt", "page.htm", "q.txt"})) << count;
     }

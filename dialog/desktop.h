@@ -1,0 +1,111 @@
+#pragma once
+// The seam between the dialog layer and whatever shows the windows: a headless
+// back end for tests and `vexa --write`, and a Qt one loaded for the real window.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "dialog/dialog_template.h"
+
+namespace dialog {
+
+enum class ControlEvent { Change, EditChange, Click, SelectionChange };
+
+// Message box styles and answers, with the values the program's callers expect.
+enum MessageStyle : unsigned {
+    kMbOk = 0x00,
+    kMbYesNo = 0x04,
+    kMbIconStop = 0x10,
+    kMbIconQuestion = 0x20,
+    kMbIconExclamation = 0x30,
+};
+enum MessageAnswer : int { kIdOk = 1, kIdCancel = 2, kIdYes = 6, kIdNo = 7 };
+// The bits of a style that choose the buttons, and those that choose the icon.
+inline constexpr unsigned kMbButtonBits = 0x0F;
+inline constexpr unsigned kMbIconBits = 0xF0;
+
+inline bool IsYesNoQuestion(unsigned style) { return (style & kMbButtonBits) == kMbYesNo; }
+
+// What a window reports to the dialog that owns it.
+class WindowEvents {
+public:
+    virtual void OnControlEvent(int id, ControlEvent event) = 0;
+    virtual void OnSystemCommand(unsigned command, long param) = 0;
+    virtual void OnPaintRequest() = 0;
+    virtual void OnOkKey() = 0;      // Enter, where the focused control does not take it
+    virtual void OnCancelKey() = 0;  // Escape or the close box
+
+protected:
+    ~WindowEvents() = default;
+};
+
+struct Size {
+    int width;
+    int height;
+};
+
+// One open window; its controls are reached by their numbers. Every text is CP932.
+// Changing a control from here raises no click; a text change may be reported,
+// which the dialog holds back while it copies values.
+class Window {
+public:
+    virtual ~Window() = default;
+
+    virtual std::string Text(int id) const = 0;
+    virtual void SetText(int id, std::string_view text) = 0;
+    virtual void SetTextLimit(int id, int maxChars) = 0;
+    virtual void FocusAndSelectAll(int id) = 0;
+
+    virtual int ItemCount(int id) const = 0;
+    virtual void AppendItem(int id, std::string_view text) = 0;
+    virtual std::string ItemText(int id, int index) const = 0;
+    virtual int Selection(int id) const = 0;       // -1 when none
+    virtual void Select(int id, int index) = 0;    // outside the list: no selection
+    virtual void SetDropDownWidth(int id, int pixels) = 0;
+
+    virtual int CheckState(int id) const = 0;      // 0 clear, 1 checked
+    virtual void SetCheckState(int id, int state) = 0;  // other than 1: clear
+
+    // Adds a separator and a command item to the window's system menu.
+    virtual void AddSystemMenuItem(unsigned command, std::string_view text) = 0;
+
+    virtual bool IsMinimised() const = 0;
+    virtual Size ClientSize() const = 0;
+    virtual Size StandardIconSize() const = 0;
+    virtual void DrawIcon(int x, int y) = 0;  // the window's icon, during a paint request
+    virtual void DefaultPaint() = 0;
+
+    // Runs until End and returns its result. The headless back end returns at
+    // once, ending a window still open as cancelled.
+    virtual int RunModal() = 0;
+    virtual void End(int result) = 0;
+};
+
+// The dialog opens an existing file and offers no read-only box.
+struct FileOpenRequest {
+    std::string filter;            // CP932, "name|pattern||"
+    std::string defaultExtension;  // added when the chosen name has none
+};
+
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+    virtual std::unique_ptr<Window> CreateWindow(const DialogTemplate& tpl, WindowEvents& events) = 0;
+    virtual int ShowMessage(std::string_view text, unsigned style) = 0;
+    // The full path chosen, in CP932, or nothing when the user cancelled.
+    virtual std::optional<std::string> OpenFileDialog(const FileOpenRequest& request) = 0;
+};
+
+// The desktop in use; headless until another is installed.
+Desktop& CurrentDesktop();
+// Installs a desktop for the rest of the run (or until the next call); returns the previous one.
+std::unique_ptr<Desktop> InstallDesktop(std::unique_ptr<Desktop> desktop);
+
+// A modal message box on the current desktop; returns the button pressed.
+inline int ShowMessage(std::string_view cp932Text, unsigned style) {
+    return CurrentDesktop().ShowMessage(cp932Text, style);
+}
+
+}  // namespace dialog

@@ -1,0 +1,163 @@
+#include "dialog/dialog.h"
+
+#include <algorithm>
+
+#include "platform/cp932.h"
+
+namespace dialog {
+namespace {
+
+std::string TooLongMessage(int maxChars) {
+    return platform::Cp932(std::to_string(maxChars) + " 文字以下で入力してください。");
+}
+
+bool IsCheckBox(const DialogTemplate& tpl, int id) {
+    return std::any_of(tpl.controls.begin(), tpl.controls.end(), [id](const ControlTemplate& c) {
+        return c.id == id && c.kind == ControlKind::CheckBox;
+    });
+}
+
+// Holds control events back for as long as it lives; the count lets walks nest.
+class EventHold {
+public:
+    explicit EventHold(int& count) : m_count(count) { ++m_count; }
+    ~EventHold() { --m_count; }
+    EventHold(const EventHold&) = delete;
+    EventHold& operator=(const EventHold&) = delete;
+
+private:
+    int& m_count;
+};
+
+}  // namespace
+
+int ChoiceList::Selection() const { return m_window ? m_window->Selection(m_id) : -1; }
+
+void ChoiceList::Select(int index) {
+    if (m_window) m_window->Select(m_id, index);
+}
+
+int ChoiceList::Append(std::string_view cp932Text) {
+    if (!m_window) return -1;
+    m_window->AppendItem(m_id, cp932Text);
+    return Count() - 1;
+}
+
+int ChoiceList::Count() const { return m_window ? m_window->ItemCount(m_id) : 0; }
+
+std::string ChoiceList::ItemText(int index) const {
+    if (index < 0 || index >= Count()) return {};
+    return m_window->ItemText(m_id, index);
+}
+
+int ChoiceList::ItemLength(int index) const {
+    if (index < 0 || index >= Count()) return -1;
+    return static_cast<int>(ItemText(index).size());
+}
+
+void ChoiceList::SetDropDownWidth(int pixels) {
+    if (m_window) m_window->SetDropDownWidth(m_id, pixels);
+}
+
+int CheckBox::State() const { return m_window.CheckState(m_id); }
+
+void CheckBox::SetState(int state) { m_window.SetCheckState(m_id, state); }
+
+void DataExchange::Bind(int id, ChoiceList& list) {
+    if (m_failed) return;
+    list.m_window = &m_dialog.GetWindow();
+    list.m_id = id;
+}
+
+void DataExchange::Text(int id, std::string& value) {
+    if (m_failed) return;
+    Window& window = m_dialog.GetWindow();
+    if (m_saving) {
+        value = window.Text(id);
+    } else {
+        window.SetText(id, value);
+    }
+}
+
+void DataExchange::Text(int id, std::string& value, int maxChars) {
+    if (m_failed) return;
+    Text(id, value);
+    Window& window = m_dialog.GetWindow();
+    if (!m_saving) {
+        window.SetTextLimit(id, maxChars);
+        return;
+    }
+    if (value.size() <= static_cast<size_t>(std::max(maxChars, 0))) return;
+    ShowMessage(TooLongMessage(maxChars), kMbIconExclamation);
+    window.FocusAndSelectAll(id);
+    m_failed = true;
+}
+
+Dialog::Dialog(const DialogTemplate& tpl) : m_template(tpl) {}
+
+Dialog::~Dialog() = default;
+
+bool Dialog::Create() {
+    m_checkBoxes.clear();
+    m_ended = false;
+    m_window = CurrentDesktop().CreateWindow(m_template, *this);
+    for (const ListItemsTemplate& list : m_template.listItems) {
+        for (std::string_view item : list.items) m_window->AppendItem(list.listId, platform::Cp932(item));
+    }
+    return OnInitDialog();
+}
+
+int Dialog::DoModal() {
+    Create();
+    return m_window->RunModal();
+}
+
+void Dialog::EndDialog(int result) {
+    m_ended = true;
+    if (m_window) m_window->End(result);
+}
+
+bool Dialog::UpdateData(bool saveAndValidate) {
+    if (!m_window) return false;
+    EventHold hold(m_holdEvents);
+    DataExchange dx(*this, saveAndValidate);
+    DoDataExchange(dx);
+    return !dx.Failed();
+}
+
+CheckBox* Dialog::GetCheckBox(int id) {
+    if (!m_window || !IsCheckBox(m_template, id)) return nullptr;
+    auto& box = m_checkBoxes[id];
+    if (!box) box = std::make_unique<CheckBox>(*m_window, id);
+    return box.get();
+}
+
+bool Dialog::OnInitDialog() { return UpdateData(false); }
+
+void Dialog::OnSysCommand(unsigned, long) {}
+
+void Dialog::OnPaint() { m_window->DefaultPaint(); }
+
+void Dialog::OnOK() {
+    if (UpdateData(true)) EndDialog(kIdOk);
+}
+
+void Dialog::OnCancel() { EndDialog(kIdCancel); }
+
+void Dialog::OnControlEvent(int id, ControlEvent event) {
+    if (m_holdEvents > 0) return;
+    // Buttons numbered as the OK and Cancel answers stand for those commands.
+    if (event == ControlEvent::Click && id == kIdOk) return OnOK();
+    if (event == ControlEvent::Click && id == kIdCancel) return OnCancel();
+    OnEvent(id, event);
+}
+
+void Dialog::OnSystemCommand(unsigned command, long param) { OnSysCommand(command, param); }
+
+void Dialog::OnPaintRequest() { OnPaint(); }
+
+void Dialog::OnOkKey() { OnOK(); }
+
+void Dialog::OnCancelKey() { OnCancel(); }
+
+}  // namespace dialog

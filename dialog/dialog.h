@@ -1,0 +1,114 @@
+#pragma once
+// A dialog built from a template: its controls, the data exchange between edit
+// boxes and string values, and the delivery of control events to the owner.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "dialog/desktop.h"
+#include "dialog/dialog_template.h"
+
+namespace dialog {
+
+class Dialog;
+
+// A drop-down list of a dialog, bound to its control by the data exchange.
+class ChoiceList {
+public:
+    int Selection() const;                 // -1 when none
+    void Select(int index);                // outside the list: no selection
+    int Append(std::string_view cp932Text);  // returns the new item's index
+    int Count() const;
+    std::string ItemText(int index) const;   // empty outside the list
+    int ItemLength(int index) const;         // bytes; -1 outside the list
+    void SetDropDownWidth(int pixels);
+    bool IsBound() const { return m_window != nullptr; }
+
+private:
+    friend class DataExchange;
+    Window* m_window = nullptr;
+    int m_id = 0;
+};
+
+// An automatic check box of a dialog: a click toggles its mark before the
+// owner hears of it; setting the state from the program raises no click.
+class CheckBox {
+public:
+    CheckBox(Window& window, int id) : m_window(window), m_id(id) {}
+    int State() const;          // 0 clear, 1 checked
+    void SetState(int state);   // any state but 1 shows as clear
+
+private:
+    Window& m_window;
+    int m_id;
+};
+
+// One walk over a dialog's exchange list, in one direction.
+class DataExchange {
+public:
+    DataExchange(Dialog& dialog, bool saving) : m_dialog(dialog), m_saving(saving) {}
+    bool Saving() const { return m_saving; }
+    bool Failed() const { return m_failed; }
+
+    void Bind(int id, ChoiceList& list);
+    void Text(int id, std::string& value);
+    // A text of at most maxChars bytes; when saving, a longer one shows the
+    // too-long message, moves the focus to the box and stops the walk.
+    void Text(int id, std::string& value, int maxChars);
+
+private:
+    Dialog& m_dialog;
+    bool m_saving;
+    bool m_failed = false;
+};
+
+class Dialog : private WindowEvents {
+public:
+    explicit Dialog(const DialogTemplate& tpl);
+    virtual ~Dialog();
+    Dialog(const Dialog&) = delete;
+    Dialog& operator=(const Dialog&) = delete;
+
+    // Makes the window on the current desktop, fills its lists with their fixed
+    // items and runs OnInitDialog. Returns OnInitDialog's result.
+    bool Create();
+    // Create, then run until the window ends; returns the end's result.
+    int DoModal();
+    void EndDialog(int result);
+    bool IsOpen() const { return m_window != nullptr && !m_ended; }
+
+    // true: controls to values, with validation; false: values to controls.
+    // No control event reaches the owner while a walk runs.
+    bool UpdateData(bool saveAndValidate = true);
+
+    // Null when the dialog has no such control or no window yet.
+    CheckBox* GetCheckBox(int id);
+    Window& GetWindow() { return *m_window; }
+
+protected:
+    virtual void DoDataExchange(DataExchange&) {}
+    // Base: the first values-to-controls copy, which also binds the lists.
+    virtual bool OnInitDialog();
+    virtual void OnEvent(int /*id*/, ControlEvent /*event*/) {}
+    virtual void OnSysCommand(unsigned command, long param);
+    virtual void OnPaint();
+    virtual void OnOK();      // ends with 1 when the values copy in without error
+    virtual void OnCancel();  // ends with 2
+
+private:
+    void OnControlEvent(int id, ControlEvent event) final;
+    void OnSystemCommand(unsigned command, long param) final;
+    void OnPaintRequest() final;
+    void OnOkKey() final;
+    void OnCancelKey() final;
+
+    const DialogTemplate& m_template;
+    std::unique_ptr<Window> m_window;
+    std::map<int, std::unique_ptr<CheckBox>> m_checkBoxes;
+    int m_holdEvents = 0;
+    bool m_ended = false;
+};
+
+}  // namespace dialog

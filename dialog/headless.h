@@ -1,0 +1,109 @@
+#pragma once
+// The headless back end: windows whose controls live in memory. It serves
+// `vexa --write` and the tests, which drive the controls as a user would.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dialog/desktop.h"
+
+namespace dialog {
+
+struct HeadlessControl {
+    ControlKind kind = ControlKind::Label;
+    unsigned style = 0;
+    std::string text;        // CP932
+    int limit = 0;           // 0: no typing limit
+    std::vector<std::string> items;
+    int selection = -1;
+    int checkState = 0;
+    int dropDownWidth = 0;
+};
+
+class HeadlessWindow : public Window {
+public:
+    HeadlessWindow(const DialogTemplate& tpl, WindowEvents& events);
+
+    // Window
+    std::string Text(int id) const override;
+    void SetText(int id, std::string_view text) override;
+    void SetTextLimit(int id, int maxChars) override;
+    void FocusAndSelectAll(int id) override;
+    int ItemCount(int id) const override;
+    void AppendItem(int id, std::string_view text) override;
+    std::string ItemText(int id, int index) const override;
+    int Selection(int id) const override;
+    void Select(int id, int index) override;
+    void SetDropDownWidth(int id, int pixels) override;
+    int CheckState(int id) const override;
+    void SetCheckState(int id, int state) override;
+    void AddSystemMenuItem(unsigned command, std::string_view text) override;
+    bool IsMinimised() const override { return m_minimised; }
+    Size ClientSize() const override { return m_clientSize; }
+    Size StandardIconSize() const override { return {32, 32}; }
+    void DrawIcon(int x, int y) override;
+    void DefaultPaint() override { ++m_defaultPaints; }
+    int RunModal() override;
+    void End(int result) override;
+
+    // What a user does. Typing replaces the box's whole text, as a paste over a
+    // selection would: the limit cuts it, upper-case boxes raise its letters,
+    // and the change is reported even when the new text equals the old, since
+    // the old one was replaced; only nothing put over nothing is no change.
+    // A number the window lacks takes nothing.
+    void Type(int id, std::string_view cp932Text);
+    void Click(int id);                  // check boxes toggle first
+    void Choose(int id, int index);      // picks a list item
+    void ChooseSystemMenu(unsigned command);
+    void PressEnter();
+    void PressEscape();
+    void Paint();
+
+    // What a test looks at.
+    const HeadlessControl& Control(int id) const;
+    int FocusedControl() const { return m_focus; }
+    bool TextSelected() const { return m_textSelected; }
+    const std::vector<std::pair<unsigned, std::string>>& SystemMenu() const { return m_menu; }
+    bool Ended() const { return m_ended; }
+    int Result() const { return m_result; }
+    void SetMinimised(bool minimised, Size client) { m_minimised = minimised; m_clientSize = client; }
+    std::optional<std::pair<int, int>> LastIconPosition() const { return m_iconAt; }
+    int DefaultPaints() const { return m_defaultPaints; }
+
+private:
+    HeadlessControl* Find(int id);
+    const HeadlessControl& At(int id) const;
+
+    WindowEvents& m_events;
+    std::map<int, HeadlessControl> m_controls;
+    std::vector<std::pair<unsigned, std::string>> m_menu;
+    int m_focus = -1;
+    bool m_textSelected = false;
+    bool m_ended = false;
+    int m_result = 0;
+    bool m_minimised = false;
+    Size m_clientSize{0, 0};
+    std::optional<std::pair<int, int>> m_iconAt;
+    int m_defaultPaints = 0;
+};
+
+// The console desktop: a message box prints its text in UTF-8 and a line feed,
+// the plain report on standard output and every other box on standard error;
+// a Yes/No question reads one line from standard input ("y" or "yes", any case,
+// blanks ignored, is Yes). The file-open dialog is always cancelled.
+class HeadlessDesktop : public Desktop {
+public:
+    std::unique_ptr<Window> CreateWindow(const DialogTemplate& tpl, WindowEvents& events) override;
+    int ShowMessage(std::string_view text, unsigned style) override;
+    std::optional<std::string> OpenFileDialog(const FileOpenRequest& request) override;
+
+    // The window most recently created, for the one who drives it.
+    HeadlessWindow* LastWindow() const { return m_last; }
+
+private:
+    HeadlessWindow* m_last = nullptr;
+};
+
+}  // namespace dialog

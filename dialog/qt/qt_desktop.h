@@ -1,0 +1,37 @@
+#pragma once
+// The Qt desktop: windows from templates, message boxes and the file-open
+// dialog on a real display (or Qt's offscreen one in tests).
+
+#include <QApplication>
+
+#include <memory>
+
+#include "dialog/desktop.h"
+#include "dialog/qt/qt_window.h"
+
+namespace dialog::qt {
+
+class QtDesktop : public Desktop {
+public:
+    // Takes the application object to keep for its lifetime; null uses the one
+    // that is already running.
+    explicit QtDesktop(std::unique_ptr<QApplication> application = nullptr);
+    ~QtDesktop() override;
+
+    std::unique_ptr<Window> CreateWindow(const DialogTemplate& tpl, WindowEvents& events) override;
+    int ShowMessage(std::string_view text, unsigned style) override;
+    std::optional<std::string> OpenFileDialog(const FileOpenRequest& request) override;
+
+    // The window most recently created, for whoever drives it.
+    QtWindow* LastWindow() const { return m_last; }
+    ShownHook onShown;
+
+private:
+    std::unique_ptr<QApplication> m_application;
+    QtWindow* m_last = nullptr;
+};
+
+// "name|pattern|name|pattern||" as Qt writes its filters: "name (pattern)".
+QStringList FileFilters(const QString& pipeSeparated);
+
+}  // namespace dialog::qt

@@ -1,0 +1,16 @@
+#pragma once
+// The program's icons are palette pictures in its resources; this paints them
+// into the pixmaps that windows and labels show.
+
+#include <QIcon>
+#include <QPixmap>
+
+#include "dialog/dialog_template.h"
+
+namespace dialog::qt {
+
+QPixmap IconPixmap(const IconImage& image);
+// Both sizes of the icon, for the title bar, the task bar and the switcher.
+QIcon MakeIcon(const IconTemplate& icon);
+
+}  // namespace dialog::qt

@@ -1,0 +1,114 @@
+#pragma once
+// A dialog template shown as a Qt dialog: its controls at their template
+// positions, their events reported to the owner, their texts in CP932.
+
+#include <QDialog>
+#include <QFont>
+#include <QIcon>
+#include <QPointer>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "dialog/desktop.h"
+#include "dialog/qt/dialog_units.h"
+
+class QComboBox;
+class QLineEdit;
+
+namespace dialog::qt {
+
+class TypingRules;
+
+// Called with each modal box, file dialog, menu or window once it is on screen;
+// tests answer them through it. Empty in the program.
+using ShownHook = std::function<void(QWidget&)>;
+
+// Runs the hook for `widget` from the event loop that is about to show it.
+void AnnounceWhenShown(const ShownHook& hook, QWidget& widget);
+
+// The Qt dialog itself: the keys and the close box that end a dialog, the
+// window menu, and painting, all handed to the window's owner.
+class FormDialog : public QDialog {
+public:
+    FormDialog(WindowEvents& events, const ShownHook& shown, QWidget* parent);
+
+    void AddMenuItem(unsigned command, const QString& text);
+    // Opens the window menu at a screen position; a chosen item becomes a system command.
+    void ShowWindowMenu(const QPoint& at);
+    bool HasWindowMenu() const { return !m_menu.empty(); }
+
+    // Only while the owner answers a paint request.
+    void PaintDefault();
+    void PaintIcon(int x, int y);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    WindowEvents& m_events;
+    const ShownHook& m_shown;
+    std::vector<std::pair<unsigned, QString>> m_menu;
+    QPaintEvent* m_painting = nullptr;
+};
+
+class QtWindow : public Window {
+public:
+    QtWindow(const DialogTemplate& tpl, WindowEvents& events, const ShownHook& shown, QWidget* parent);
+    ~QtWindow() override;
+    QtWindow(const QtWindow&) = delete;
+    QtWindow& operator=(const QtWindow&) = delete;
+
+    // Window
+    std::string Text(int id) const override;
+    void SetText(int id, std::string_view text) override;
+    void SetTextLimit(int id, int maxChars) override;
+    void FocusAndSelectAll(int id) override;
+    int ItemCount(int id) const override;
+    void AppendItem(int id, std::string_view text) override;
+    std::string ItemText(int id, int index) const override;
+    int Selection(int id) const override;
+    void Select(int id, int index) override;
+    void SetDropDownWidth(int id, int pixels) override;
+    int CheckState(int id) const override;
+    void SetCheckState(int id, int state) override;
+    void AddSystemMenuItem(unsigned command, std::string_view text) override;
+    bool IsMinimised() const override;
+    Size ClientSize() const override;
+    Size StandardIconSize() const override;
+    void DrawIcon(int x, int y) override;
+    void DefaultPaint() override;
+    int RunModal() override;
+    void End(int result) override;
+
+    // What the desktop and the tests reach.
+    FormDialog& Dialog() const { return *m_dialog; }
+    QWidget* Control(int id) const;
+    BaseUnits Units() const { return m_units; }
+
+private:
+    void AddControl(const ControlTemplate& c, WindowEvents& events);
+    QWidget* MakeWidget(const ControlTemplate& c, WindowEvents& events);
+    QLineEdit* MakeEdit(const ControlTemplate& c, WindowEvents& events);
+    QComboBox* MakeDropList(const ControlTemplate& c, WindowEvents& events);
+    template <typename W>
+    W* As(int id) const;
+
+    QPointer<FormDialog> m_dialog;  // a parent window may have taken it down first
+    BaseUnits m_units;
+    QIcon m_icon;
+    std::map<int, QWidget*> m_controls;
+    std::map<int, TypingRules*> m_typingRules;
+    const ShownHook& m_shown;
+    bool m_ended = false;
+    int m_result = 0;
+};
+
+}  // namespace dialog::qt

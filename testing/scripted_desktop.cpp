@@ -1,0 +1,24 @@
+#include "testing/scripted_desktop.h"
+
+std::unique_ptr<dialog::Window> ScriptedDesktop::CreateWindow(const dialog::DialogTemplate& tpl,
+                                                              dialog::WindowEvents& events) {
+    created.push_back(tpl.id);
+    return HeadlessDesktop::CreateWindow(tpl, events);
+}
+
+int ScriptedDesktop::ShowMessage(std::string_view text, unsigned style) {
+    shown.push_back({std::string(text), style});
+    if (!dialog::IsYesNoQuestion(style)) return dialog::kIdOk;
+    if (answers.empty()) return dialog::kIdNo;
+    const int answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+std::optional<std::string> ScriptedDesktop::OpenFileDialog(const dialog::FileOpenRequest& request) {
+    fileRequests.push_back(request);
+    if (chosenFiles.empty()) return std::nullopt;
+    auto chosen = chosenFiles.front();
+    chosenFiles.pop_front();
+    return chosen;
+}

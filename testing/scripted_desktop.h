@@ -1,0 +1,51 @@
+#pragma once
+// A desktop for tests: its windows are headless; it records every box, file
+// dialog and window it is asked for and answers from queues (a question with no
+// queued answer is answered No, a file dialog with none is cancelled).
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dialog/headless.h"
+
+class ScriptedDesktop : public dialog::HeadlessDesktop {
+public:
+    struct Shown {
+        std::string text;  // CP932
+        unsigned style;
+    };
+    std::unique_ptr<dialog::Window> CreateWindow(const dialog::DialogTemplate& tpl,
+                                                 dialog::WindowEvents& events) override;
+    int ShowMessage(std::string_view text, unsigned style) override;
+    std::optional<std::string> OpenFileDialog(const dialog::FileOpenRequest& request) override;
+
+    std::deque<int> answers;
+    std::deque<std::optional<std::string>> chosenFiles;
+    std::vector<Shown> shown;
+    std::vector<dialog::FileOpenRequest> fileRequests;
+    std::vector<int> created;  // the template of each window, since a modal one is gone when it ends
+};
+
+// Installs a desktop for as long as it lives and puts the one before it back.
+template <typename D = ScriptedDesktop>
+class DesktopInstall {
+public:
+    template <typename... Args>
+    explicit DesktopInstall(Args&&... args) {
+        auto made = std::make_unique<D>(std::forward<Args>(args)...);
+        desktop = made.get();
+        m_previous = dialog::InstallDesktop(std::move(made));
+    }
+    ~DesktopInstall() { dialog::InstallDesktop(std::move(m_previous)); }
+    DesktopInstall(const DesktopInstall&) = delete;
+    DesktopInstall& operator=(const DesktopInstall&) = delete;
+
+    D* desktop;
+
+private:
+    std::unique_ptr<dialog::Desktop> m_previous;
+};
