@@ -85,9 +85,9 @@ constexpr std::string_view kAligns[] = {"LEFT", "CENTER", "RIGHT", "JUSTIFY", "C
 constexpr std::string_view kVAligns[] = {"MIDDLE", "TOP", "BOTTOM", "BASELINE"};
 
 constexpr dialog::ListItemsTemplate kMainListItems[] = {
-    {kRulesList, kRules},       {kFrameList, kFrames},     {kFontFamilyList, kFontFamilies},
-    {kAlign1List, kAligns},     {kAlign2List, kAligns},    {kAlign3List, kAligns},
-    {kVAlign1List, kVAligns},   {kVAlign2List, kVAligns},  {kVAlign3List, kVAligns},
+    {kRulesList, kRules},     {kFrameList, kFrames},    {kFontFamilyList, kFontFamilies},
+    {kAlign1List, kAligns},   {kAlign2List, kAligns},   {kAlign3List, kAligns},
+    {kVAlign1List, kVAligns}, {kVAlign2List, kVAligns}, {kVAlign3List, kVAligns},
 };
 
 constexpr dialog::ControlTemplate kVersionControls[] = {
@@ -104,7 +104,9 @@ constexpr std::array<std::uint32_t, 16> kPalette = {
     0xFF008000, 0xFFFFFF00, 0xFF800000, 0xFF00FFFF, 0xFF008080, 0xFF800080, 0xFF808000, 0xFF00FF00,
 };
 
-// A sheet holding a table: navy frame, blue head row, yellow number column, grey rules.
+// A sheet holding a table: navy frame, blue head row, yellow number column, grey
+// rules. The pictures keep a row a line.
+// clang-format off
 constexpr std::string_view kLargeRows[] = {
     "00000000000000000000000000000000",
     "00000000000000000000000000000000",
@@ -158,6 +160,7 @@ constexpr std::string_view kSmallRows[] = {
     "0066666666666666",
     "0000000000000000",
 };
+// clang-format on
 
 constexpr dialog::IconTemplate kAppIcon = {
     kIconId,
