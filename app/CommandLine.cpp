@@ -7,9 +7,9 @@
 
 #include "app/VexaApp.h"
 #include "app/VexaDlg.h"
-#include "platform/cp932.h"
 #include "dialog/headless.h"
 #include "dialog/window_desktop.h"
+#include "platform/cp932.h"
 #include "res/ids.h"
 #include "res/resources.h"
 

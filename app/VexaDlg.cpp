@@ -285,6 +285,7 @@ int CVexaDlg::WriteFile() {
 }
 
 std::string CVexaDlg::SuccessReport() const {
-    return platform::Cp932("テーブルタグファイルが正常に生成されました。\n確認して下さい\n\n　タグ書き出しファイル名：") +
+    return platform::Cp932(
+               "テーブルタグファイルが正常に生成されました。\n確認して下さい\n\n　タグ書き出しファイル名：") +
            m_tag.m_pszOutputPath + "\n";
 }

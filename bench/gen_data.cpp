@@ -15,12 +15,36 @@
 namespace {
 
 const char* const kPhrases[] = {
-    "あなたの",     "好きな季節は",   "いつですか",     "その理由を",     "教えてください",
-    "毎朝",         "何時に起きますか", "最近読んだ本は", "「坊っちゃん」", "週末には",
-    "家族と",       "公園へ行きます", "<B>紅葉</B>が",  "きれいだから",   "です",
-    "通勤時間は",   "およそ三十分",   "電車で",         "ソフトウェア",   "表示される",
-    "予定表を",     "確認して",       "会議室",         "東京都",         "ｱﾝｹｰﾄ",
-    "Version 1.03", "e-mail",         "(3)",            "１０月",         "ありがとうございました",
+    "あなたの",
+    "好きな季節は",
+    "いつですか",
+    "その理由を",
+    "教えてください",
+    "毎朝",
+    "何時に起きますか",
+    "最近読んだ本は",
+    "「坊っちゃん」",
+    "週末には",
+    "家族と",
+    "公園へ行きます",
+    "<B>紅葉</B>が",
+    "きれいだから",
+    "です",
+    "通勤時間は",
+    "およそ三十分",
+    "電車で",
+    "ソフトウェア",
+    "表示される",
+    "予定表を",
+    "確認して",
+    "会議室",
+    "東京都",
+    "ｱﾝｹｰﾄ",
+    "Version 1.03",
+    "e-mail",
+    "(3)",
+    "１０月",
+    "ありがとうございました",
 };
 
 class Generator {
@@ -52,7 +76,8 @@ private:
 
     void AppendSentence(std::string& out) {
         const int words = Pick(1, 5);
-        for (int i = 0; i < words; ++i) out += m_phrases[static_cast<size_t>(Pick(0, static_cast<int>(m_phrases.size()) - 1))];
+        for (int i = 0; i < words; ++i)
+            out += m_phrases[static_cast<size_t>(Pick(0, static_cast<int>(m_phrases.size()) - 1))];
         out += m_fullStop;
     }
 

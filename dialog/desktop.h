@@ -61,11 +61,11 @@ public:
     virtual int ItemCount(int id) const = 0;
     virtual void AppendItem(int id, std::string_view text) = 0;
     virtual std::string ItemText(int id, int index) const = 0;
-    virtual int Selection(int id) const = 0;       // -1 when none
-    virtual void Select(int id, int index) = 0;    // outside the list: no selection
+    virtual int Selection(int id) const = 0;     // -1 when none
+    virtual void Select(int id, int index) = 0;  // outside the list: no selection
     virtual void SetDropDownWidth(int id, int pixels) = 0;
 
-    virtual int CheckState(int id) const = 0;      // 0 clear, 1 checked
+    virtual int CheckState(int id) const = 0;           // 0 clear, 1 checked
     virtual void SetCheckState(int id, int state) = 0;  // other than 1: clear
 
     // Adds a separator and a command item to the window's system menu.

@@ -12,9 +12,8 @@ std::string TooLongMessage(int maxChars) {
 }
 
 bool IsCheckBox(const DialogTemplate& tpl, int id) {
-    return std::any_of(tpl.controls.begin(), tpl.controls.end(), [id](const ControlTemplate& c) {
-        return c.id == id && c.kind == ControlKind::CheckBox;
-    });
+    return std::any_of(tpl.controls.begin(), tpl.controls.end(),
+                       [id](const ControlTemplate& c) { return c.id == id && c.kind == ControlKind::CheckBox; });
 }
 
 // Holds control events back for as long as it lives; the count lets walks nest.

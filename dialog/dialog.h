@@ -17,12 +17,12 @@ class Dialog;
 // A drop-down list of a dialog, bound to its control by the data exchange.
 class ChoiceList {
 public:
-    int Selection() const;                 // -1 when none
-    void Select(int index);                // outside the list: no selection
+    int Selection() const;                   // -1 when none
+    void Select(int index);                  // outside the list: no selection
     int Append(std::string_view cp932Text);  // returns the new item's index
     int Count() const;
-    std::string ItemText(int index) const;   // empty outside the list
-    int ItemLength(int index) const;         // bytes; -1 outside the list
+    std::string ItemText(int index) const;  // empty outside the list
+    int ItemLength(int index) const;        // bytes; -1 outside the list
     void SetDropDownWidth(int pixels);
     bool IsBound() const { return m_window != nullptr; }
 
@@ -37,8 +37,8 @@ private:
 class CheckBox {
 public:
     CheckBox(Window& window, int id) : m_window(window), m_id(id) {}
-    int State() const;          // 0 clear, 1 checked
-    void SetState(int state);   // any state but 1 shows as clear
+    int State() const;         // 0 clear, 1 checked
+    void SetState(int state);  // any state but 1 shows as clear
 
 private:
     Window& m_window;

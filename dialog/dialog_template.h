@@ -55,7 +55,7 @@ struct DialogTemplate {
     std::string_view caption;
     std::string_view fontName;
     int fontPoints;
-    int cx, cy;  // dialog units
+    int cx, cy;                                 // dialog units
     std::span<const ControlTemplate> controls;  // template order, which is the tab order
     std::span<const ListItemsTemplate> listItems;
     const IconTemplate* icon;  // the window's icon, or null

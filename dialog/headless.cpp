@@ -30,7 +30,9 @@ std::string Typed(std::string_view text, int limit, bool upperCase) {
 }
 
 bool IsYes(std::string answer) {
-    const auto blank = [](unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; };
+    const auto blank = [](unsigned char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+    };
     while (!answer.empty() && blank(static_cast<unsigned char>(answer.back()))) answer.pop_back();
     size_t start = 0;
     while (start < answer.size() && blank(static_cast<unsigned char>(answer[start]))) ++start;

@@ -14,8 +14,8 @@ namespace dialog {
 struct HeadlessControl {
     ControlKind kind = ControlKind::Label;
     unsigned style = 0;
-    std::string text;        // CP932
-    int limit = 0;           // 0: no typing limit
+    std::string text;  // CP932
+    int limit = 0;     // 0: no typing limit
     std::vector<std::string> items;
     int selection = -1;
     int checkState = 0;
@@ -54,8 +54,8 @@ public:
     // the old one was replaced; only nothing put over nothing is no change.
     // A number the window lacks takes nothing.
     void Type(int id, std::string_view cp932Text);
-    void Click(int id);                  // check boxes toggle first
-    void Choose(int id, int index);      // picks a list item
+    void Click(int id);              // check boxes toggle first
+    void Choose(int id, int index);  // picks a list item
     void ChooseSystemMenu(unsigned command);
     void PressEnter();
     void PressEscape();
@@ -68,7 +68,10 @@ public:
     const std::vector<std::pair<unsigned, std::string>>& SystemMenu() const { return m_menu; }
     bool Ended() const { return m_ended; }
     int Result() const { return m_result; }
-    void SetMinimised(bool minimised, Size client) { m_minimised = minimised; m_clientSize = client; }
+    void SetMinimised(bool minimised, Size client) {
+        m_minimised = minimised;
+        m_clientSize = client;
+    }
     std::optional<std::pair<int, int>> LastIconPosition() const { return m_iconAt; }
     int DefaultPaints() const { return m_defaultPaints; }
 

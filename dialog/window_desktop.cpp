@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "platform/cp932.h"
 #include "dialog/qt/window_module.h"
+#include "platform/cp932.h"
 #include "platform/textfile.h"
 
 namespace dialog {

@@ -88,9 +88,9 @@ inline constexpr CheckField kColgroupNoUse{"m_pchkColgroupNoUse", res::kColgroup
 
 // The texts in the order of the data exchange: a too-long colour stops the walk there.
 inline constexpr std::array kTexts = {
-    &kWidth,     &kCount,      &kBorder,     &kCellSpacing, &kCellPadding, &kBgColor,
-    &kBorderColor, &kBorderColorDark, &kBorderColorLight, &kFontSize, &kColWidth1, &kColWidth2,
-    &kColWidth3, &kAnswerFile, &kOutputName, &kQuestionFile,
+    &kWidth,       &kCount,           &kBorder,           &kCellSpacing,  &kCellPadding, &kBgColor,
+    &kBorderColor, &kBorderColorDark, &kBorderColorLight, &kFontSize,     &kColWidth1,   &kColWidth2,
+    &kColWidth3,   &kAnswerFile,      &kOutputName,       &kQuestionFile,
 };
 
 // The lists in the order the data exchange binds them.

@@ -75,24 +75,20 @@ void CVexaForm::UpdateBorderAttrs() {
     m_tag.m_pszBorderColor = pairComplete ? std::string() : MakeColorAttr(m_strBorderColor, "bordercolor");
 }
 
-void CVexaForm::UpdateCellSpacingAttr() {
-    m_tag.m_pszCellSpacing = MakeNumberAttr(m_strCellSpacing, "cellspacing", 0);
-}
+void CVexaForm::UpdateCellSpacingAttr() { m_tag.m_pszCellSpacing = MakeNumberAttr(m_strCellSpacing, "cellspacing", 0); }
 
-void CVexaForm::UpdateCellPaddingAttr() {
-    m_tag.m_pszCellPadding = MakeNumberAttr(m_strCellPadding, "cellpadding", 0);
-}
+void CVexaForm::UpdateCellPaddingAttr() { m_tag.m_pszCellPadding = MakeNumberAttr(m_strCellPadding, "cellpadding", 0); }
 
 void CVexaForm::UpdateBgColorAttr() { m_tag.m_pszBgColor = MakeColorAttr(m_strBgColor, "bgcolor"); }
 
 void CVexaForm::UpdateStyleAttr() {
     const double size = platform::DecimalDouble(m_strFontSize);
-    m_tag.m_pszFontSize = size > 0.0 ? fragment::Concat({"font-size:", platform::FixedOneDecimal(size), "pt;"})
-                                     : std::string();
+    m_tag.m_pszFontSize =
+        size > 0.0 ? fragment::Concat({"font-size:", platform::FixedOneDecimal(size), "pt;"}) : std::string();
     // Index 0 is the empty item; no selection counts as that too.
     const int family = m_cbFontFamily.Selection();
-    m_tag.m_pszFontFamily = family > 0 ? fragment::Concat({"font-family:", m_cbFontFamily.ItemText(family), ";"})
-                                       : std::string();
+    m_tag.m_pszFontFamily =
+        family > 0 ? fragment::Concat({"font-family:", m_cbFontFamily.ItemText(family), ";"}) : std::string();
     if (m_tag.m_pszFontSize.empty() && m_tag.m_pszFontFamily.empty()) {
         m_tag.m_pszStyle.clear();
         return;

@@ -60,7 +60,7 @@ public:
     void UpdateCellPaddingAttr();
     void UpdateBgColorAttr();
     void UpdateStyleAttr();
-    void UpdateColWidthAttr(int column);   // column 1, 2 or 3
+    void UpdateColWidthAttr(int column);  // column 1, 2 or 3
     void UpdateColAlignAttr(int column);
     void UpdateColVAlignAttr(int column);
     void UpdateAllAttrs();

@@ -84,9 +84,7 @@ inline std::pair<std::string_view, std::string_view> CutAt(std::string_view text
     return {text.substr(0, at), text.substr(at + 1)};
 }
 
-inline std::string_view AsText(const uint8_t* data, size_t size) {
-    return {reinterpret_cast<const char*>(data), size};
-}
+inline std::string_view AsText(const uint8_t* data, size_t size) { return {reinterpret_cast<const char*>(data), size}; }
 
 // The scripted desktop installed for the whole run; a question is answered No.
 inline ScriptedDesktop& Desktop() {

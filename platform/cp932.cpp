@@ -30,8 +30,8 @@ size_t OneByte(const char*, size_t) { return 1; }
 
 // Converts with iconv; each sequence it cannot take is replaced by
 // `replacement`, `skip` telling how many bytes that sequence has.
-std::string Convert(const char* to, const char* from, std::string_view in,
-                    std::string_view replacement, size_t (*skip)(const char*, size_t)) {
+std::string Convert(const char* to, const char* from, std::string_view in, std::string_view replacement,
+                    size_t (*skip)(const char*, size_t)) {
     Converter cd(iconv_open(to, from));
     if (cd.get() == reinterpret_cast<iconv_t>(-1)) return std::string(in);
     std::string out;
@@ -57,12 +57,8 @@ std::string Convert(const char* to, const char* from, std::string_view in,
 
 }  // namespace
 
-std::string Cp932(std::string_view utf8) {
-    return Convert("CP932", "UTF-8", utf8, "?", Utf8SequenceLength);
-}
+std::string Cp932(std::string_view utf8) { return Convert("CP932", "UTF-8", utf8, "?", Utf8SequenceLength); }
 
-std::string Utf8(std::string_view cp932) {
-    return Convert("UTF-8", "CP932", cp932, "\xEF\xBF\xBD", OneByte);
-}
+std::string Utf8(std::string_view cp932) { return Convert("UTF-8", "CP932", cp932, "\xEF\xBF\xBD", OneByte); }
 
 }  // namespace platform

@@ -100,8 +100,8 @@ double DecimalDouble(std::string_view text) {
     double value = 0.0;
     // The span holds only what the grammar allows, so from_chars, which never
     // looks at the locale, reads all of it and rounds correctly.
-    const auto [end, error] = std::from_chars(text.data() + span.begin, text.data() + span.end, value,
-                                              std::chars_format::general);
+    const auto [end, error] =
+        std::from_chars(text.data() + span.begin, text.data() + span.end, value, std::chars_format::general);
     if (error == std::errc::result_out_of_range) {
         value = LeadingPowerOfTen(text, span) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
     }
@@ -111,8 +111,7 @@ double DecimalDouble(std::string_view text) {
 std::string FixedOneDecimal(double value) {
     // Sign, every integer digit of the largest double, the point and one decimal.
     std::array<char, std::numeric_limits<double>::max_exponent10 + 4> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                      std::chars_format::fixed, 1);
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 1);
     return std::string(buffer.data(), result.ptr);
 }
 

@@ -6,9 +6,7 @@
 
 namespace platform {
 
-bool MakeFolder(std::string_view cp932Path) {
-    return ::mkdir(Utf8(cp932Path).c_str(), 0777) == 0;
-}
+bool MakeFolder(std::string_view cp932Path) { return ::mkdir(Utf8(cp932Path).c_str(), 0777) == 0; }
 
 // The link is read with a growing buffer, so a path of any length comes whole.
 // Without it (no /proc), files are looked for in the current directory.

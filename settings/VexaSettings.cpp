@@ -129,21 +129,25 @@ std::string Stored(const CVexaForm& form, const form::CheckField& field) {
 
 void ApplyLine(CVexaForm& form, const SettingsLine& entry, std::string_view line) {
     const std::string_view value = ValueAt(LineText(line), entry.lead.size());
-    std::visit([&](auto field) {
-        if constexpr (std::is_pointer_v<decltype(field)>) {
-            Apply(form, *field, value);
-        }
-    }, entry.value);
+    std::visit(
+        [&](auto field) {
+            if constexpr (std::is_pointer_v<decltype(field)>) {
+                Apply(form, *field, value);
+            }
+        },
+        entry.value);
 }
 
 std::string StoredLine(const CVexaForm& form, const SettingsLine& entry) {
-    const std::string value = std::visit([&](auto field) {
-        if constexpr (std::is_pointer_v<decltype(field)>) {
-            return Stored(form, *field);
-        } else {
-            return std::string();
-        }
-    }, entry.value);
+    const std::string value = std::visit(
+        [&](auto field) {
+            if constexpr (std::is_pointer_v<decltype(field)>) {
+                return Stored(form, *field);
+            } else {
+                return std::string();
+            }
+        },
+        entry.value);
     return std::string(entry.lead) + value + "\n";
 }
 

@@ -69,7 +69,8 @@ void FindStopsSse2(const char* block, const char* limit, uint64_t* words, size_t
             const __m128i fromZero = _mm_sub_epi8(bytes, zero);
             const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(fromZero, nine), fromZero);
             const __m128i bare = _mm_andnot_si128(_mm_cmpeq_epi8(before, cr), _mm_cmpeq_epi8(bytes, lf));
-            const __m128i start = _mm_and_si128(_mm_cmpeq_epi8(before, lf), _mm_or_si128(digit, _mm_cmpeq_epi8(bytes, cr)));
+            const __m128i start =
+                _mm_and_si128(_mm_cmpeq_epi8(before, lf), _mm_or_si128(digit, _mm_cmpeq_epi8(bytes, cr)));
             const auto found = static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(bare, start)));
             bits |= static_cast<uint64_t>(found) << (16 * i);
         }

@@ -25,11 +25,21 @@ namespace {
 
 // Every string of the record but the executable's directory, which Init finds.
 constexpr std::string CTableTag::*kPlainStrings[] = {
-    &CTableTag::m_pszWidth,          &CTableTag::m_pszFrame,           &CTableTag::m_pszBorder,
-    &CTableTag::m_pszRules,          &CTableTag::m_pszBorderColor,     &CTableTag::m_pszBorderColorDark,
-    &CTableTag::m_pszBorderColorLight, &CTableTag::m_pszBgColor,       &CTableTag::m_pszCellSpacing,
-    &CTableTag::m_pszCellPadding,    &CTableTag::m_pszStyle,           &CTableTag::m_pszFontSize,
-    &CTableTag::m_pszFontFamily,     &CTableTag::m_pszAnswerPath,      &CTableTag::m_pszQuestionPath,
+    &CTableTag::m_pszWidth,
+    &CTableTag::m_pszFrame,
+    &CTableTag::m_pszBorder,
+    &CTableTag::m_pszRules,
+    &CTableTag::m_pszBorderColor,
+    &CTableTag::m_pszBorderColorDark,
+    &CTableTag::m_pszBorderColorLight,
+    &CTableTag::m_pszBgColor,
+    &CTableTag::m_pszCellSpacing,
+    &CTableTag::m_pszCellPadding,
+    &CTableTag::m_pszStyle,
+    &CTableTag::m_pszFontSize,
+    &CTableTag::m_pszFontFamily,
+    &CTableTag::m_pszAnswerPath,
+    &CTableTag::m_pszQuestionPath,
     &CTableTag::m_pszOutputPath,
 };
 

@@ -12,7 +12,7 @@ struct Side {
     std::string_view foundLabel;  // UTF-8; the count line of what the file held
     TagStatus tooFew;
     TagStatus unreadable;
-    bool titledInCells;           // the question cells' report starts without a title
+    bool titledInCells;  // the question cells' report starts without a title
 };
 
 constexpr Side kQuestionSide{"質問数エラー", "　ファイルから読み出した質問数：", TS_TOO_FEW_QUESTIONS,
@@ -22,10 +22,12 @@ constexpr Side kAnswerSide{"回答数エラー", "　ファイルから読み出
 
 // The TABLE tag's fragments in the order they are written.
 constexpr std::string CTableTag::*kTableFragments[] = {
-    &CTableTag::m_pszWidth,       &CTableTag::m_pszBorder,           &CTableTag::m_pszCellSpacing,
-    &CTableTag::m_pszCellPadding, &CTableTag::m_pszRules,            &CTableTag::m_pszFrame,
-    &CTableTag::m_pszBgColor,     &CTableTag::m_pszBorderColor,      &CTableTag::m_pszBorderColorDark,
-    &CTableTag::m_pszBorderColorLight, &CTableTag::m_pszStyle,
+    &CTableTag::m_pszWidth,           &CTableTag::m_pszBorder,
+    &CTableTag::m_pszCellSpacing,     &CTableTag::m_pszCellPadding,
+    &CTableTag::m_pszRules,           &CTableTag::m_pszFrame,
+    &CTableTag::m_pszBgColor,         &CTableTag::m_pszBorderColor,
+    &CTableTag::m_pszBorderColorDark, &CTableTag::m_pszBorderColorLight,
+    &CTableTag::m_pszStyle,
 };
 
 constexpr size_t kColumns = 3;

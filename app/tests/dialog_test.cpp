@@ -71,9 +71,8 @@ protected:
 TEST_F(VexaDlgTest, StartsOnTheDefaultsWithoutASettingsFile) {
     EXPECT_EQ(Text(res::kCountEdit), "100");
     EXPECT_EQ(dlg.m_tag.m_nCount, 100);
-    for (int box : {res::kWidthEdit, res::kBorderEdit, res::kCellSpacingEdit, res::kCellPaddingEdit,
-                    res::kBgColorEdit, res::kFontSizeEdit, res::kColWidth1Edit, res::kQuestionFileEdit,
-                    res::kOutputNameEdit}) {
+    for (int box : {res::kWidthEdit, res::kBorderEdit, res::kCellSpacingEdit, res::kCellPaddingEdit, res::kBgColorEdit,
+                    res::kFontSizeEdit, res::kColWidth1Edit, res::kQuestionFileEdit, res::kOutputNameEdit}) {
         EXPECT_EQ(Text(box), "") << box;
     }
     EXPECT_EQ(State(res::kPercentCheck), 1);
@@ -117,8 +116,10 @@ TEST_F(VexaDlgTest, EditBoxesRebuildTheirFragmentsAsTheyChange) {
         Field field;
         const char* fragment;
     } cases[] = {
-        {res::kWidthEdit, "80", [](const CTableTag& t) -> const std::string& { return t.m_pszWidth; }, " width=\"80%\""},
-        {res::kBorderEdit, "2", [](const CTableTag& t) -> const std::string& { return t.m_pszBorder; }, " border=\"2\""},
+        {res::kWidthEdit, "80", [](const CTableTag& t) -> const std::string& { return t.m_pszWidth; },
+         " width=\"80%\""},
+        {res::kBorderEdit, "2", [](const CTableTag& t) -> const std::string& { return t.m_pszBorder; },
+         " border=\"2\""},
         {res::kCellSpacingEdit, "4", [](const CTableTag& t) -> const std::string& { return t.m_pszCellSpacing; },
          " cellspacing=\"4\""},
         {res::kCellPaddingEdit, "3", [](const CTableTag& t) -> const std::string& { return t.m_pszCellPadding; },
@@ -128,9 +129,11 @@ TEST_F(VexaDlgTest, EditBoxesRebuildTheirFragmentsAsTheyChange) {
         {res::kBorderColorEdit, "00ff00", [](const CTableTag& t) -> const std::string& { return t.m_pszBorderColor; },
          " bordercolor=\"#00FF00\""},
         {res::kBorderColorDarkEdit, "111111",
-         [](const CTableTag& t) -> const std::string& { return t.m_pszBorderColorDark; }, " bordercolordark=\"#111111\""},
+         [](const CTableTag& t) -> const std::string& { return t.m_pszBorderColorDark; },
+         " bordercolordark=\"#111111\""},
         {res::kBorderColorLightEdit, "222222",
-         [](const CTableTag& t) -> const std::string& { return t.m_pszBorderColorLight; }, " bordercolorlight=\"#222222\""},
+         [](const CTableTag& t) -> const std::string& { return t.m_pszBorderColorLight; },
+         " bordercolorlight=\"#222222\""},
         {res::kFontSizeEdit, "12", [](const CTableTag& t) -> const std::string& { return t.m_pszStyle; },
          " style=\"font-size:12.0pt\""},
         {res::kColWidth1Edit, "10", [](const CTableTag& t) -> const std::string& { return t.m_pszColWidth[0]; },
@@ -309,7 +312,13 @@ TEST_F(VexaDlgTest, WriteSavesThenRebuildsThenOpens) {
     const std::vector<std::string> boxes = {
         tooLong,  // the command's own copy in
         g_pszStatusMsg[TS_INIT_WRITE_FAILED],
-        tooLong, tooLong, tooLong, tooLong, tooLong, tooLong, tooLong,  // the rebuild's copies in
+        tooLong,
+        tooLong,
+        tooLong,
+        tooLong,
+        tooLong,
+        tooLong,
+        tooLong,  // the rebuild's copies in
         g_pszStatusMsg[TS_OVERWRITE_DECLINED],
     };
     EXPECT_EQ(ShownTexts(), boxes);

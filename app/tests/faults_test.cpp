@@ -44,8 +44,8 @@ std::string Message(int status) { return platform::Utf8(g_pszStatusMsg[status]) 
 std::string Question() { return Message(TS_OVERWRITE_DECLINED); }
 
 std::vector<std::string> Args(int count) {
-    return {"--write",       "--count",  std::to_string(count), "--question", "questions.txt",
-            "--answer", "answers.txt", "--output", "page"};
+    return {"--write",  "--count", std::to_string(count), "--question", "questions.txt", "--answer", "answers.txt",
+            "--output", "page"};
 }
 
 const std::vector<std::string> kHomeNames = {"answers.txt", "dat", "page.htm", "questions.txt", "vexa"};
@@ -94,7 +94,6 @@ protected:
         home.Store("questions.txt", questions);
         home.Store("answers.txt", answers);
     }
-
 };
 
 // The limit sits exactly at the size of the file that should still fit, or one
@@ -115,11 +114,19 @@ TEST_F(FaultsTest, FullDiskKeepsTheOldPageAndTheOldSettings) {
         std::string err;
         Files left;
     } cases[] = {
-        {"page does not fit", 299, rows.settings.size(), TS_OUTPUT_WRITE_FAILED,
-         Question() + Message(TS_OUTPUT_WRITE_FAILED), {old.page, rows.settings}},
+        {"page does not fit",
+         299,
+         rows.settings.size(),
+         TS_OUTPUT_WRITE_FAILED,
+         Question() + Message(TS_OUTPUT_WRITE_FAILED),
+         {old.page, rows.settings}},
         {"neither fits", 299, rows.settings.size() - 1, TS_OUTPUT_WRITE_FAILED,
          Message(TS_INIT_WRITE_FAILED) + Question() + Message(TS_OUTPUT_WRITE_FAILED), old},
-        {"settings do not fit", 0, noRows.page.size(), TS_ALL_GREEN, Message(TS_INIT_WRITE_FAILED) + Question(),
+        {"settings do not fit",
+         0,
+         noRows.page.size(),
+         TS_ALL_GREEN,
+         Message(TS_INIT_WRITE_FAILED) + Question(),
          {noRows.page, old.settings}},
     };
     for (const auto& c : cases) {
@@ -188,7 +195,11 @@ TEST_F(FaultsTest, FoldersThatMayNotChangeKeepTheirFiles) {
         std::string err;
         Files left;
     } cases[] = {
-        {"program's folder", kReadOnly, kOpen, TS_OUTPUT_OPEN_FAILED, Question() + Message(TS_OUTPUT_OPEN_FAILED),
+        {"program's folder",
+         kReadOnly,
+         kOpen,
+         TS_OUTPUT_OPEN_FAILED,
+         Question() + Message(TS_OUTPUT_OPEN_FAILED),
          {old.page, fresh.settings}},
         {"dat", kOpen, kReadOnly, TS_ALL_GREEN, Message(TS_INIT_WRITE_FAILED) + Question(), {fresh.page, old.settings}},
         {"both", kReadOnly, kReadOnly, TS_OUTPUT_OPEN_FAILED,

@@ -17,7 +17,7 @@
 #include "testing/test_files.h"
 
 struct Outcome {
-    int status;  // -1 when the program did not exit by itself
+    int status;       // -1 when the program did not exit by itself
     std::string out;  // UTF-8, as printed
     std::string err;
 };
@@ -56,8 +56,11 @@ protected:
         std::vector<std::string> words;
         if (!conditions.readError.file.empty()) {
             const std::string file = std::filesystem::weakly_canonical(home.PathOf(conditions.readError.file));
-            words = {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=read",
-                     "-e", "inject=read:error=EIO:when=" + std::to_string(conditions.readError.nth), "-P", file};
+            words = {
+                "strace",     "-f",        "-qq",
+                "-o",         "/dev/null", "-e",
+                "trace=read", "-e",        "inject=read:error=EIO:when=" + std::to_string(conditions.readError.nth),
+                "-P",         file};
         }
         words.push_back(program);
         words.insert(words.end(), args.begin(), args.end());

@@ -1,5 +1,7 @@
 // The resource tables: what a typing slip in them would break.
 
+#include "res/resources.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -7,7 +9,6 @@
 
 #include "platform/cp932.h"
 #include "res/ids.h"
-#include "res/resources.h"
 
 namespace {
 

@@ -30,11 +30,11 @@ protected:
     }
 
     std::string SuccessReport(const std::string& page) const {
-        return "テーブルタグファイルが正常に生成されました。\n確認して下さい\n\n　タグ書き出しファイル名：" + homeDir + page +
-               "\n\n";
+        return "テーブルタグファイルが正常に生成されました。\n確認して下さい\n\n　タグ書き出しファイル名：" + homeDir +
+               page + "\n\n";
     }
 
-    const std::vector<std::string> kSampleArgs = {"--write", "--count", "3", "--question", "questions.txt",
+    const std::vector<std::string> kSampleArgs = {"--write",  "--count",     "3",        "--question", "questions.txt",
                                                   "--answer", "answers.txt", "--output", "sample"};
     std::string homeDir;  // the folder as the program finds itself, with its '/'
 };
@@ -111,8 +111,8 @@ TEST_F(VexaRunTest, OverwriteQuestionTakesOneLineOfYesOrElseNo) {
     const struct {
         const char* input;
         int status;
-    } cases[] = {{"y\n", 0},   {"  YES \n", 0}, {"Yes", 0},     {"yes\r\n", 0},
-                 {"", 7},      {"n\n", 7},      {"yess\n", 7},  {"\ny\n", 7}};
+    } cases[] = {{"y\n", 0}, {"  YES \n", 0}, {"Yes", 0},    {"yes\r\n", 0},
+                 {"", 7},    {"n\n", 7},      {"yess\n", 7}, {"\ny\n", 7}};
     for (const auto& c : cases) {
         const Outcome run = Run(kSampleArgs, c.input);
         EXPECT_EQ(run.status, c.status) << c.input;
@@ -129,7 +129,8 @@ TEST_F(VexaRunTest, EachFailureIsPrintedOnceAndIsTheExitStatus) {
     home.Store("two-answers.txt", Stored("1. はい\n2. いいえ\n"));
     std::filesystem::create_directory(home.PathOf("blocked.htm"));
     const std::string tooFewQuestions = "\n\n　ファイルから読み出した質問数：3\n　ユーザが指定した質問数：5\n\n";
-    const std::string tooFewAnswers = "回答数エラー\n\n　ファイルから読み出した回答数：2\n　ユーザが指定した質問数：3\n\n";
+    const std::string tooFewAnswers =
+        "回答数エラー\n\n　ファイルから読み出した回答数：2\n　ユーザが指定した質問数：3\n\n";
     const struct {
         std::vector<std::string> typed;
         int status;
@@ -202,11 +203,12 @@ TEST_F(VexaRunTest, JapaneseArgumentsBecomeCp932FormValues) {
 // width, the border and the cellspacing back, and fill in the rest.
 TEST_F(VexaRunTest, ShortSettingsFileIsCompletedByTheDefaults) {
     home.Store("dat/init.vexa", Stored("*** NUMBER OF QUESTION AND ANSWER ***\n01. 9\n\n*** <TABLE> TAG ATTRIBUTE ***\n"
-                                         "11.            width: 50\n12.           border: 1\n"
-                                         "13.      cellspacing: 2\n14.      cdllpadding: 5\n"));
+                                       "11.            width: 50\n12.           border: 1\n"
+                                       "13.      cellspacing: 2\n14.      cdllpadding: 5\n"));
     const Outcome run = Run(kSampleArgs);
     EXPECT_EQ(run.status, 0);
-    EXPECT_TRUE(home.Load("sample.htm").starts_with(Stored("<HTML><BODY>\n\n<!-- ここから -->\n\n<TABLE cellpadding=\"5\">\n")));
+    EXPECT_TRUE(home.Load("sample.htm")
+                    .starts_with(Stored("<HTML><BODY>\n\n<!-- ここから -->\n\n<TABLE cellpadding=\"5\">\n")));
     std::string settings = Stored(kSampleSettings);
     const std::string padding = "14.      cdllpadding: ";
     settings.insert(settings.find(padding) + padding.size(), "5");
@@ -219,7 +221,8 @@ TEST_F(VexaRunTest, NegativeCountFromTheSettingsFileWritesNoRows) {
     home.Store("dat/init.vexa", settings);
     const Outcome run = Run({"--write"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_TRUE(home.Load("sample.htm").starts_with(Stored("<HTML><BODY>\n\n<!-- ここから -->\n\n<TABLE>\n\n</TABLE>\n")));
+    EXPECT_TRUE(
+        home.Load("sample.htm").starts_with(Stored("<HTML><BODY>\n\n<!-- ここから -->\n\n<TABLE>\n\n</TABLE>\n")));
     EXPECT_EQ(home.Load("dat/init.vexa"), settings);
 }
 

@@ -14,22 +14,21 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
 #include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 
 #include "app/VexaDlg.h"
-#include "platform/cp932.h"
 #include "dialog/qt/qt_desktop.h"
 #include "dialog/qt/qt_text.h"
+#include "platform/cp932.h"
 #include "res/ids.h"
 #include "testing/scripted_desktop.h"
 
-using platform::Cp932;
 using dialog::qt::QtDesktop;
 using dialog::qt::QtWindow;
+using platform::Cp932;
 
 namespace {
 
@@ -168,7 +167,8 @@ private slots:
         QTest::newRow("使用する") << QList<int>{res::kColgroupUseCheck} << true << true;
         QTest::newRow("使用しない while checked") << QList<int>{res::kColgroupNoUseCheck} << true << false;
         QTest::newRow("使用する twice") << QList<int>{res::kColgroupUseCheck, res::kColgroupUseCheck} << true << true;
-        QTest::newRow("使用する, 使用しない") << QList<int>{res::kColgroupUseCheck, res::kColgroupNoUseCheck} << true << false;
+        QTest::newRow("使用する, 使用しない")
+            << QList<int>{res::kColgroupUseCheck, res::kColgroupNoUseCheck} << true << false;
     }
 
     void eachPairChecksExactlyTheClickedBox() {

@@ -1,7 +1,6 @@
 // The window library's one export: it starts Qt and hands out the desktop.
 
 #include <QApplication>
-
 #include <cstdio>
 #include <cstdlib>
 #include <memory>

@@ -3,7 +3,6 @@
 // dialog on a real display (or Qt's offscreen one in tests).
 
 #include <QApplication>
-
 #include <memory>
 
 #include "dialog/desktop.h"

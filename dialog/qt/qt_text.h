@@ -3,7 +3,6 @@
 // speak Unicode, and every text crossing between them goes through these two.
 
 #include <QString>
-
 #include <string>
 #include <string_view>
 

@@ -1,5 +1,7 @@
 #include "dialog/qt/qt_window.h"
 
+#include <qdrawutil.h>
+
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -17,7 +19,6 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QTimer>
-#include <qdrawutil.h>
 
 #include "dialog/qt/qt_icon.h"
 #include "dialog/qt/qt_text.h"
@@ -28,8 +29,8 @@ namespace {
 
 // A title bar with the window menu and a close box, a fixed frame, no minimise
 // or maximise box.
-constexpr Qt::WindowFlags kDialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+constexpr Qt::WindowFlags kDialogFlags =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 
 // A text that does not fit its box is drawn narrower, down to this stretch,
 // rather than cut off.
@@ -112,7 +113,8 @@ QCheckBox* MakeCheckBox(const ControlTemplate& c, QWidget& parent, WindowEvents&
     auto* box = new QCheckBox(FromUtf8(c.text), &parent);
     box->setFocusPolicy(FocusFor(c.style));
     // The box has toggled its mark by the time it reports the click.
-    QObject::connect(box, &QCheckBox::clicked, box, [&events, id = c.id] { events.OnControlEvent(id, ControlEvent::Click); });
+    QObject::connect(box, &QCheckBox::clicked, box,
+                     [&events, id = c.id] { events.OnControlEvent(id, ControlEvent::Click); });
     return box;
 }
 

@@ -6,7 +6,6 @@
 #include <QFont>
 #include <QIcon>
 #include <QPointer>
-
 #include <functional>
 #include <map>
 #include <string>

@@ -12,6 +12,6 @@ inline constexpr char kWindowModuleFactory[] = "VexaCreateWindowDesktop";
 // Connects to the display and returns a desktop the caller owns. `argc` and
 // `argv` must outlive it. A display that cannot be reached ends the program with
 // a one-line reason on standard error and exit status 1.
-extern "C" using CreateWindowDesktopFunction = Desktop*(int* argc, char** argv);
+extern "C" using CreateWindowDesktopFunction = Desktop * (int* argc, char** argv);
 
 }  // namespace dialog

@@ -25,7 +25,10 @@ const BadText kBadTexts[] = {
     {"\x82\x50\x82\x51", false},  // full-width digits
     {"\x81", false},              // a lead byte with nothing behind it
     {"\xFF\xFE\x80\xA0", false},  // not CP932 at all
-    {std::string("\0" "5", 2), false},
+    {std::string("\0"
+                 "5",
+                 2),
+     false},
 };
 
 struct Field {

@@ -53,7 +53,12 @@ struct BorderCase {
 
 TEST_F(RulesTest, BorderRuleBuildsTheBorderGroup) {
     const BorderCase cases[] = {
-        {"2", 1, 6, "", "", "FF8800",
+        {"2",
+         1,
+         6,
+         "",
+         "",
+         "FF8800",
          {" border=\"2\"", " rules=\"ROWS\"", " frame=\"HSIDE\"", "", "", " bordercolor=\"#FF8800\""}},
         {"0", 1, 6, "111111", "222222", "333333", {" border=\"0\"", "", "", "", "", ""}},
         {"", 2, 1, "", "", "333333", {"", " rules=\"COLS\"", " frame=\"VOID\"", "", "", " bordercolor=\"#333333\""}},
@@ -62,17 +67,33 @@ TEST_F(RulesTest, BorderRuleBuildsTheBorderGroup) {
         {"00", 0, 0, "", "", "", {"", "", "", "", "", ""}},
         {"3px", -1, -1, "", "", "", {" border=\"3\"", "", "", "", "", ""}},
         // A complete pair replaces the single colour; half a pair leaves it beside.
-        {"1", 0, 0, "111111", "222222", "333333",
+        {"1",
+         0,
+         0,
+         "111111",
+         "222222",
+         "333333",
          {" border=\"1\"", "", "", " bordercolordark=\"#111111\"", " bordercolorlight=\"#222222\"", ""}},
-        {"1", 0, 0, "111111", "22222G", "333333",
+        {"1",
+         0,
+         0,
+         "111111",
+         "22222G",
+         "333333",
          {" border=\"1\"", "", "", " bordercolordark=\"#111111\"", "", " bordercolor=\"#333333\""}},
-        {"1", 0, 0, "", "abcdef", "333333",
+        {"1",
+         0,
+         0,
+         "",
+         "abcdef",
+         "333333",
          {" border=\"1\"", "", "", "", " bordercolorlight=\"#abcdef\"", " bordercolor=\"#333333\""}},
         {"1", 0, 0, "11111", "2222222", "33333", {" border=\"1\"", "", "", "", "", ""}},
     };
     CTableTag& tag = m_form.m_tag;
-    const std::array fields = {&tag.m_pszBorder,          &tag.m_pszRules,           &tag.m_pszFrame,
-                               &tag.m_pszBorderColorDark, &tag.m_pszBorderColorLight, &tag.m_pszBorderColor};
+    const std::array fields = {
+        &tag.m_pszBorder,           &tag.m_pszRules,      &tag.m_pszFrame, &tag.m_pszBorderColorDark,
+        &tag.m_pszBorderColorLight, &tag.m_pszBorderColor};
     for (const BorderCase& c : cases) {
         for (std::string* field : fields) *field = kStale;
         m_form.m_strBorder = c.border;

@@ -34,14 +34,16 @@ TEST(Cp932Test, ReplacesWhatCp932CannotHoldWithOneQuestionMark) {
     EXPECT_EQ(platform::Cp932("a\xF0\x9F\x98\x80z"), "a?z");  // a character outside CP932
     EXPECT_EQ(platform::Cp932("a\xFFz"), "a?z");              // a byte that is no UTF-8
     EXPECT_EQ(platform::Cp932("a\xE3\x81"), "a?");            // a sequence cut off at the end
-    EXPECT_EQ(platform::Cp932("\xE3" "AB"), "?AB");            // a lead byte without its continuation
+    EXPECT_EQ(platform::Cp932("\xE3"
+                              "AB"),
+              "?AB");  // a lead byte without its continuation
 }
 
 TEST(Cp932Test, ReplacesInvalidCp932WithTheReplacementCharacter) {
     const std::string replacement = "\xEF\xBF\xBD";
-    EXPECT_EQ(platform::Utf8("a\x82"), "a" + replacement);          // a lead byte cut off
-    EXPECT_EQ(platform::Utf8("\x82 z"), replacement + " z");         // a lead byte without its trail
-    EXPECT_EQ(platform::Utf8("a\xA0z"), "a" + replacement + "z");   // an unassigned byte
+    EXPECT_EQ(platform::Utf8("a\x82"), "a" + replacement);         // a lead byte cut off
+    EXPECT_EQ(platform::Utf8("\x82 z"), replacement + " z");       // a lead byte without its trail
+    EXPECT_EQ(platform::Utf8("a\xA0z"), "a" + replacement + "z");  // an unassigned byte
 }
 
 }  // namespace

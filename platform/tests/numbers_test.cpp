@@ -35,9 +35,14 @@ TEST(DecimalIntTest, ReadsAsAtoiDoesAndSaturates) {
         {"-5", -5},
         {" \t\n\v\f\r42", 42},
         {"1 2", 1},
-        {"\xA0" "5", 0},            // a half-width kana byte is not white space
-        {"\x82\x50\x82\x51", 0},     // full-width digits
-        {std::string("4\0" "2", 3), 4},
+        {"\xA0"
+         "5",
+         0},                      // a half-width kana byte is not white space
+        {"\x82\x50\x82\x51", 0},  // full-width digits
+        {std::string("4\0"
+                     "2",
+                     3),
+         4},
         {"2147483647", kIntMax},
         {"2147483648", kIntMax},
         {"-2147483648", kIntMin},

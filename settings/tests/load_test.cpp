@@ -77,8 +77,14 @@ TEST_F(SettingsTest, ReadsOddValuesAsTheConversionAndTheControlsTakeThem) {
         {5, "11.", {{"m_strWidth", ""}}},
         {5, "", {{"m_strWidth", ""}}},
         // A NUL ends the line's text.
-        {5, "\0" "1.            width: 8"s, {{"m_strWidth", ""}}},
-        {5, "11.            width: 8\0" "9"s, {{"m_strWidth", "8"}}},
+        {5,
+         "\0"
+         "1.            width: 8"s,
+         {{"m_strWidth", ""}}},
+        {5,
+         "11.            width: 8\0"
+         "9"s,
+         {{"m_strWidth", "8"}}},
         {2, "01. " + std::string(1000, '7'), {{"m_strCount", std::string(1000, '7')}}},
         {34, "80.  unit of width %: 1", {{"m_pchkPercent", "1"}, {"m_bPercent", "true"}}},
         {34, "80.  unit of width %: 2", {{"m_pchkPercent", "0"}, {"m_bPercent", "false"}}},
@@ -115,10 +121,15 @@ TEST_F(SettingsTest, FontListLinesBecomeItemsLessOnlyTheirLineEnds) {
         {"LF", "Arial\nCourier New\n", {"Arial", "Courier New"}},
         {"CR LF, an empty line and a duplicate", "Arial\r\n\r\nArial\r\n", {"Arial", "", "Arial"}},
         {"no line end after the last line", "Arial\nMeiryo", {"Arial", "Meiryo"}},
-        {"CP932 and a long line", platform::Cp932("ＭＳ Ｐゴシック\n") + longName + "\n",
+        {"CP932 and a long line",
+         platform::Cp932("ＭＳ Ｐゴシック\n") + longName + "\n",
          {platform::Cp932("ＭＳ Ｐゴシック"), longName}},
         {"empty file", "", {}},
-        {"a NUL ends a name", "Ari\0" "al\n\0" "Meiryo\n"s, {"Ari", ""}},
+        {"a NUL ends a name",
+         "Ari\0"
+         "al\n\0"
+         "Meiryo\n"s,
+         {"Ari", ""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -99,9 +99,14 @@ protected:
 // Lines of each kind that the copy stops at or passes, with its line end.
 std::vector<std::string> KindsOfLine(const std::string& own) {
     return {
-        "text\n",    "text\r\n",      "\n",          "\r\n",        "\r\r\n",       "a\rb\n",
-        own + "\n",  own + "\r\n",    own + "x\r\n", own + "\r\r\n", "7. other\n",  "12345678901234567. long\r\n",
-        "1.x\n",     own.substr(0, own.size() - 1) + "\n", "0\n",     "9\r\n",
+        "text\n",      "text\r\n",
+        "\n",          "\r\n",
+        "\r\r\n",      "a\rb\n",
+        own + "\n",    own + "\r\n",
+        own + "x\r\n", own + "\r\r\n",
+        "7. other\n",  "12345678901234567. long\r\n",
+        "1.x\n",       own.substr(0, own.size() - 1) + "\n",
+        "0\n",         "9\r\n",
     };
 }
 
@@ -150,8 +155,8 @@ TEST_F(EntryCopyTest, LinesAcrossTheEndOfARead) {
 
 TEST_F(EntryCopyTest, LinesLongerThanARead) {
     const std::string longLine(3 * platform::kBufferSize + 5, 'y');
-    ExpectPlainRows(2, "1. " + longLine + "\r\n" + longLine + "\n\n2. " + longLine, "1. " + longLine + "\n2. \n" + longLine,
-                    "long lines");
+    ExpectPlainRows(2, "1. " + longLine + "\r\n" + longLine + "\n\n2. " + longLine,
+                    "1. " + longLine + "\n2. \n" + longLine, "long lines");
 }
 
 TEST_F(EntryCopyTest, ManyReadsOfMixedLines) {
@@ -164,7 +169,8 @@ TEST_F(EntryCopyTest, ManyReadsOfMixedLines) {
         const std::vector<std::string> kinds = KindsOfLine(own);
         for (std::string& file : files) {
             file += own + std::string(pick(40), 'e') + (pick(2) == 0 ? "\n" : "\r\n");
-            for (size_t lines = pick(8); lines > 0; --lines) file += std::string(pick(90), 'm') + kinds[pick(kinds.size())];
+            for (size_t lines = pick(8); lines > 0; --lines)
+                file += std::string(pick(90), 'm') + kinds[pick(kinds.size())];
         }
     }
     ASSERT_GT(files[0].size(), 4 * platform::kBufferSize);

@@ -49,8 +49,8 @@ TEST_F(OpenFilesTest, EachFailureGivesItsMessageAndLeavesNothingOpen) {
              t.Store("page.htm", "old");
          },
          TS_ANSWER_OPEN_FAILED},
-        {"a folder in the page's place", [](OpenFilesTest& t) { std::filesystem::create_directory(t.PathOf("page.htm")); },
-         TS_OUTPUT_OPEN_FAILED},
+        {"a folder in the page's place",
+         [](OpenFilesTest& t) { std::filesystem::create_directory(t.PathOf("page.htm")); }, TS_OUTPUT_OPEN_FAILED},
         {"a missing folder in the output name",
          [](OpenFilesTest& t) { t.m_tag.m_pszOutputPath = t.PathOf("missing/page.htm"); }, TS_OUTPUT_OPEN_FAILED},
     };

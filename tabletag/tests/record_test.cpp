@@ -49,8 +49,13 @@ TEST(RecordTest, CountHexDigitsCountsLeadingDigitsUpToSix) {
         {"#12345", 0},
         {platform::Cp932("あ") + "1234", 0},
         {"0123" + platform::Cp932("Ａ"), 4},
-        {"\xE1" "23456", 0},  // only a to z are upper-cased
-        {std::string("12\0" "456", 6), 2},
+        {"\xE1"
+         "23456",
+         0},  // only a to z are upper-cased
+        {std::string("12\0"
+                     "456",
+                     6),
+         2},
     };
     for (const auto& c : cases) EXPECT_EQ(CTableTag::CountHexDigits(c.text), c.digits) << c.text;
 }

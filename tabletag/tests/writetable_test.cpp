@@ -124,8 +124,7 @@ TEST_F(WriteTableTest, CellsTakeTheirEntriesLinesWhole) {
          Row(1, "one\n10. ten\n11. eleven\n", "A\n")},
         {"a prefix ends in its blank", 3, "1. a\n2. b\n3.c\n3. c\n", "1. x\n2.  y\n3. z\n",
          Row(1, "a\n", "x\n") + Row(2, "b\n3.c\n", " y\n") + Row(3, "c\n", "z\n")},
-        {"no line feed at the end, a one-character last line kept", 1, "1. Q", "1. A\nB",
-         Row(1, "Q", "A\nB")},
+        {"no line feed at the end, a one-character last line kept", 1, "1. Q", "1. A\nB", Row(1, "Q", "A\nB")},
         {"long lines kept whole", 2, "1. " + longLine + "2. inside\n" + line254 + "\nnext\n2. Q2\n", "1. A\n2. B\n",
          Row(1, longLine + "2. inside\n" + line254 + "\nnext\n", "A\n") + Row(2, "Q2\n", "B\n")},
         {"text before the first and after the last entry", 1, "title\n\n1. Q\n2. extra\nmore\n", "intro\n1. A\n2. B\n",
@@ -187,8 +186,7 @@ TEST_F(WriteTableTest, TooFewEntriesAreReportedAndThePageStaysAsItWas) {
          QuestionReport("", 2, 4)},
         {"fewer answers than questions", 3, "1. a\n2. b\n3. c\n", "1. x\n2. y\n", TS_TOO_FEW_ANSWERS,
          AnswerReport(2, 3)},
-        {"the largest count", 2147483647, "1. a\n", "1. b\n", TS_TOO_FEW_QUESTIONS,
-         QuestionReport("", 1, 2147483647)},
+        {"the largest count", 2147483647, "1. a\n", "1. b\n", TS_TOO_FEW_QUESTIONS, QuestionReport("", 1, 2147483647)},
     };
     for (const auto& c : cases) {
         for (const bool pageExists : {false, true}) {
@@ -199,9 +197,8 @@ TEST_F(WriteTableTest, TooFewEntriesAreReportedAndThePageStaysAsItWas) {
             EXPECT_EQ(result.status, c.status);
             EXPECT_EQ(result.message, platform::Cp932(c.report) + g_pszStatusMsg[c.status]);
             EXPECT_TRUE(NoFileOpen());
-            const std::vector<std::string> before =
-                pageExists ? std::vector<std::string>{"a.txt", "page.htm", "q.txt"}
-                           : std::vector<std::string>{"a.txt", "q.txt"};
+            const std::vector<std::string> before = pageExists ? std::vector<std::string>{"a.txt", "page.htm", "q.txt"}
+                                                               : std::vector<std::string>{"a.txt", "q.txt"};
             EXPECT_EQ(Entries(), before);
             if (pageExists) {
                 EXPECT_EQ(Load("page.htm"), "old");

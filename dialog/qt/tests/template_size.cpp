@@ -2,7 +2,6 @@
 // takes on this display: what the start-up test expects its picture to measure.
 
 #include <QApplication>
-
 #include <cstdio>
 
 #include "dialog/qt/dialog_units.h"

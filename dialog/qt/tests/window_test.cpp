@@ -15,21 +15,20 @@
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
 
-#include "platform/cp932.h"
 #include "dialog/qt/qt_desktop.h"
 #include "dialog/qt/qt_text.h"
+#include "platform/cp932.h"
 #include "res/resources.h"
 
 using namespace dialog;
-using platform::Cp932;
 using dialog::qt::QtDesktop;
 using dialog::qt::QtWindow;
+using platform::Cp932;
 
 namespace {
 
@@ -85,7 +84,8 @@ int TextRoom(QWidget& widget) {
     if (auto* button = qobject_cast<QAbstractButton*>(&widget)) {
         QStyleOptionButton option;
         option.initFrom(button);
-        const auto element = qobject_cast<QCheckBox*>(button) ? QStyle::SE_CheckBoxContents : QStyle::SE_PushButtonContents;
+        const auto element =
+            qobject_cast<QCheckBox*>(button) ? QStyle::SE_CheckBoxContents : QStyle::SE_PushButtonContents;
         return button->style()->subElementRect(element, &option, button).width();
     }
     return widget.width();
@@ -178,12 +178,14 @@ private slots:
         for (QWidget* widget : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             if (qobject_cast<QGroupBox*>(widget)) continue;
             const QString text = TextOf(*widget);
-            if (!text.isEmpty()) QVERIFY2(widget->fontMetrics().horizontalAdvance(text) <= TextRoom(*widget), qPrintable(text));
+            if (!text.isEmpty())
+                QVERIFY2(widget->fontMetrics().horizontalAdvance(text) <= TextRoom(*widget), qPrintable(text));
             placed.push_back(widget);
         }
         for (size_t i = 0; i < placed.size(); ++i) {
             for (size_t k = i + 1; k < placed.size(); ++k) {
-                QVERIFY2(!placed[i]->geometry().intersects(placed[k]->geometry()), qPrintable(TextOf(*placed[i]) + " / " + TextOf(*placed[k])));
+                QVERIFY2(!placed[i]->geometry().intersects(placed[k]->geometry()),
+                         qPrintable(TextOf(*placed[i]) + " / " + TextOf(*placed[k])));
             }
         }
 
