@@ -5,8 +5,7 @@
 #include <cstdlib>
 
 #include "dialog/qt/window_module.h"
-#include "platform/cp932.h"
-#include "platform/textfile.h"
+#include "platform/paths.h"
 
 namespace dialog {
 namespace {
@@ -28,7 +27,7 @@ std::unique_ptr<Desktop> LoadWindowDesktop(int& argc, char** argv, std::string& 
         whyNot = "no display to open the window on (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are unset)";
         return nullptr;
     }
-    const std::string path = platform::Utf8(platform::ExecutableDirectory()) + kWindowModuleFile;
+    const std::string path = platform::ExecutableFolder().host + kWindowModuleFile;
     void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) {
         whyNot = std::string("the window library cannot be loaded: ") + dlerror();

@@ -30,8 +30,8 @@ size_t OneByte(const char*, size_t) { return 1; }
 
 // Converts with iconv; each sequence it cannot take is replaced by
 // `replacement`, `skip` telling how many bytes that sequence has.
-std::string Convert(const char* to, const char* from, std::string_view in, std::string_view replacement,
-                    size_t (*skip)(const char*, size_t)) {
+template <typename Skip>
+std::string Convert(const char* to, const char* from, std::string_view in, std::string_view replacement, Skip skip) {
     Converter cd(iconv_open(to, from));
     if (cd.get() == reinterpret_cast<iconv_t>(-1)) return std::string(in);
     std::string out;
@@ -55,7 +55,40 @@ std::string Convert(const char* to, const char* from, std::string_view in, std::
     return out;
 }
 
+// Each character that has two forms in its first form.
+std::string OneFormEach(std::string_view utf8) {
+    std::string out(utf8);
+    for (const TwoForms& forms : kTwoForms) {
+        for (size_t at = out.find(forms.typed); at != std::string::npos; at = out.find(forms.typed, at)) {
+            out.replace(at, forms.typed.size(), forms.given);
+            at += forms.given.size();
+        }
+    }
+    return out;
+}
+
 }  // namespace
+
+const std::array<TwoForms, 7> kTwoForms = {{
+    {"～", "〜"},  // 81 60
+    {"∥", "‖"},    // 81 61
+    {"－", "−"},   // 81 7C
+    {"￠", "¢"},   // 81 91
+    {"￡", "£"},   // 81 92
+    {"￢", "¬"},   // 81 CA
+    {"―", "—"},    // 81 5C
+}};
+
+// A conversion that loses nothing comes back the same, but for the characters of two forms.
+std::optional<std::string> Cp932Exactly(std::string_view utf8) {
+    bool lost = false;
+    std::string cp932 = Convert("CP932", "UTF-8", utf8, "", [&lost](const char* p, size_t left) {
+        lost = true;
+        return Utf8SequenceLength(p, left);
+    });
+    if (lost || Utf8(cp932) != OneFormEach(utf8)) return std::nullopt;
+    return cp932;
+}
 
 std::string Cp932(std::string_view utf8) { return Convert("CP932", "UTF-8", utf8, "?", Utf8SequenceLength); }
 

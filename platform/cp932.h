@@ -2,6 +2,8 @@
 // Text conversion at the edges of the system: all of its own text is CP932 bytes,
 // widgets, terminals and host file names speak UTF-8.
 
+#include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +12,22 @@ namespace platform {
 // UTF-8 (as the source's literals are written) to CP932. A character that CP932
 // cannot hold becomes '?'.
 std::string Cp932(std::string_view utf8);
+
+// The characters CP932 stores once that Unicode has twice: the form the
+// conversion to UTF-8 gives (the one Windows uses) and the one Linux input
+// methods type, both in UTF-8.
+struct TwoForms {
+    std::string_view given;
+    std::string_view typed;
+};
+extern const std::array<TwoForms, 7> kTwoForms;
+
+// UTF-8 to CP932 when every character has a CP932 form that means it; nothing
+// when one has none or the bytes are not UTF-8. Yen and overline count as
+// having none, since CP932 would turn them into a backslash and a tilde. The
+// characters CP932 holds once where Unicode has two forms (the wave dash and
+// the full-width tilde, say) pass as the one CP932 character.
+std::optional<std::string> Cp932Exactly(std::string_view utf8);
 
 // CP932 to UTF-8. A byte sequence that is not CP932 becomes U+FFFD.
 std::string Utf8(std::string_view cp932);

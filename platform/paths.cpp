@@ -1,28 +1,106 @@
+#include "platform/paths.h"
+
+#include <limits.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+
 #include "platform/cp932.h"
-#include "platform/textfile.h"
 
 namespace platform {
+namespace {
 
-bool MakeFolder(std::string_view cp932Path) { return ::mkdir(Utf8(cp932Path).c_str(), 0777) == 0; }
+constexpr char kDataFolderName[] = "vexa/";
 
-// The link is read with a growing buffer, so a path of any length comes whole.
-// Without it (no /proc), files are looked for in the current directory.
-std::string ExecutableDirectory() {
+bool IsFolder(const std::string& hostPath) {
+    struct stat info {};
+    return ::stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The folder as the program holds it, when its name fits the system's limit
+// and every character has a CP932 form.
+ProgramFolder Described(std::string host) {
+    ProgramFolder folder;
+    if (host.size() >= PATH_MAX) {
+        folder.problem = FolderProblem::TooLong;
+    } else if (std::optional<std::string> cp932 = Cp932Exactly(host)) {
+        folder.cp932 = std::move(*cp932);
+    } else {
+        folder.problem = FolderProblem::NotCp932;
+    }
+    folder.host = std::move(host);
+    return folder;
+}
+
+// The link is read with a growing buffer, so a path of any length comes whole;
+// the kernel refuses one longer than a page.
+std::optional<std::string> ExecutablePath(FolderProblem& problem) {
     std::string path(256, '\0');
     for (;;) {
         const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
-        if (length < 0) return std::string(".") + kPathSeparator;
+        if (length < 0) {
+            problem = errno == ENAMETOOLONG ? FolderProblem::TooLong : FolderProblem::NotFound;
+            return std::nullopt;
+        }
         if (static_cast<size_t>(length) < path.size()) {
             path.resize(static_cast<size_t>(length));
-            break;
+            return path;
         }
         path.resize(path.size() * 2);
     }
-    path.resize(path.rfind(kPathSeparator) + 1);
-    return Cp932(path);
+}
+
+std::string Home() {
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && *home == '/') return home;
+    const passwd* user = ::getpwuid(::getuid());
+    return user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "";
+}
+
+// $XDG_DATA_HOME, or ~/.local/share when it is unset or not absolute.
+std::string DataHome() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data != nullptr && *data == '/') return data;
+    return Home() + "/.local/share";
+}
+
+std::string WithSeparator(std::string path) {
+    if (path.empty() || path.back() != kPathSeparator) path += kPathSeparator;
+    return path;
+}
+
+}  // namespace
+
+ProgramFolder ExecutableFolder() {
+    ProgramFolder folder;
+    const std::optional<std::string> path = ExecutablePath(folder.problem);
+    if (!path) return folder;
+    return Described(path->substr(0, path->rfind(kPathSeparator) + 1));
+}
+
+ProgramFolder VexaFolder() {
+    ProgramFolder beside = ExecutableFolder();
+    if (!beside.Usable() || IsFolder(beside.host + "dat") || ::access(beside.host.c_str(), W_OK) == 0) return beside;
+    return Described(WithSeparator(DataHome()) + kDataFolderName);
+}
+
+bool MakeFolder(std::string_view cp932Path) {
+    const std::string host = Utf8(cp932Path);
+    // Another run may have made it a moment ago.
+    return ::mkdir(host.c_str(), 0777) == 0 || (errno == EEXIST && IsFolder(host));
+}
+
+bool MakeFolders(std::string_view cp932Path) {
+    std::string_view path = cp932Path;
+    while (path.size() > 1 && path.back() == kPathSeparator) path.remove_suffix(1);
+    if (path.empty() || IsFolder(Utf8(path))) return true;
+    const size_t parent = path.rfind(kPathSeparator);
+    if (parent != std::string_view::npos && parent > 0 && !MakeFolders(path.substr(0, parent))) return false;
+    return MakeFolder(path);
 }
 
 }  // namespace platform

@@ -144,13 +144,4 @@ private:
 // before a page is overwritten). Opens nothing that stays open.
 bool OpensForUpdate(std::string_view cp932Path);
 
-// Creates the last folder of the path. False when it exists already or cannot be made.
-bool MakeFolder(std::string_view cp932Path);
-
-// The directory of the running executable, in CP932, ending in '/'.
-std::string ExecutableDirectory();
-
-// The host's path separator, which the executable directory ends in.
-inline constexpr char kPathSeparator = '/';
-
 }  // namespace platform

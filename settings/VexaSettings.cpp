@@ -8,6 +8,7 @@
 
 #include "form/Fields.h"
 #include "platform/numbers.h"
+#include "platform/paths.h"
 #include "platform/textfile.h"
 
 namespace {
@@ -170,8 +171,9 @@ int CVexaSettings::LoadSettings() {
 bool CVexaSettings::SaveSettings() {
     const std::string path = m_tag.m_pszExeDir + kSettingsFile;
     platform::ReplacingTextWriter file;
-    // The folder is made only when the file cannot be opened without it, as on the first save.
-    if (!file.Open(path) && !(platform::MakeFolder(m_tag.m_pszExeDir + kFolder) && file.Open(path))) return false;
+    // The folders are made only when the file cannot be opened without them, as
+    // on the first save; an installed copy's own folder may be missing too.
+    if (!file.Open(path) && !(platform::MakeFolders(m_tag.m_pszExeDir + kFolder) && file.Open(path))) return false;
     for (const SettingsLine& entry : kSettingsLines) {
         file.Write(StoredLine(*this, entry));
     }

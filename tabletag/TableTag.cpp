@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/cp932.h"
+#include "platform/paths.h"
 
 const std::array<std::string, TS_COUNT> g_pszStatusMsg = {
     platform::Cp932("オールグリーン"),
@@ -66,7 +67,7 @@ void CTableTag::Init() {
     for (auto columns : kColumnStrings) {
         for (std::string& fragment : this->*columns) fragment = DupString("");
     }
-    m_pszExeDir = platform::ExecutableDirectory();
+    m_pszExeDir = platform::VexaFolder().cp932;
 }
 
 std::string CTableTag::DupString(const std::string& text) { return text; }

@@ -62,12 +62,12 @@ public:
     std::string m_pszAnswerPath;
     std::string m_pszQuestionPath;
     std::string m_pszOutputPath;
-    std::string m_pszExeDir;  // ends in its separator
+    std::string m_pszExeDir;  // Vexa's folder, which holds dat/ and the pages; ends in its separator
     std::unique_ptr<platform::TextReader> m_fpQuestion;
     std::unique_ptr<platform::TextReader> m_fpAnswer;
     std::unique_ptr<platform::ReplacingTextWriter> m_fpOutput;
 
-    // Count 100, every fragment and path empty, the executable's directory found.
+    // Count 100, every fragment and path empty, Vexa's folder found.
     void Init();
     static std::string DupString(const std::string& text);
     // The number of leading hexadecimal digits of the text, at most 6.

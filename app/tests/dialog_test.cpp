@@ -10,7 +10,7 @@
 
 #include "app/VexaDlg.h"
 #include "platform/cp932.h"
-#include "platform/textfile.h"
+#include "platform/paths.h"
 #include "res/ids.h"
 #include "res/resources.h"
 #include "testing/scripted_desktop.h"
@@ -31,7 +31,7 @@ std::string Numbered(const std::vector<std::string>& entries) {
 class VexaDlgTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(std::filesystem::exists(platform::Utf8(platform::ExecutableDirectory()) + "dat"))
+        ASSERT_FALSE(std::filesystem::exists(platform::ExecutableFolder().host + "dat"))
             << "a settings folder beside the test program would change the start-up";
         ASSERT_TRUE(dlg.Create());
         window = install.desktop->LastWindow();
@@ -89,7 +89,7 @@ TEST_F(VexaDlgTest, StartsOnTheDefaultsWithoutASettingsFile) {
     EXPECT_EQ(window->Control(res::kFontFamilyList).items.size(), 5u);
     EXPECT_EQ(window->Control(res::kFontFamilyList).dropDownWidth, 125);  // with or without a font list
     // An empty name makes the folder alone plus ".htm", which the write reports.
-    EXPECT_EQ(dlg.m_tag.m_pszOutputPath, platform::ExecutableDirectory() + ".htm");
+    EXPECT_EQ(dlg.m_tag.m_pszOutputPath, platform::VexaFolder().cp932 + ".htm");
     const std::vector<std::pair<unsigned, std::string>> menu = {{16u, Cp932("Vexa のﾊﾞｰｼﾞｮﾝ情報(&A)...")}};
     EXPECT_EQ(window->SystemMenu(), menu);
     EXPECT_EQ(dlg.OnQueryDragIcon(), &res::AppIcon());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <optional>
 #include <string>
 
 namespace {
@@ -44,6 +46,46 @@ TEST(Cp932Test, ReplacesInvalidCp932WithTheReplacementCharacter) {
     EXPECT_EQ(platform::Utf8("a\x82"), "a" + replacement);         // a lead byte cut off
     EXPECT_EQ(platform::Utf8("\x82 z"), replacement + " z");       // a lead byte without its trail
     EXPECT_EQ(platform::Utf8("a\xA0z"), "a" + replacement + "z");  // an unassigned byte
+}
+
+TEST(Cp932Test, ExactConversionRefusesWhatWouldChange) {
+    const struct {
+        const char* utf8;
+        std::optional<std::string> cp932;
+    } cases[] = {
+        {"質問.txt", platform::Cp932("質問.txt")},
+        {"/home/u/a b", "/home/u/a b"},
+        {"", ""},
+        {"Müller", std::nullopt},
+        {"a\xF0\x9F\x98\x80", std::nullopt},  // a character outside CP932
+        {"\xC2\xA5", std::nullopt},           // yen would become a backslash
+        {"\xE2\x80\xBE", std::nullopt},       // overline would become a tilde
+        {"a\xFFz", std::nullopt},             // no UTF-8
+        {"a\xE3\x81", std::nullopt},          // a sequence cut off
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        EXPECT_EQ(platform::Cp932Exactly(c.utf8), c.cp932);
+    }
+}
+
+// Both forms are the one CP932 character; the conversion back gives the first.
+TEST(Cp932Test, BothFormsOfACharacterOfTwoFormsAreOneCp932Character) {
+    const struct {
+        const char* given;
+        const char* typed;
+        std::string cp932;
+    } cases[] = {
+        {"～", "〜", "\x81\x60"}, {"∥", "‖", "\x81\x61"},  {"－", "−", "\x81\x7C"}, {"￠", "¢", "\x81\x91"},
+        {"￡", "£", "\x81\x92"},  {"￢", "¬", "\x81\xCA"}, {"―", "—", "\x81\x5C"},
+    };
+    EXPECT_EQ(std::size(cases), platform::kTwoForms.size());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(platform::Cp932Exactly(c.given), c.cp932);
+        EXPECT_EQ(platform::Cp932Exactly(c.typed), c.cp932);
+        EXPECT_EQ(platform::Utf8(c.cp932), c.given);
+    }
 }
 
 }  // namespace

@@ -296,18 +296,4 @@ TEST_F(TextFileTest, ReadOnlyFilesReadButDoNotOpenForUpdate) {
     if (!ran) GTEST_SKIP() << "cannot give up root";
 }
 
-TEST_F(TextFileTest, MakesOneFolder) {
-    EXPECT_TRUE(platform::MakeFolder(PathOf("dat")));
-    EXPECT_TRUE(fs::is_directory(PathOf("dat")));
-    EXPECT_FALSE(platform::MakeFolder(PathOf("dat")));
-    EXPECT_FALSE(platform::MakeFolder(PathOf("missing/dat")));
-}
-
-TEST(ExecutableDirectoryTest, IsTheFolderOfTheRunningProgram) {
-    const std::string dir = platform::Utf8(platform::ExecutableDirectory());
-    ASSERT_FALSE(dir.empty());
-    EXPECT_EQ(dir.back(), '/');
-    EXPECT_EQ(dir, fs::read_symlink("/proc/self/exe").parent_path().string() + "/");
-}
-
 }  // namespace

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/cp932.h"
-#include "platform/textfile.h"
+#include "platform/paths.h"
 #include "tabletag/TableTag.h"
 
 namespace {
 
-TEST(RecordTest, InitEmptiesEveryStringAndFindsTheExecutablesFolder) {
+TEST(RecordTest, InitEmptiesEveryStringAndFindsVexasFolder) {
     CTableTag tag;
     tag.m_nCount = 7;
     tag.m_pszWidth = " width=\"5\"";
@@ -19,7 +19,7 @@ TEST(RecordTest, InitEmptiesEveryStringAndFindsTheExecutablesFolder) {
                                      &tag.m_pszOutputPath, &tag.m_pszQuestionPath, &tag.m_pszStyle}) {
         EXPECT_EQ(*field, "");
     }
-    EXPECT_EQ(tag.m_pszExeDir, platform::ExecutableDirectory());
+    EXPECT_EQ(tag.m_pszExeDir, platform::VexaFolder().cp932);
     ASSERT_FALSE(tag.m_pszExeDir.empty());
     EXPECT_EQ(tag.m_pszExeDir.back(), '/');
     EXPECT_FALSE(tag.m_fpQuestion || tag.m_fpAnswer || tag.m_fpOutput);

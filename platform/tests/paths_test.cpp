@@ -1,0 +1,89 @@
+#include "platform/paths.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "testing/test_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ExecutableFolderTest, IsTheFolderOfTheRunningProgram) {
+    const platform::ProgramFolder folder = platform::ExecutableFolder();
+    EXPECT_TRUE(folder.Usable());
+    EXPECT_EQ(folder.host, fs::read_symlink("/proc/self/exe").parent_path().string() + "/");
+    EXPECT_EQ(folder.cp932, folder.host);  // the build folder's name is ASCII
+}
+
+// The test program's folder holds no dat/ and, for an unprivileged user, may
+// not be written: Vexa's folder is then the user's data folder.
+TEST(VexaFolderTest, IsTheExecutablesFolderWhereItMayBeWrittenElseTheUsersDataFolder) {
+    ASSERT_FALSE(fs::exists(platform::ExecutableFolder().host + "dat"));
+    if (::access(platform::ExecutableFolder().host.c_str(), W_OK) == 0) {
+        EXPECT_EQ(platform::VexaFolder().host, platform::ExecutableFolder().host);
+    }
+    ScratchFolder home;
+    const bool ran = RunUnprivileged(home.Path(), [&] {
+        if (::access(platform::ExecutableFolder().host.c_str(), W_OK) == 0) return;  // not to be tested here
+        const struct {
+            const char* what;
+            const char* xdgDataHome;  // null: unset
+            std::string folder;
+        } cases[] = {
+            {"unset", nullptr, home.Path() + "/.local/share/vexa/"},
+            {"relative, which does not count", "data", home.Path() + "/.local/share/vexa/"},
+            {"absolute", "/srv/data/", "/srv/data/vexa/"},
+        };
+        ::setenv("HOME", home.Path().c_str(), 1);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            if (c.xdgDataHome != nullptr) {
+                ::setenv("XDG_DATA_HOME", c.xdgDataHome, 1);
+            } else {
+                ::unsetenv("XDG_DATA_HOME");
+            }
+            const platform::ProgramFolder folder = platform::VexaFolder();
+            EXPECT_TRUE(folder.Usable());
+            EXPECT_EQ(folder.host, c.folder);
+            EXPECT_EQ(folder.cp932, c.folder);
+        }
+    });
+    if (!ran) GTEST_SKIP() << "cannot give up root";
+}
+
+TEST(MakeFolderTest, MakesTheLastFolderAndTakesOneThatIsThereAlready) {
+    ScratchFolder scratch;
+    fs::create_symlink("nowhere", scratch.PathOf("link"));
+    scratch.Store("file", "");
+    const struct {
+        std::string path;
+        bool made;
+    } cases[] = {
+        {scratch.PathOf("dat"), true},
+        {scratch.PathOf("dat"), true},  // made a moment ago, by another run perhaps
+        {scratch.PathOf("missing/dat"), false},
+        {scratch.PathOf("file"), false},
+        {scratch.PathOf("link"), false},  // no folder is made through a link to nothing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(platform::MakeFolder(c.path), c.made);
+    }
+    EXPECT_TRUE(fs::is_directory(scratch.PathOf("dat")));
+    EXPECT_FALSE(fs::exists(scratch.PathOf("nowhere")));
+}
+
+TEST(MakeFolderTest, MakeFoldersMakesEveryMissingLevel) {
+    ScratchFolder scratch;
+    EXPECT_TRUE(platform::MakeFolders(scratch.PathOf("a/b/c/")));
+    EXPECT_TRUE(fs::is_directory(scratch.PathOf("a/b/c")));
+    EXPECT_TRUE(platform::MakeFolders(scratch.PathOf("a/b")));
+    scratch.Store("a/file", "");
+    EXPECT_FALSE(platform::MakeFolders(scratch.PathOf("a/file/d")));
+}
+
+}  // namespace
