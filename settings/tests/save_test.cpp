@@ -62,11 +62,12 @@ TEST_F(SettingsTest, AFileThatCannotBeWrittenIsAFailedSave) {
         {"a file in the place of dat", m_dir, [this] { Store("dat", "not a folder"); }},
         {"a folder in the place of init.vexa", m_dir,
          [this] { std::filesystem::create_directories(m_dir + "dat/init.vexa"); }},
-        {"no executable directory", m_dir + "gone/", [] {}},
+        {"a file in the place of Vexa's folder", m_dir + "gone/", [this] { Store("gone", "not a folder"); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(m_dir + "dat");
+        std::filesystem::remove_all(m_dir + "gone");
         c.prepare();
         auto form = FormWith(KnownValues());
         form->m_tag.m_pszExeDir = c.exeDir;
