@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-// A text to type into one box of the main window, in UTF-8 as the shell gave it.
+// A text to type into one box of the main window, in CP932 as the box holds it.
 struct TypedText {
     int box;
     std::string text;
@@ -20,9 +20,10 @@ struct CommandLine {
     std::string error;             // one line, when refused
 };
 
-// The arguments after the program's name.
+// The arguments after the program's name. A relative question or answer path is
+// made absolute from the working folder, so that the stored path works from any.
 CommandLine ParseCommandLine(std::span<char* const> args);
 
-// The whole program: the exit status is 0, the failing write's status, or 2
-// for a command line that is refused.
+// The whole program: the exit status is 0, the failing write's status, or one of
+// those of app/ExitStatus.h.
 int RunVexa(int argc, char** argv);

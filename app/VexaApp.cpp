@@ -1,6 +1,9 @@
 #include "app/VexaApp.h"
 
+#include "app/ExitStatus.h"
+#include "app/FolderProblem.h"
 #include "app/VexaDlg.h"
+#include "dialog/desktop.h"
 
 CVexaApp theApp;
 
@@ -9,4 +12,13 @@ bool CVexaApp::InitInstance() {
     CVexaDlg dlg;
     dlg.DoModal();
     return false;
+}
+
+int CVexaApp::Run(const platform::ProgramFolder& folder) {
+    if (!folder.Usable()) {
+        dialog::ShowMessage(FolderProblemMessage(folder.problem), dialog::kMbIconStop);
+        return kExitFolderUnusable;
+    }
+    InitInstance();
+    return 0;
 }

@@ -191,6 +191,14 @@ const dialog::DialogTemplate& MainDialog() { return kMainDialog; }
 const dialog::DialogTemplate& VersionDialog() { return kVersionDialog; }
 const dialog::IconTemplate& AppIcon() { return kAppIcon; }
 
+std::string_view LabelOf(int box) {
+    const std::span<const dialog::ControlTemplate> controls = kMainDialog.controls;
+    for (size_t i = 1; i < controls.size(); ++i) {
+        if (controls[i].id == box && controls[i - 1].kind == dialog::ControlKind::Label) return controls[i - 1].text;
+    }
+    return {};
+}
+
 std::string_view LoadString(int id) {
     for (const StringResource& s : kStrings) {
         if (s.id == id) return s.text;

@@ -15,6 +15,10 @@ const dialog::IconTemplate& AppIcon();          // icon 128
 // A string resource in UTF-8, empty when there is none with that number.
 std::string_view LoadString(int id);
 
+// The text of the label that names a box of the main window: the label just
+// before it in template order; empty when there is none.
+std::string_view LabelOf(int box);
+
 // The version box's first line, which `vexa --version` prints too.
 inline constexpr std::string_view kVersionLine = "Vexa Version 1.03";
 

@@ -49,10 +49,13 @@ public:
         std::ifstream in(PathOf(name), std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
-    // The names in the folder, sorted: where a test checks that no new file stayed.
-    std::vector<std::string> Entries() const {
+    // The names in the folder, or in a folder of it, sorted: where a test checks
+    // that no new file stayed.
+    std::vector<std::string> Entries(const std::string& folder = "") const {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(m_path)) names.push_back(entry.path().filename());
+        for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? m_path : PathOf(folder))) {
+            names.push_back(entry.path().filename());
+        }
         std::sort(names.begin(), names.end());
         return names;
     }

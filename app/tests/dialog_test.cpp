@@ -107,6 +107,16 @@ TEST_F(VexaDlgTest, CountBoxHoldsANegativeCountAsZeroAndKeepsTheText) {
     }
 }
 
+// A negative count from the settings file is held as it is; typing the very
+// text the box shows replaces it all the same, and the handler holds it as 0.
+TEST_F(VexaDlgTest, TypingTheShownNegativeCountHoldsItAsZero) {
+    window->Type(res::kCountEdit, "-3");
+    dlg.m_tag.m_nCount = -3;  // as start-up leaves a stored -3
+    window->Type(res::kCountEdit, "-3");
+    EXPECT_EQ(dlg.m_tag.m_nCount, 0);
+    EXPECT_EQ(Text(res::kCountEdit), "-3");
+}
+
 // Each box is wired to the rule of its own attribute.
 TEST_F(VexaDlgTest, EditBoxesRebuildTheirFragmentsAsTheyChange) {
     using Field = const std::string& (*)(const CTableTag&);

@@ -35,6 +35,11 @@ struct Conditions {
     rlim_t fileSizeLimit = 0;  // 0: none
     bool unprivileged = false;
     ReadError readError = {};
+    // The folder under the program's where the run starts, by a path of any
+    // length; empty for the program's folder itself. The copy that runs is the
+    // one in the program's folder, or the one in the working folder.
+    std::string workingFolder = {};
+    bool copyInWorkingFolder = false;
 };
 
 // Whether strace is at hand to inject read errors.
@@ -52,7 +57,7 @@ protected:
 
     // Starts the copy in its folder, its standard input read from the file at `input`.
     pid_t Start(const std::vector<std::string>& args, const std::string& input, Conditions conditions = {}) {
-        const std::string program = home.PathOf("vexa");
+        const std::string program = conditions.copyInWorkingFolder ? "./vexa" : home.PathOf("vexa");
         std::vector<std::string> words;
         if (!conditions.readError.file.empty()) {
             const std::string file = std::filesystem::weakly_canonical(home.PathOf(conditions.readError.file));
@@ -74,7 +79,7 @@ protected:
 
         const pid_t pid = ::fork();
         if (pid == 0) {
-            if (::chdir(home.Path().c_str()) != 0) ::_exit(126);
+            if (!EnterFolder(conditions.workingFolder)) ::_exit(126);
             ::dup2(::open(input.c_str(), O_RDONLY), 0);
             ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
             ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
@@ -88,6 +93,16 @@ protected:
             ::_exit(127);
         }
         return pid;
+    }
+
+    // Into the program's folder and on down the path, a folder at a time, as a
+    // path longer than the system's limit cannot be entered at once.
+    bool EnterFolder(const std::string& path) const {
+        if (::chdir(home.Path().c_str()) != 0) return false;
+        for (const auto& name : std::filesystem::path(path)) {
+            if (::chdir(name.c_str()) != 0) return false;
+        }
+        return true;
     }
 
     Outcome Wait(pid_t pid) {

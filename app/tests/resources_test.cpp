@@ -53,4 +53,17 @@ TEST(ResourcesTest, IconPicturesAreSquaresOfPaletteIndexes) {
     EXPECT_EQ(icon.small.size, 16);
 }
 
+// The label beside a box names it in messages about the box.
+TEST(ResourcesTest, EachColourBoxHasTheLabelBesideIt) {
+    const std::pair<int, std::string_view> cases[] = {
+        {res::kBgColorEdit, "bgcolor"},
+        {res::kBorderColorEdit, "bordercolor"},
+        {res::kBorderColorDarkEdit, "bordercolordark"},
+        {res::kBorderColorLightEdit, "bordercolorlight"},
+        {res::kBorderEdit, "border"},
+        {res::kRulesLabel, ""},  // a label has none
+    };
+    for (const auto& [box, label] : cases) EXPECT_EQ(res::LabelOf(box), label) << box;
+}
+
 }  // namespace

@@ -2,7 +2,11 @@
 // own, with its dat/ folder and input files, compared by page, settings file,
 // printed messages and exit status.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -17,27 +21,6 @@ namespace {
 using platform::Utf8;
 
 std::string Message(int status) { return Utf8(g_pszStatusMsg[status]) + "\n"; }
-
-class VexaRunTest : public ProgramCopyTest {
-protected:
-    void SetUp() override {
-        ProgramCopyTest::SetUp();
-        homeDir = std::filesystem::canonical(home.Path()).string() + "/";
-    }
-
-    Outcome Run(const std::vector<std::string>& args, const std::string& input = "", rlim_t fileSizeLimit = 0) {
-        return ProgramCopyTest::Run(args, input, {.fileSizeLimit = fileSizeLimit});
-    }
-
-    std::string SuccessReport(const std::string& page) const {
-        return "テーブルタグファイルが正常に生成されました。\n確認して下さい\n\n　タグ書き出しファイル名：" + homeDir +
-               page + "\n\n";
-    }
-
-    const std::vector<std::string> kSampleArgs = {"--write",  "--count",     "3",        "--question", "questions.txt",
-                                                  "--answer", "answers.txt", "--output", "sample"};
-    std::string homeDir;  // the folder as the program finds itself, with its '/'
-};
 
 constexpr std::string_view kSampleTable =
     "<HTML><BODY>\n\n<!-- ここから -->\n\n<TABLE>\n"
@@ -79,6 +62,58 @@ constexpr std::string_view kSampleSettings =
     "91.   answer file path: answers.txt\n"
     "92.   output file name: sample\n";
 
+class VexaRunTest : public ProgramCopyTest {
+protected:
+    void SetUp() override {
+        ProgramCopyTest::SetUp();
+        homeDir = std::filesystem::canonical(home.Path()).string() + "/";
+    }
+
+    Outcome Run(const std::vector<std::string>& args, const std::string& input = "", rlim_t fileSizeLimit = 0) {
+        return ProgramCopyTest::Run(args, input, {.fileSizeLimit = fileSizeLimit});
+    }
+
+    std::string SuccessReport(const std::string& page) const {
+        return "テーブルタグファイルが正常に生成されました。\n確認して下さい\n\n　タグ書き出しファイル名：" + homeDir +
+               page + "\n\n";
+    }
+
+    // A copy of the program in a folder whose path is longer than the system's
+    // limit, made a folder at a time below d/; the path from the program's folder.
+    std::string MakeFoldersDeeperThanTheLimit() const {
+        const std::string name(200, 'd');
+        std::string path = "d";
+        int folder = ::open(home.Path().c_str(), O_DIRECTORY);
+        for (int level = 0; level <= PATH_MAX / 200 + 1; ++level) {
+            const std::string next = level == 0 ? "d" : name;
+            EXPECT_EQ(::mkdirat(folder, next.c_str(), 0755), 0);
+            const int inside = ::openat(folder, next.c_str(), O_DIRECTORY);
+            ::close(folder);
+            folder = inside;
+            if (level > 0) path += "/" + name;
+        }
+        const std::string program = home.Load("vexa");
+        const int copy = ::openat(folder, "vexa", O_WRONLY | O_CREAT, 0755);
+        EXPECT_EQ(::write(copy, program.data(), program.size()), static_cast<ssize_t>(program.size()));
+        ::close(copy);
+        ::close(folder);
+        return path;
+    }
+
+    // The settings the sample run stores, its relative paths made absolute.
+    std::string SampleSettings() const {
+        std::string text(kSampleSettings);
+        for (const std::string name : {"questions.txt", "answers.txt"}) {
+            text.replace(text.find(name), name.size(), homeDir + name);
+        }
+        return text;
+    }
+
+    const std::vector<std::string> kSampleArgs = {"--write",  "--count",     "3",        "--question", "questions.txt",
+                                                  "--answer", "answers.txt", "--output", "sample"};
+    std::string homeDir;  // the folder as the program finds itself, with its '/'
+};
+
 TEST_F(VexaRunTest, WritesTheSamplePageAndRemembersTheForm) {
     const Outcome run = Run(kSampleArgs);
     EXPECT_EQ(run.status, 0);
@@ -87,7 +122,7 @@ TEST_F(VexaRunTest, WritesTheSamplePageAndRemembersTheForm) {
     const std::string page = home.Load("sample.htm");
     EXPECT_TRUE(page.starts_with(Stored(kSampleTable))) << Utf8(page);
     EXPECT_TRUE(page.ends_with(Stored("\n<!-- ここまで -->\n\n</BODY></HTML>")));
-    EXPECT_EQ(home.Load("dat/init.vexa"), Stored(kSampleSettings));
+    EXPECT_EQ(home.Load("dat/init.vexa"), Stored(SampleSettings()));
 }
 
 // Options may stand on either side of --write; a later run starts from the
@@ -195,7 +230,7 @@ TEST_F(VexaRunTest, JapaneseArgumentsBecomeCp932FormValues) {
     EXPECT_EQ(run.out, SuccessReport("結果.htm"));
     EXPECT_TRUE(home.Load("結果.htm").starts_with(Stored(kSampleTable)));
     const std::string settings = home.Load("dat/init.vexa");
-    EXPECT_NE(settings.find(Stored("90. question file path: 質問.txt\n")), std::string::npos);
+    EXPECT_NE(settings.find(Stored("90. question file path: " + homeDir + "質問.txt\n")), std::string::npos);
     EXPECT_NE(settings.find(Stored("92.   output file name: 結果\n")), std::string::npos);
 }
 
@@ -209,14 +244,14 @@ TEST_F(VexaRunTest, ShortSettingsFileIsCompletedByTheDefaults) {
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(home.Load("sample.htm")
                     .starts_with(Stored("<HTML><BODY>\n\n<!-- ここから -->\n\n<TABLE cellpadding=\"5\">\n")));
-    std::string settings = Stored(kSampleSettings);
+    std::string settings = Stored(SampleSettings());
     const std::string padding = "14.      cdllpadding: ";
     settings.insert(settings.find(padding) + padding.size(), "5");
     EXPECT_EQ(home.Load("dat/init.vexa"), settings);
 }
 
 TEST_F(VexaRunTest, NegativeCountFromTheSettingsFileWritesNoRows) {
-    std::string settings = Stored(kSampleSettings);
+    std::string settings = Stored(SampleSettings());
     settings.replace(settings.find("01. 3"), 5, "01. -3");
     home.Store("dat/init.vexa", settings);
     const Outcome run = Run({"--write"});
@@ -228,43 +263,148 @@ TEST_F(VexaRunTest, NegativeCountFromTheSettingsFileWritesNoRows) {
 
 // Typing the text the box already shows still runs its handler, which holds the
 // negative count as 0; the count report names the count that the write used.
-TEST_F(VexaRunTest, TypingTheShownNegativeCountHoldsItAsZero) {
-    std::string settings = Stored(kSampleSettings);
-    settings.replace(settings.find("01. 3"), 5, "01. -3");
-    home.Store("dat/init.vexa", settings);
-    home.Store("untitled.txt", Stored("question without a number\n"));
-    const Outcome run = Run({"--write", "--count", "-3", "--question", "untitled.txt"});
-    EXPECT_EQ(run.status, TS_TOO_FEW_QUESTIONS);
-    EXPECT_EQ(run.err, "質問数エラー\n\n　ファイルから読み出した質問数：0\n　ユーザが指定した質問数：0\n\n" +
-                           Message(TS_TOO_FEW_QUESTIONS));
-}
-
-TEST_F(VexaRunTest, CommandLineMistakesExitWithTwoAndTouchNothing) {
+// Nothing is read or written for a command line that cannot be taken, a name
+// that CP932 cannot hold among its reasons: no `?` ever stands in for it.
+TEST_F(VexaRunTest, CommandLinesThatCannotBeTakenExitWith64AndTouchNothing) {
+    std::filesystem::create_directory(home.PathOf("Müller"));
+    home.Store("Fragen_?.txt", home.Load("questions.txt"));
     const struct {
         std::vector<std::string> args;
-        const char* firstLine;
+        std::string folder;
+        std::string firstLine;
     } cases[] = {
-        {{"--bogus"}, "vexa: unknown option '--bogus'\n"},
-        {{"--write", "sample"}, "vexa: unknown option 'sample'\n"},
-        {{"--write", "--count"}, "vexa: --count needs a value\n"},
-        {{"--output", "x"}, "vexa: --count, --question, --answer and --output need --write\n"},
+        {{"--bogus"}, "", "vexa: unknown option '--bogus'"},
+        {{"--write", "sample"}, "", "vexa: unknown option 'sample'"},
+        {{"--write=yes"}, "", "vexa: unknown option '--write=yes'"},
+        {{"--write", "--count"}, "", "vexa: --count needs a value"},
+        {{"--output", "x"}, "", "vexa: --count, --question, --answer and --output need --write"},
+        {{"--write", "--count", "-3"}, "", "vexa: --count takes 1 to 10 digits, at most 2147483647, not '-3'"},
+        {{"--write", "--count=+3"}, "", "vexa: --count takes 1 to 10 digits, at most 2147483647, not '+3'"},
+        {{"--write", "--count", ""}, "", "vexa: --count takes 1 to 10 digits, at most 2147483647, not ''"},
+        {{"--write", "--count", "2147483648"},
+         "",
+         "vexa: --count takes 1 to 10 digits, at most 2147483647, not '2147483648'"},
+        {{"--write", "--count", "00000000003"},
+         "",
+         "vexa: --count takes 1 to 10 digits, at most 2147483647, not '00000000003'"},
+        {{"--write", "--output", "a\nb"}, "", "vexa: --output holds a line end"},
+        {{"--write", "--answer=a\r"}, "", "vexa: --answer holds a line end"},
+        {{"--write", "--output", "Übersicht"},
+         "",
+         "vexa: --output 'Übersicht' holds a character that CP932 cannot hold"},
+        {{"--write", "--output", "¥100"}, "", "vexa: --output '¥100' holds a character that CP932 cannot hold"},
+        {{"--write", "--output", "a\xFF"}, "", "vexa: --output 'a\xFF' holds a character that CP932 cannot hold"},
+        {{"--write", "--question", "/x/Fragen_ä.txt"},
+         "",
+         "vexa: --question '/x/Fragen_ä.txt' holds a character that CP932 cannot hold"},
+        {{"--write", "--answer", "‾.txt"},
+         "",
+         "vexa: --answer '" + homeDir + "‾.txt' holds a character that CP932 cannot hold"},
+        // A relative path takes on the working folder's name.
+        {{"--write", "--question", "../questions.txt"},
+         "Müller",
+         "vexa: --question '" + homeDir + "Müller/../questions.txt' holds a character that CP932 cannot hold"},
     };
     for (const auto& c : cases) {
-        const Outcome run = Run(c.args);
-        EXPECT_EQ(run.status, 2) << c.firstLine;
-        EXPECT_TRUE(run.err.starts_with(std::string(c.firstLine) + "Usage: vexa")) << run.err;
+        SCOPED_TRACE(c.firstLine);
+        const Outcome run = ProgramCopyTest::Run(c.args, "", {.workingFolder = c.folder});
+        EXPECT_EQ(run.status, 64);
+        EXPECT_TRUE(run.err.starts_with(c.firstLine + "\nUsage: vexa")) << run.err;
         EXPECT_EQ(run.out, "");
     }
     EXPECT_TRUE(std::filesystem::is_empty(home.PathOf("dat")));
-    EXPECT_FALSE(std::filesystem::exists(home.PathOf("sample.htm")));
+    EXPECT_EQ(home.Entries(),
+              (std::vector<std::string>{"Fragen_?.txt", "Müller", "answers.txt", "dat", "questions.txt", "vexa"}));
+}
+
+// Each option also takes `--name=value`; the last of a repeated one wins, as
+// typing it again would; a count keeps its leading zeros as typed; a relative
+// path is stored absolute, as the working folder and the path make it.
+TEST_F(VexaRunTest, OptionsAreTypedAsGivenAndPathsMadeAbsolute) {
+    std::filesystem::create_directory(home.PathOf("sub"));
+    const Outcome run =
+        ProgramCopyTest::Run({"--write", "--count=0000000003", "--question=./../questions.txt", "--answer",
+                              "answers.txt", "--answer=../answers.txt", "--output", "first", "--output=sample"},
+                             "", {.workingFolder = "sub"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, SuccessReport("sample.htm"));
+    EXPECT_TRUE(home.Load("sample.htm").starts_with(Stored(kSampleTable)));
+    std::string settings = SampleSettings();
+    settings.replace(settings.find("01. 3"), 5, "01. 0000000003");
+    settings.replace(settings.find(homeDir + "questions.txt"), homeDir.size(), homeDir + "sub/./../");
+    settings.replace(settings.find(homeDir + "answers.txt"), homeDir.size(), homeDir + "sub/../");
+    EXPECT_EQ(home.Load("dat/init.vexa"), Stored(settings));
+
+    const Outcome again = Run({"--write", "--question", "", "--output", "other"});  // an empty path stays empty
+    EXPECT_EQ(again.status, TS_NO_QUESTION_FILE);
+}
+
+// A colour text too long for its box, from a hand-edited settings file, stops
+// the run before anything is typed, saved or written.
+TEST_F(VexaRunTest, StoredColourTooLongForItsBoxExitsWith12) {
+    const struct {
+        std::vector<std::pair<std::string, std::string>> colours;  // line label, stored text
+        std::string line;
+    } cases[] = {
+        {{{"20. bordercolorlight: ", "ABCDEF12"}}, "ABCDEF12 (bordercolorlight)\n"},
+        {{{"19.  bordercolordark: ", "1234567"}, {"17.          bgcolor: ", "質問ですね"}}, "質問ですね (bgcolor)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string settings = SampleSettings();
+        for (const auto& [label, text] : c.colours) settings.insert(settings.find(label) + label.size(), text);
+        home.Store("dat/init.vexa", Stored(settings));
+        const Outcome run = Run(kSampleArgs);
+        EXPECT_EQ(run.status, 12);
+        EXPECT_EQ(run.err, c.line);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(home.Load("dat/init.vexa"), Stored(settings));
+        EXPECT_FALSE(std::filesystem::exists(home.PathOf("sample.htm")));
+    }
+}
+
+// Vexa's folder must serve as it is: a name CP932 cannot hold, or a path longer
+// than the system's limit, stops the run with one line before anything is read
+// or written (and never falls back on the working folder).
+TEST_F(VexaRunTest, ProgramFolderThatCannotServeExitsWith78) {
+    std::filesystem::create_directory(home.PathOf("Müller"));
+    std::filesystem::copy_file(home.PathOf("vexa"), home.PathOf("Müller/vexa"));
+    const std::string deep = MakeFoldersDeeperThanTheLimit();
+    const struct {
+        std::string folder;
+        std::string line;
+    } cases[] = {
+        {"Müller",
+         "vexa: the name of Vexa's folder holds a character that CP932 cannot hold: " + homeDir + "Müller/\n"},
+        {deep, "vexa: the path of Vexa's folder is longer than the system allows\n"},
+    };
+    const std::vector<std::string> args = {
+        "--write",  "--count", "3", "--question", homeDir + "questions.txt", "--answer", homeDir + "answers.txt",
+        "--output", "sample"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const Outcome run = ProgramCopyTest::Run(args, "", {.workingFolder = c.folder, .copyInWorkingFolder = true});
+        EXPECT_EQ(run.status, 78);
+        EXPECT_EQ(run.err, c.line);
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_EQ(home.Entries(), (std::vector<std::string>{"Müller", "answers.txt", "d", "dat", "questions.txt", "vexa"}));
+    EXPECT_TRUE(std::filesystem::is_empty(home.PathOf("dat")));
+    EXPECT_EQ(home.Entries("Müller"), std::vector<std::string>{"vexa"});
 }
 
 TEST_F(VexaRunTest, HelpAndVersionPrintOnStandardOutput) {
-    const Outcome help = Run({"--help"});
-    EXPECT_EQ(help.status, 0);
-    EXPECT_TRUE(help.out.starts_with("Usage: vexa")) << help.out;
-    EXPECT_NE(help.out.find("--write"), std::string::npos);
-    EXPECT_EQ(help.err, "");
+    for (const char* option : {"--help", "-h"}) {
+        SCOPED_TRACE(option);
+        const Outcome help = Run({option});
+        EXPECT_EQ(help.status, 0);
+        EXPECT_TRUE(help.out.starts_with("Usage: vexa")) << help.out;
+        EXPECT_EQ(help.err, "");
+        // Every exit status with its meaning.
+        for (const char* status : {"\n   0  ", "\n   7  ", "\n  11  ", "\n  12  ", "\n  64  ", "\n  78  "}) {
+            EXPECT_NE(help.out.find(status), std::string::npos) << status;
+        }
+    }
 
     const Outcome version = Run({"--version"});
     EXPECT_EQ(version.status, 0);
