@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,11 @@ protected:
         const pid_t pid = ::fork();
         if (pid == 0) {
             if (!EnterFolder(conditions.workingFolder)) ::_exit(126);
+            // The leak checker of a sanitizer build cannot work under strace.
+            if (!conditions.readError.file.empty()) {
+                const char* options = std::getenv("ASAN_OPTIONS");
+                ::setenv("ASAN_OPTIONS", (std::string(options ? options : "") + ":detect_leaks=0").c_str(), 1);
+            }
             ::dup2(::open(input.c_str(), O_RDONLY), 0);
             ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
             ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
@@ -108,7 +114,19 @@ protected:
     Outcome Wait(pid_t pid) {
         int wait = 0;
         ::waitpid(pid, &wait, 0);
-        return {WIFEXITED(wait) ? WEXITSTATUS(wait) : -1, io.Load("out"), io.Load("err")};
+        return {WIFEXITED(wait) ? WEXITSTATUS(wait) : -1, io.Load("out"), WithoutSanitizerNotes(io.Load("err"))};
+    }
+
+    // A sanitizer's own warnings (lines "==PID==...") are not the program's
+    // output; its reports of faults end the program with a status of their own.
+    static std::string WithoutSanitizerNotes(const std::string& err) {
+        std::string kept;
+        std::istringstream lines(err);
+        for (std::string line; std::getline(lines, line);) {
+            if (!(line.starts_with("==") && line.find("==", 2) != std::string::npos)) kept += line + "\n";
+        }
+        if (!err.ends_with('\n') && !kept.empty()) kept.pop_back();
+        return kept;
     }
 
     // Runs the copy with `input` on its standard input.
