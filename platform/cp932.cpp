@@ -99,14 +99,13 @@ public:
 
     // Appends the UTF-8 form of the character at `p` to `out` (and up to two
     // bytes more, which the next one overwrites); returns the bytes it took.
-    // Which bytes make a character is told without the table and without a
-    // branch: the table does not stay in the first-level cache, and the
-    // single bytes and the pairs of Japanese text take turns too unevenly for
-    // a branch to be foreseen.
+    // Which bytes make a character is told from the bytes, not from the
+    // table, which does not stay in the first-level cache: the next character
+    // need not wait for the table.
     size_t Append(const unsigned char* p, const unsigned char* end, char*& out) const {
         const unsigned char first = p[0];
         const unsigned char second = end - p >= 2 ? p[1] : 0;
-        const bool pair = IsLeadByte(first) & IsTrailByte(second);
+        const bool pair = IsLeadByte(first) && IsTrailByte(second);
         const Char& c = m_chars[pair ? m_pairsOf[first] + second : first];
         std::memcpy(out, c.bytes, sizeof c.bytes);
         out += c.size;
