@@ -1,12 +1,17 @@
 // Writes a question file and an answer file of the given number of entries, as
-// a user keeps them: CP932 text of 1 to 5 lines an entry, blank lines, CR LF and LF.
+// a user keeps them: text of 1 to 5 lines an entry, blank lines, CR LF and LF,
+// in CP932 or UTF-8 (each file as asked; CP932 unless told). The entries are
+// the same whatever the encoding.
 //
-//   gen_data ENTRIES QUESTION_FILE ANSWER_FILE
+//   gen_data ENTRIES QUESTION_FILE ANSWER_FILE [QUESTION_ENCODING ANSWER_ENCODING]
+//
+// An encoding is cp932 or utf8.
 
 #include <cstdio>
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/cp932.h"
@@ -47,11 +52,16 @@ const char* const kPhrases[] = {
     "ありがとうございました",
 };
 
+// A text of the source (UTF-8) in the file's encoding.
+using Encode = std::string (*)(std::string_view);
+
+std::string AsUtf8(std::string_view text) { return std::string(text); }
+
 class Generator {
 public:
-    explicit Generator(unsigned seed) : m_random(seed) {
-        for (const char* phrase : kPhrases) m_phrases.push_back(platform::Cp932(phrase));
-        m_fullStop = platform::Cp932("。");
+    Generator(unsigned seed, Encode encode) : m_random(seed) {
+        for (const char* phrase : kPhrases) m_phrases.push_back(encode(phrase));
+        m_fullStop = encode("。");
     }
 
     // One entry: its numbered first line, then up to four more lines, some blank.
@@ -90,11 +100,11 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-bool WriteFile(const char* path, const char* title, long long entries, unsigned seed) {
+bool WriteFile(const char* path, const char* title, long long entries, unsigned seed, Encode encode) {
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "wb"));
     if (!file) return false;
-    Generator generator(seed);
-    std::string chunk = platform::Cp932(title);
+    Generator generator(seed, encode);
+    std::string chunk = encode(title);
     generator.AppendLineEnd(chunk);
     generator.AppendLineEnd(chunk);
     for (long long n = 1; n <= entries; ++n) {
@@ -107,15 +117,33 @@ bool WriteFile(const char* path, const char* title, long long entries, unsigned 
     return std::fflush(file.get()) == 0;
 }
 
+const struct {
+    std::string_view name;
+    Encode encode;
+} kEncodings[] = {{"cp932", platform::Cp932}, {"utf8", AsUtf8}};
+
+// The encoding named, or null.
+Encode EncodingNamed(std::string_view name) {
+    for (const auto& encoding : kEncodings) {
+        if (encoding.name == name) return encoding.encode;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s ENTRIES QUESTION_FILE ANSWER_FILE\n", argv[0]);
+    const Encode questions = argc == 6 ? EncodingNamed(argv[4]) : platform::Cp932;
+    const Encode answers = argc == 6 ? EncodingNamed(argv[5]) : platform::Cp932;
+    if ((argc != 4 && argc != 6) || questions == nullptr || answers == nullptr) {
+        std::fprintf(stderr, "usage: %s ENTRIES QUESTION_FILE ANSWER_FILE [QUESTION_ENCODING ANSWER_ENCODING]\n",
+                     argv[0]);
+        std::fprintf(stderr, "an encoding is cp932 or utf8\n");
         return 2;
     }
     const long long entries = platform::DecimalInt(argv[1]);
-    if (!WriteFile(argv[2], "アンケート 質問", entries, 1) || !WriteFile(argv[3], "アンケート 回答", entries, 2)) {
+    if (!WriteFile(argv[2], "アンケート 質問", entries, 1, questions) ||
+        !WriteFile(argv[3], "アンケート 回答", entries, 2, answers)) {
         std::perror("gen_data");
         return 1;
     }

@@ -1,4 +1,5 @@
 #include <array>
+#include <cmath>
 #include <string_view>
 
 #include "form/Fields.h"
@@ -82,9 +83,11 @@ void CVexaForm::UpdateCellPaddingAttr() { m_tag.m_pszCellPadding = MakeNumberAtt
 void CVexaForm::UpdateBgColorAttr() { m_tag.m_pszBgColor = MakeColorAttr(m_strBgColor, "bgcolor"); }
 
 void CVexaForm::UpdateStyleAttr() {
+    // A size whose conversion overflows is no size: there is no "infpt".
     const double size = platform::DecimalDouble(m_strFontSize);
-    m_tag.m_pszFontSize =
-        size > 0.0 ? fragment::Concat({"font-size:", platform::FixedOneDecimal(size), "pt;"}) : std::string();
+    m_tag.m_pszFontSize = size > 0.0 && std::isfinite(size)
+                              ? fragment::Concat({"font-size:", platform::FixedOneDecimal(size), "pt;"})
+                              : std::string();
     // Index 0 is the empty item; no selection counts as that too.
     const int family = m_cbFontFamily.Selection();
     m_tag.m_pszFontFamily =

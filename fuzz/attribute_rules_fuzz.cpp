@@ -73,9 +73,8 @@ bool IsCount(std::string_view text) {
     return !text.empty() && text.size() <= 10 && text[0] != '0' && AllOf(text, IsDigit);
 }
 
-// "%.1f" of a positive double, or of infinity.
+// "%.1f" of a positive finite double.
 bool IsFontSize(std::string_view text) {
-    if (text == "inf") return true;
     const size_t point = text.find('.');
     return point != std::string_view::npos && point > 0 && point + 2 == text.size() &&
            AllOf(text.substr(0, point), IsDigit) && IsDigit(text.back());

@@ -3,9 +3,11 @@
 // first form feed, then the answer file.
 //
 // Beyond not crashing, the writer must agree with a plain reading of the files
-// on whether the count is met, leave the page complete or absent, give a text
-// to tell on failure, and leave no file open and none behind.
+// on whether the count is met and on the page's encoding, leave the page
+// complete or absent, give a text to tell on failure, and leave no file open
+// and none behind.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,6 +19,8 @@
 
 namespace {
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 const fuzz::Scratch& Folder() {
     static const fuzz::Scratch folder;
     return folder;
@@ -25,6 +29,7 @@ const fuzz::Scratch& Folder() {
 // How many entries the writer can take from the file: the first line that
 // begins with "1. ", then each line that begins with the next number.
 long long EntriesIn(std::string_view file) {
+    if (file.starts_with(kByteOrderMark)) file.remove_prefix(kByteOrderMark.size());
     long long found = 0;
     while (!file.empty()) {
         const auto [line, rest] = fuzz::CutAt(file, '\n');
@@ -33,6 +38,57 @@ long long EntriesIn(std::string_view file) {
         file = rest;
     }
     return found;
+}
+
+enum class Utf8Reading { Forbidden, AsciiOnly, BeyondAscii };
+
+// The text decoded one code point at a time. `goesOn`: the text is the start
+// of a longer one, so that a sequence cut off at its end counts when some
+// continuation would make it a character.
+Utf8Reading ReadUtf8(std::string_view text, bool goesOn) {
+    constexpr uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};  // by length, shorter forms are overlong
+    bool beyondAscii = false;
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<uint8_t>(text[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        const size_t length = lead < 0xC0 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF8 ? 4 : 0;
+        if (length == 0) return Utf8Reading::Forbidden;
+        uint32_t low = lead & (0x7F >> length);
+        size_t k = 1;
+        for (; k < length && i + k < text.size(); ++k) {
+            const auto next = static_cast<uint8_t>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return Utf8Reading::Forbidden;
+            low = low << 6 | (next & 0x3F);
+        }
+        if (k < length && !goesOn) return Utf8Reading::Forbidden;
+        // The code points that the sequence can still become.
+        const unsigned missing = 6 * static_cast<unsigned>(length - k);
+        low <<= missing;
+        const uint32_t high = low | ((uint32_t{1} << missing) - 1);
+        const uint32_t first = std::max(low, kLeast[length]);
+        const uint32_t last = std::min(high, uint32_t{0x10FFFF});
+        if (first > last || (first >= 0xD800 && last <= 0xDFFF)) return Utf8Reading::Forbidden;
+        beyondAscii = true;
+        i += k;
+    }
+    return beyondAscii ? Utf8Reading::BeyondAscii : Utf8Reading::AsciiOnly;
+}
+
+// Whether the file is to be read as UTF-8: marked so, or its first 65,536
+// bytes UTF-8 beyond ASCII.
+bool IsUtf8(std::string_view file) {
+    constexpr size_t kWindow = 65536;
+    return file.starts_with(kByteOrderMark) ||
+           ReadUtf8(file.substr(0, kWindow), file.size() > kWindow) == Utf8Reading::BeyondAscii;
+}
+
+// Whether every byte of a UTF-8 file is as UTF-8 allows, the window and the
+// rest alike.
+bool WhollyUtf8(std::string_view file) {
+    return !file.starts_with(kByteOrderMark) && ReadUtf8(file, false) == Utf8Reading::BeyondAscii;
 }
 
 // The status the count and the two files call for: the question file is
@@ -97,14 +153,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Require(folder.Entries() == std::vector<std::string>{"a.txt", "page.htm", "q.txt"},
                   "a finished write leaves the page and no new file");
     const std::string page = folder.Load("page.htm");
+    const bool utf8 = IsUtf8(questions) || IsUtf8(answers);
+    const std::string head =
+        std::string("<HTML><HEAD><META http-equiv=\"Content-Type\" content=\"text/html; charset=") +
+        (utf8 ? "UTF-8" : "Shift_JIS") + "\"></HEAD><BODY>\r\n";
     // The comments around the table hold the only non-ASCII text of the frame.
-    fuzz::Require(page.starts_with("<HTML><BODY>\r\n\r\n<!-- ") &&
-                      page.find(" -->\r\n\r\n<TABLE border=\"1\">\r\n") != std::string::npos,
-                  "the page starts with its head");
+    fuzz::Require(
+        page.starts_with(head + "\r\n<!-- ") && page.find(" -->\r\n\r\n<TABLE border=\"1\">\r\n") != std::string::npos,
+        "the page starts with its head");
     fuzz::Require(page.find("\r\n</TABLE>\r\n<DIV align=\"RIGHT\">\r\n") != std::string::npos &&
                       page.ends_with(" -->\r\n\r\n</BODY></HTML>"),
                   "the page ends with its tail");
     fuzz::Require(EveryLineFeedStored(page), "every line feed is stored as CR LF");
+    // A CP932 input becomes UTF-8 whatever its bytes; a UTF-8 one is copied.
+    const auto inputHoldsToUtf8 = [](std::string_view file) { return !IsUtf8(file) || WhollyUtf8(file); };
+    if (utf8 && inputHoldsToUtf8(questions) && inputHoldsToUtf8(answers)) {
+        fuzz::Require(ReadUtf8(page, false) != Utf8Reading::Forbidden, "a UTF-8 page of UTF-8 and CP932 is UTF-8");
+    }
     if (useColgroup) {
         fuzz::Require(page.find("\r\n<COLGROUP width=\"10\" align=\"CENTER\"></COLGROUP>\r\n") != std::string::npos,
                       "the first COLGROUP line carries the first column's attributes");

@@ -2,7 +2,11 @@
 
 #include <iconv.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace platform {
@@ -12,6 +16,8 @@ struct IconvCloser {
     void operator()(iconv_t cd) const { iconv_close(cd); }
 };
 using Converter = std::unique_ptr<std::remove_pointer_t<iconv_t>, IconvCloser>;
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
 
 // A whole UTF-8 sequence that CP932 lacks must become one '?', not one per
 // byte; a lead byte without its continuation bytes is a sequence of its own.
@@ -26,14 +32,22 @@ size_t Utf8SequenceLength(const char* p, size_t left) {
     return n;
 }
 
-size_t OneByte(const char*, size_t) { return 1; }
+// The bytes that begin a two-byte CP932 character, and those that may end one.
+bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool IsTrailByte(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
+
+// A lead byte and a trail byte are one character, assigned or not; a lead
+// byte without a trail byte is one of its own.
+size_t Cp932CharLength(const char* p, size_t left) {
+    return left >= 2 && IsLeadByte(static_cast<unsigned char>(p[0])) && IsTrailByte(static_cast<unsigned char>(p[1]))
+               ? 2
+               : 1;
+}
 
 // Converts with iconv; each sequence it cannot take is replaced by
 // `replacement`, `skip` telling how many bytes that sequence has.
 template <typename Skip>
-std::string Convert(const char* to, const char* from, std::string_view in, std::string_view replacement, Skip skip) {
-    Converter cd(iconv_open(to, from));
-    if (cd.get() == reinterpret_cast<iconv_t>(-1)) return std::string(in);
+std::string Convert(iconv_t cd, std::string_view in, std::string_view replacement, Skip skip) {
     std::string out;
     out.reserve(in.size() * 3 / 2 + 4);
     char* src = const_cast<char*>(in.data());
@@ -42,7 +56,7 @@ std::string Convert(const char* to, const char* from, std::string_view in, std::
     while (srcLeft > 0) {
         char* dst = buf;
         size_t dstLeft = sizeof buf;
-        size_t r = iconv(cd.get(), &src, &srcLeft, &dst, &dstLeft);
+        size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
         out.append(buf, static_cast<size_t>(dst - buf));
         if (r != static_cast<size_t>(-1) || errno == E2BIG) continue;
         // EILSEQ, or EINVAL for a sequence cut off at the end.
@@ -50,10 +64,77 @@ std::string Convert(const char* to, const char* from, std::string_view in, std::
         out.append(replacement);
         src += n;
         srcLeft -= n;
-        iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
     return out;
 }
+
+template <typename Skip>
+std::string Convert(const char* to, const char* from, std::string_view in, std::string_view replacement, Skip skip) {
+    Converter cd(iconv_open(to, from));
+    if (cd.get() == reinterpret_cast<iconv_t>(-1)) return std::string(in);
+    return Convert(cd.get(), in, replacement, skip);
+}
+
+// The UTF-8 form of every CP932 character, each converted alone as Utf8
+// converts it: the single bytes first, then the pairs of each lead byte.
+// CP932 holds only characters of the Basic Multilingual Plane, three UTF-8
+// bytes at most.
+class Utf8Table {
+public:
+    Utf8Table() {
+        const Converter cd(iconv_open("UTF-8", "CP932"));
+        size_t lead = 0;
+        for (int b = 0; b < 256; ++b) {
+            const char single[] = {static_cast<char>(b)};
+            m_chars[b] = Of(cd.get(), {single, 1});
+            if (!IsLeadByte(static_cast<unsigned char>(b))) continue;
+            m_pairsOf[b] = kSingles + lead++ * kTrails - kFirstTrail;
+            for (size_t t = kFirstTrail; t <= kLastTrail; ++t) {
+                const char pair[] = {static_cast<char>(b), static_cast<char>(t)};
+                m_chars[m_pairsOf[b] + t] = Of(cd.get(), {pair, 2});
+            }
+        }
+    }
+
+    // Appends the UTF-8 form of the character at `p` to `out` (and up to two
+    // bytes more, which the next one overwrites); returns the bytes it took.
+    // Which bytes make a character is told from the bytes, not from the
+    // table, which does not stay in the first-level cache: the next character
+    // need not wait for the table.
+    size_t Append(const unsigned char* p, const unsigned char* end, char*& out) const {
+        const unsigned char first = p[0];
+        const unsigned char second = end - p >= 2 ? p[1] : 0;
+        const bool pair = IsLeadByte(first) && IsTrailByte(second);
+        const Char& c = m_chars[pair ? m_pairsOf[first] + second : first];
+        std::memcpy(out, c.bytes, sizeof c.bytes);
+        out += c.size;
+        return pair ? 2 : 1;
+    }
+
+private:
+    struct Char {
+        char bytes[3];
+        uint8_t size;
+    };
+
+    static constexpr size_t kSingles = 256;
+    static constexpr size_t kFirstTrail = 0x40;
+    static constexpr size_t kLastTrail = 0xFC;
+    static constexpr size_t kTrails = kLastTrail - kFirstTrail + 1;
+    static constexpr size_t kLeads = (0x9F - 0x81 + 1) + (0xFC - 0xE0 + 1);
+
+    static Char Of(iconv_t cd, std::string_view character) {
+        const std::string utf8 = Convert(cd, character, kReplacement, Cp932CharLength);
+        Char c{};
+        c.size = static_cast<uint8_t>(std::min(utf8.size(), sizeof c.bytes));
+        std::memcpy(c.bytes, utf8.data(), c.size);
+        return c;
+    }
+
+    std::array<Char, kSingles + kLeads * kTrails> m_chars{};
+    std::array<size_t, 256> m_pairsOf{};  // by lead byte: where its pairs are, less the first trail byte
+};
 
 // Each character that has two forms in its first form.
 std::string OneFormEach(std::string_view utf8) {
@@ -92,6 +173,18 @@ std::optional<std::string> Cp932Exactly(std::string_view utf8) {
 
 std::string Cp932(std::string_view utf8) { return Convert("CP932", "UTF-8", utf8, "?", Utf8SequenceLength); }
 
-std::string Utf8(std::string_view cp932) { return Convert("UTF-8", "CP932", cp932, "\xEF\xBF\xBD", OneByte); }
+std::string Utf8(std::string_view cp932) { return Convert("UTF-8", "CP932", cp932, kReplacement, Cp932CharLength); }
+
+void AppendUtf8(std::string_view cp932, std::string& utf8) {
+    static const Utf8Table table;
+    // Room for three bytes a byte, the most a character can take.
+    const size_t start = utf8.size();
+    utf8.resize(start + 3 * cp932.size());
+    char* out = utf8.data() + start;
+    const auto* p = reinterpret_cast<const unsigned char*>(cp932.data());
+    const auto* const end = p + cp932.size();
+    while (p < end) p += table.Append(p, end, out);
+    utf8.resize(static_cast<size_t>(out - utf8.data()));
+}
 
 }  // namespace platform

@@ -29,7 +29,14 @@ extern const std::array<TwoForms, 7> kTwoForms;
 // the full-width tilde, say) pass as the one CP932 character.
 std::optional<std::string> Cp932Exactly(std::string_view utf8);
 
-// CP932 to UTF-8. A byte sequence that is not CP932 becomes U+FFFD.
+// CP932 to UTF-8. A lead byte without a trail byte becomes U+FFFD, the byte
+// after it read afresh; a pair or a single byte that CP932 does not assign
+// becomes one U+FFFD.
 std::string Utf8(std::string_view cp932);
+
+// The same conversion, appended to `utf8`, from a table of every character
+// made on first use: for many texts (the lines of a file), each of which
+// Utf8 would convert with a converter of its own.
+void AppendUtf8(std::string_view cp932, std::string& utf8);
 
 }  // namespace platform

@@ -253,6 +253,12 @@ std::string_view TextReader::Unread() const {
 
 void TextReader::Take(size_t size) { m_impl->begin += size; }
 
+void TextReader::TakeMark(size_t size) {
+    Impl& in = *m_impl;
+    in.begin += size;
+    in.buffer[in.begin - 1] = '\n';
+}
+
 bool TextReader::ReadMore() {
     Impl& in = *m_impl;
     return in.fd.IsOpen() && !in.ended && !in.failed && in.Refill();

@@ -49,6 +49,9 @@ public:
     std::string_view Unread() const;
     // Marks the first `size` unread bytes as taken.
     void Take(size_t size);
+    // Takes a mark that stands before the first line (a byte order mark): as
+    // Take, but the bytes after it begin a line, as a file's first byte does.
+    void TakeMark(size_t size);
     // Moves the bytes not taken to the front and reads more behind them. False
     // at the end of the file (then Ended) or on a read error (then Failed).
     bool ReadMore();

@@ -79,7 +79,7 @@ constexpr dialog::ControlTemplate kMainControls[] = {
 
 // Index 0 of every list stands for the absent attribute.
 constexpr std::string_view kRules[] = {"ALL", "ROWS", "COLS", "NONE", "GROUPS"};
-constexpr std::string_view kFrames[] = {"BORDER", "VOID", "ABOVE", "BELOW", "LHS", "RHS", "HSIDE", "VSIDE"};
+constexpr std::string_view kFrames[] = {"BORDER", "VOID", "ABOVE", "BELOW", "LHS", "RHS", "HSIDES", "VSIDES"};
 constexpr std::string_view kFontFamilies[] = {"", "ＭＳ ゴシック", "ＭＳ 明朝", "HG正楷書体-PRO", "Times New Roman"};
 constexpr std::string_view kAligns[] = {"LEFT", "CENTER", "RIGHT", "JUSTIFY", "CHAR"};
 constexpr std::string_view kVAligns[] = {"MIDDLE", "TOP", "BOTTOM", "BASELINE"};

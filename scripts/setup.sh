@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev fonts-ipafont-gothic
   xvfb xauth imagemagick
   clang libclang-rt-14-dev clang-format
-  python3 gawk time locales strace
+  python3 gawk time locales strace chromium
 )
 
 sudo=()

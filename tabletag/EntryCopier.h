@@ -29,6 +29,11 @@ public:
         return differ == 0 && static_cast<size_t>(end - at) >= m_size;
     }
 
+    // Whether the line begins with the prefix; the line's bytes alone are read.
+    bool Begins(std::string_view line) const {
+        return line.size() >= m_size && std::memcmp(line.data(), m_bytes, m_size) == 0;
+    }
+
 private:
     static constexpr size_t kWords = kMaxSize / sizeof(uint64_t);
     uint64_t m_bytes[kWords] = {};
@@ -36,19 +41,29 @@ private:
     size_t m_size;
 };
 
-class EntryCopier {
+// The way of one input's entries into the page.
+class EntrySource {
 public:
-    EntryCopier(platform::TextReader& file, platform::ReplacingTextWriter& page) : m_file(file), m_page(page) {}
+    virtual ~EntrySource() = default;
 
     // Passes over the lines before the first one that begins with `first`,
     // which stays unread. False when the file ends or fails first.
-    bool SkipTo(const NumberPrefix& first);
+    virtual bool SkipTo(const NumberPrefix& first) = 0;
 
     // Copies the entry that begins here into the page: its lines as stored, each
     // line feed as CR LF, less `own` where a line begins with it and less the
     // lines that are blank then. Stops before the line that begins with `next`
     // and returns true; false when the file ended first, or failed.
-    bool CopyEntry(const NumberPrefix& own, const NumberPrefix& next);
+    virtual bool CopyEntry(const NumberPrefix& own, const NumberPrefix& next) = 0;
+};
+
+// The bytes of the entries go into the page as they are stored.
+class EntryCopier final : public EntrySource {
+public:
+    EntryCopier(platform::TextReader& file, platform::ReplacingTextWriter& page) : m_file(file), m_page(page) {}
+
+    bool SkipTo(const NumberPrefix& first) override;
+    bool CopyEntry(const NumberPrefix& own, const NumberPrefix& next) override;
 
     // The stops of `count` blocks of 64 bytes from `block`, one word each,
     // lowest bit first; the bytes from `limit` on have none. `block[-1]` and

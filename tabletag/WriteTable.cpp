@@ -1,7 +1,10 @@
+#include <memory>
 #include <string_view>
 
 #include "platform/cp932.h"
+#include "tabletag/ConvertingCopier.h"
 #include "tabletag/EntryCopier.h"
+#include "tabletag/InputEncoding.h"
 #include "tabletag/TableTag.h"
 
 namespace {
@@ -32,7 +35,10 @@ constexpr std::string CTableTag::*kTableFragments[] = {
 
 constexpr size_t kColumns = 3;
 
-constexpr std::string_view kPageHead = "<HTML><BODY>\n\n<!-- ここから -->\n\n";
+// The first line names the page's encoding, which a browser would otherwise guess.
+constexpr std::string_view kHeadBeforeCharset =
+    "<HTML><HEAD><META http-equiv=\"Content-Type\" content=\"text/html; charset=";
+constexpr std::string_view kHeadAfterCharset = "\"></HEAD><BODY>\n\n<!-- ここから -->\n\n";
 
 constexpr std::string_view kPageTail =
     "\n</TABLE>\n"
@@ -70,7 +76,7 @@ void CountUp(std::string& prefix) {
 struct Input {
     const Side& side;
     platform::TextReader& file;
-    EntryCopier entries;
+    std::unique_ptr<EntrySource> entries;
 };
 
 // The markup of a row around its number and its two cells.
@@ -88,10 +94,11 @@ public:
     explicit PageWriter(CTableTag& tag)
         : m_tag(tag),
           m_out(*tag.m_fpOutput),
-          m_question{kQuestionSide, *tag.m_fpQuestion, {*tag.m_fpQuestion, m_out}},
-          m_answer{kAnswerSide, *tag.m_fpAnswer, {*tag.m_fpAnswer, m_out}} {}
+          m_question{kQuestionSide, *tag.m_fpQuestion, nullptr},
+          m_answer{kAnswerSide, *tag.m_fpAnswer, nullptr} {}
 
     int Write(bool useColgroup) {
+        ChooseEncoding();
         if (int status = FindFirstEntry(m_question)) return status;
         if (int status = FindFirstEntry(m_answer)) return status;
         WriteTableStart();
@@ -107,21 +114,42 @@ public:
             CountUp(prefix);
             CountUp(next);
         }
-        m_out.Write(platform::Cp932(kPageTail));
+        m_out.Write(InPage(platform::Cp932(kPageTail)));
         return m_out.Failed() ? Stop(TS_OUTPUT_WRITE_FAILED) : TS_ALL_GREEN;
     }
 
     const std::string& Message() const { return m_message; }
 
 private:
+    // The page is UTF-8 when either input is; the lines of a CP932 input are
+    // then converted, those of any other input copied as they are stored.
+    void ChooseEncoding() {
+        const Encoding question = TakeEncoding(m_question.file);
+        const Encoding answer = TakeEncoding(m_answer.file);
+        m_page = question == Encoding::Utf8 || answer == Encoding::Utf8 ? Encoding::Utf8 : Encoding::Cp932;
+        m_question.entries = EntriesOf(m_question.file, question);
+        m_answer.entries = EntriesOf(m_answer.file, answer);
+    }
+
+    std::unique_ptr<EntrySource> EntriesOf(platform::TextReader& file, Encoding encoding) {
+        if (encoding != m_page) return std::make_unique<ConvertingCopier>(file, m_out);
+        return std::make_unique<EntryCopier>(file, m_out);
+    }
+
+    // A text of the record's or the program's own (CP932) as the page holds it.
+    std::string InPage(const std::string& cp932) const {
+        return m_page == Encoding::Utf8 ? platform::Utf8(cp932) : cp932;
+    }
+
     int FindFirstEntry(Input& in) {
-        return in.entries.SkipTo(NumberPrefix(Prefix(1))) ? TS_ALL_GREEN : RanOut(in, 0, true);
+        return in.entries->SkipTo(NumberPrefix(Prefix(1))) ? TS_ALL_GREEN : RanOut(in, 0, true);
     }
 
     void WriteTableStart() {
-        std::string start = platform::Cp932(kPageHead) + "<TABLE";
+        const std::string_view charset = m_page == Encoding::Utf8 ? "UTF-8" : "Shift_JIS";
+        std::string start = platform::Cp932(kHeadAfterCharset) + "<TABLE";
         for (auto fragment : kTableFragments) start += m_tag.*fragment;
-        m_out.Write(start + ">\n");
+        m_out.Write(std::string(kHeadBeforeCharset).append(charset) + InPage(start + ">\n"));
     }
 
     // The column attributes go on the COLGROUP lines only; every cell is bare.
@@ -133,7 +161,7 @@ private:
             m_tag.m_pszColAlign[c] = CTableTag::DupString("");
             m_tag.m_pszColVAlign[c] = CTableTag::DupString("");
         }
-        m_out.Write(lines);
+        m_out.Write(InPage(lines));
     }
 
     std::string ColumnFragments(size_t c) const {
@@ -142,7 +170,7 @@ private:
 
     // Built once: the cells' attributes are the same on every row.
     void PrepareRowMarkup() {
-        const auto opening = [this](size_t c) { return "<TD" + ColumnFragments(c) + ">"; };
+        const auto opening = [this](size_t c) { return InPage("<TD" + ColumnFragments(c) + ">"); };
         m_row.beforeNumber = platform::StoredText("\n<TR>\n" + opening(0));
         m_row.beforeQuestion = platform::StoredText("</TD>\n" + opening(1) + "\n");
         m_row.beforeAnswer = platform::StoredText("</TD>\n" + opening(2) + "\n");
@@ -165,7 +193,7 @@ private:
 
     // Writes the entry that begins here; the line that begins the next one stays unread.
     int WriteCell(Input& in, const NumberPrefix& prefix, const NumberPrefix& next, long long number, bool last) {
-        if (in.entries.CopyEntry(prefix, next) || (last && !in.file.Failed())) return TS_ALL_GREEN;
+        if (in.entries->CopyEntry(prefix, next) || (last && !in.file.Failed())) return TS_ALL_GREEN;
         return RanOut(in, number, in.side.titledInCells);
     }
 
@@ -187,6 +215,7 @@ private:
     platform::ReplacingTextWriter& m_out;
     Input m_question;
     Input m_answer;
+    Encoding m_page = Encoding::Cp932;
     RowMarkup m_row;
     std::string m_message;
 };

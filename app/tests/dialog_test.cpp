@@ -253,6 +253,8 @@ TEST_F(VexaDlgTest, WriteSavesReportsAndLeavesTheCompletePage) {
     EXPECT_EQ(Shown()[0].style, dialog::kMbOk);
     const std::string page = folder.Load("page.htm");
     EXPECT_NE(page.find("<TD>2</TD>\r\n<TD>\r\n" + Cp932("夏") + "\r\n</TD>"), std::string::npos);
+    EXPECT_TRUE(page.starts_with(
+        "<HTML><HEAD><META http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\"></HEAD><BODY>\r\n"));
     EXPECT_TRUE(page.ends_with("\r\n</BODY></HTML>"));
     EXPECT_TRUE(std::filesystem::exists(folder.PathOf("dat/init.vexa")));
 }

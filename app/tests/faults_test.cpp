@@ -303,16 +303,23 @@ TEST_F(FaultsTest, InputRemovedWhileTheQuestionWaitsIsStillRead) {
 // the last entry too, which the write would otherwise finish with what it had.
 TEST_F(FaultsTest, ReadErrorInTheLastEntryFailsTheWrite) {
     if (!CanInjectReadErrors()) GTEST_SKIP() << "strace is not installed";
-    const std::string longEntry(2 * platform::kBufferSize, 'x');  // the second read falls inside it
-    home.Store("questions.txt", "1. first\n2. " + longEntry + "\n");
-    home.Store("answers.txt", "1. first\n2. " + longEntry + "\n");
+    const std::string entries = "1. first\n2. " + std::string(2 * platform::kBufferSize, 'x') + "\n";  // read twice
     home.Store("page.htm", "old");
+    // The file that fails is copied as stored, or, beside one marked as UTF-8,
+    // converted from CP932 a line at a time.
+    const std::string utf8Mark = "\xEF\xBB\xBF";
     const struct {
         const char* file;
         int status;
-    } cases[] = {{"questions.txt", TS_QUESTION_OPEN_FAILED}, {"answers.txt", TS_ANSWER_OPEN_FAILED}};
+        std::string questionMark, answerMark;
+    } cases[] = {{"questions.txt", TS_QUESTION_OPEN_FAILED, "", ""},
+                 {"answers.txt", TS_ANSWER_OPEN_FAILED, "", ""},
+                 {"questions.txt", TS_QUESTION_OPEN_FAILED, "", utf8Mark},
+                 {"answers.txt", TS_ANSWER_OPEN_FAILED, utf8Mark, ""}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.file);
+        SCOPED_TRACE(std::string(c.file) + (c.questionMark.empty() && c.answerMark.empty() ? "" : ", converted"));
+        home.Store("questions.txt", c.questionMark + entries);
+        home.Store("answers.txt", c.answerMark + entries);
         const Outcome run = Run(Args(2), "y\n", {.readError = {c.file, 2}});
         EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(run.err, Question() + Message(c.status));

@@ -22,8 +22,14 @@ using platform::Utf8;
 
 std::string Message(int status) { return Utf8(g_pszStatusMsg[status]) + "\n"; }
 
-constexpr std::string_view kSampleTable =
-    "<HTML><BODY>\n\n<!-- ここから -->\n\n<TABLE>\n"
+// The page up to the TABLE start tag, the first line naming its encoding.
+constexpr std::string_view kPageStart =
+    "<HTML><HEAD><META http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\"></HEAD><BODY>\n"
+    "\n<!-- ここから -->\n\n";
+
+const std::string kSampleTable =
+    std::string(kPageStart) +
+    "<TABLE>\n"
     "\n<TR>\n<TD>1</TD>\n<TD>\n好きな季節はいつですか。\n理由も教えてください。\n</TD>\n"
     "<TD>\n秋です。\n<B>紅葉</B>がきれいだからです。\n</TD>\n</TR>\n"
     "\n<TR>\n<TD>2</TD>\n<TD>\n毎朝、何時に起きますか。\n</TD>\n<TD>\n六時半です。\n</TD>\n</TR>\n"
@@ -242,8 +248,7 @@ TEST_F(VexaRunTest, ShortSettingsFileIsCompletedByTheDefaults) {
                                        "13.      cellspacing: 2\n14.      cdllpadding: 5\n"));
     const Outcome run = Run(kSampleArgs);
     EXPECT_EQ(run.status, 0);
-    EXPECT_TRUE(home.Load("sample.htm")
-                    .starts_with(Stored("<HTML><BODY>\n\n<!-- ここから -->\n\n<TABLE cellpadding=\"5\">\n")));
+    EXPECT_TRUE(home.Load("sample.htm").starts_with(Stored(std::string(kPageStart) + "<TABLE cellpadding=\"5\">\n")));
     std::string settings = Stored(SampleSettings());
     const std::string padding = "14.      cdllpadding: ";
     settings.insert(settings.find(padding) + padding.size(), "5");
@@ -256,8 +261,7 @@ TEST_F(VexaRunTest, NegativeCountFromTheSettingsFileWritesNoRows) {
     home.Store("dat/init.vexa", settings);
     const Outcome run = Run({"--write"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_TRUE(
-        home.Load("sample.htm").starts_with(Stored("<HTML><BODY>\n\n<!-- ここから -->\n\n<TABLE>\n\n</TABLE>\n")));
+    EXPECT_TRUE(home.Load("sample.htm").starts_with(Stored(std::string(kPageStart) + "<TABLE>\n\n</TABLE>\n")));
     EXPECT_EQ(home.Load("dat/init.vexa"), settings);
 }
 

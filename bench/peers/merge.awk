@@ -40,7 +40,8 @@ BEGIN {
     questions = ARGV[1]
     answers = ARGV[2]
     if (!find_first(questions) || !find_first(answers)) exit 1
-    printf "<HTML><BODY>\r\n\r\n<!-- \202\261\202\261\202\251\202\347 -->\r\n\r\n<TABLE>\r\n"
+    printf "<HTML><HEAD><META http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\"></HEAD><BODY>\r\n"
+    printf "\r\n<!-- \202\261\202\261\202\251\202\347 -->\r\n\r\n<TABLE>\r\n"
     for (n = 1; n <= count; n++) {
         printf "\r\n<TR>\r\n<TD>%d</TD>\r\n<TD>\r\n", n
         write_cell(questions, n)

@@ -6,7 +6,10 @@ writes for its default form (no attributes), read and written a line at a time.
 
 import sys
 
-HEAD = "<HTML><BODY>\n\n<!-- ここから -->\n\n<TABLE>\n"
+HEAD = (
+    '<HTML><HEAD><META http-equiv="Content-Type" content="text/html; charset=Shift_JIS"></HEAD><BODY>\n'
+    "\n<!-- ここから -->\n\n<TABLE>\n"
+)
 TAIL = (
     "\n</TABLE>\n"
     '<DIV align="RIGHT">\n'

@@ -54,7 +54,7 @@ TEST_F(BuildersTest, ChoiceAttrWritesTheSelectedItemUnlessItIsTheDefault) {
         {&CVexaForm::m_cbRules, 2, 2, "rules", ""},
         {&CVexaForm::m_cbRules, 0, 2, "rules", " rules=\"ALL\""},
         {&CVexaForm::m_cbFrame, 0, 0, "frame", ""},
-        {&CVexaForm::m_cbFrame, 6, 0, "frame", " frame=\"HSIDE\""},
+        {&CVexaForm::m_cbFrame, 6, 0, "frame", " frame=\"HSIDES\""},
         {&CVexaForm::m_cbAlign1, 0, 0, "align", ""},
         {&CVexaForm::m_cbAlign3, 4, 0, "align", " align=\"CHAR\""},
         {&CVexaForm::m_cbVAlign2, 0, 0, "valign", ""},

@@ -59,10 +59,10 @@ TEST_F(RulesTest, BorderRuleBuildsTheBorderGroup) {
          "",
          "",
          "FF8800",
-         {" border=\"2\"", " rules=\"ROWS\"", " frame=\"HSIDE\"", "", "", " bordercolor=\"#FF8800\""}},
+         {" border=\"2\"", " rules=\"ROWS\"", " frame=\"HSIDES\"", "", "", " bordercolor=\"#FF8800\""}},
         {"0", 1, 6, "111111", "222222", "333333", {" border=\"0\"", "", "", "", "", ""}},
         {"", 2, 1, "", "", "333333", {"", " rules=\"COLS\"", " frame=\"VOID\"", "", "", " bordercolor=\"#333333\""}},
-        {"-1", 3, 7, "", "", "", {"", " rules=\"NONE\"", " frame=\"VSIDE\"", "", "", ""}},
+        {"-1", 3, 7, "", "", "", {"", " rules=\"NONE\"", " frame=\"VSIDES\"", "", "", ""}},
         {"abc", 4, 2, "", "", "", {"", " rules=\"GROUPS\"", " frame=\"ABOVE\"", "", "", ""}},
         {"00", 0, 0, "", "", "", {"", "", "", "", "", ""}},
         {"3px", -1, -1, "", "", "", {" border=\"3\"", "", "", "", "", ""}},
@@ -130,7 +130,9 @@ TEST_F(RulesTest, StyleJoinsSizeAndFamilyWithoutTheLastSemicolon) {
         {"1e2", 0, " style=\"font-size:100.0pt\"", "font-size:100.0pt;", ""},
         {" 12pt", 0, " style=\"font-size:12.0pt\"", "font-size:12.0pt;", ""},
         {"0.04", 0, " style=\"font-size:0.0pt\"", "font-size:0.0pt;", ""},
-        {"1e400", 0, " style=\"font-size:infpt\"", "font-size:infpt;", ""},
+        {"1e20", 0, " style=\"font-size:100000000000000000000.0pt\"", "font-size:100000000000000000000.0pt;", ""},
+        {"1e400", 0, "", "", ""},
+        {"1e400", 4, " style=\"font-family:Times New Roman\"", "", "font-family:Times New Roman;"},
         {"", 0, "", "", ""},
         {"", -1, "", "", ""},
         {"0", -1, "", "", ""},
@@ -272,7 +274,7 @@ TEST_F(AllAttrsTest, RebuildsEveryFragmentFromTheBoxes) {
     EXPECT_EQ(tag.m_pszWidth, " width=\"80%\"");
     EXPECT_EQ(tag.m_pszBorder, " border=\"2\"");
     EXPECT_EQ(tag.m_pszRules, " rules=\"ROWS\"");
-    EXPECT_EQ(tag.m_pszFrame, " frame=\"HSIDE\"");
+    EXPECT_EQ(tag.m_pszFrame, " frame=\"HSIDES\"");
     EXPECT_EQ(tag.m_pszCellSpacing, " cellspacing=\"4\"");
     EXPECT_EQ(tag.m_pszCellPadding, " cellpadding=\"3\"");
     EXPECT_EQ(tag.m_pszBgColor, " bgcolor=\"#FFCC00\"");  // the box raised the letters

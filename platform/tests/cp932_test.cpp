@@ -41,11 +41,49 @@ TEST(Cp932Test, ReplacesWhatCp932CannotHoldWithOneQuestionMark) {
               "?AB");  // a lead byte without its continuation
 }
 
+const std::string kReplacement = "\xEF\xBF\xBD";
+
+// Both conversions to UTF-8, the one through iconv and the one through its table.
+std::string TableUtf8(std::string_view cp932) {
+    std::string utf8 = "before";
+    platform::AppendUtf8(cp932, utf8);
+    EXPECT_TRUE(utf8.starts_with("before"));
+    return utf8.substr(6);
+}
+
 TEST(Cp932Test, ReplacesInvalidCp932WithTheReplacementCharacter) {
-    const std::string replacement = "\xEF\xBF\xBD";
-    EXPECT_EQ(platform::Utf8("a\x82"), "a" + replacement);         // a lead byte cut off
-    EXPECT_EQ(platform::Utf8("\x82 z"), replacement + " z");       // a lead byte without its trail
-    EXPECT_EQ(platform::Utf8("a\xA0z"), "a" + replacement + "z");  // an unassigned byte
+    const struct {
+        const char* name;
+        std::string cp932;
+        std::string utf8;
+    } cases[] = {
+        {"a lead byte cut off", "a\x82", "a" + kReplacement},
+        {"a lead byte without its trail, the next byte read afresh", "\x82 z\x81\n\x82\x7F\x82\xFD\x82\xA0",
+         kReplacement + " z" + kReplacement + "\n" + kReplacement + "\x7F" + kReplacement + kReplacement + "あ"},
+        {"a well-formed pair that is not assigned", "\x85\x40z\xEB\xFC", kReplacement + "z" + kReplacement},
+        {"unassigned single bytes", "a\xA0z\x80\xFD\xFE\xFF",
+         "a" + kReplacement + "z" + kReplacement + kReplacement + kReplacement + kReplacement},
+        {"a trail byte that is ASCII, and backslash and tilde as ASCII", "\x83\x5C\\~", "ソ\\~"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::Utf8(c.cp932), c.utf8) << c.name;
+        EXPECT_EQ(TableUtf8(c.cp932), c.utf8) << c.name;
+    }
+}
+
+TEST(Cp932Test, TheTableConvertsAsIconvDoes) {
+    // Every pair of bytes, one after the other, so that each byte also meets
+    // every byte as what comes before and after it.
+    std::string every;
+    for (int lead = 0; lead < 256; ++lead) {
+        for (int trail = 0; trail < 256; ++trail) {
+            every += static_cast<char>(lead);
+            every += static_cast<char>(trail);
+        }
+    }
+    EXPECT_TRUE(TableUtf8(every) == platform::Utf8(every));
+    EXPECT_TRUE(TableUtf8(every.substr(1)) == platform::Utf8(every.substr(1)));
+    for (const auto& c : kConversions) EXPECT_EQ(TableUtf8(c.cp932), c.utf8) << c.utf8;
 }
 
 TEST(Cp932Test, ExactConversionRefusesWhatWouldChange) {

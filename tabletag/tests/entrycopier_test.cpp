@@ -1,20 +1,31 @@
 // The page writer copies its entries a read buffer and a 64-byte block at a
-// time, stopping only at the bytes where the page may differ from the file.
-// These cases put every kind of line where blocks and buffers meet and hold the
-// page to a plain line-by-line reading of the same files.
+// time, stopping only at the bytes where the page may differ from the file;
+// into a UTF-8 page it takes a CP932 input a line at a time, converted. These
+// cases put every kind of line where blocks and buffers meet and hold the page
+// to a plain line-by-line reading of the same files, on every route.
 
 #include "tabletag/EntryCopier.h"
 
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/cp932.h"
 #include "tabletag/tests/fixture.h"
 
 namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// How the inputs go into the page: as they are stored, into a CP932 page; or
+// one marked as UTF-8 by a byte order mark, the other's CP932 lines converted.
+enum class Route { AsStored, QuestionsConverted, AnswersConverted };
+constexpr Route kRoutes[] = {Route::AsStored, Route::QuestionsConverted, Route::AnswersConverted};
+constexpr const char* kRouteNames[] = {"as stored", "questions converted", "answers converted"};
 
 // The lines of a file as the text mode reads them: each up to and with its
 // line feed, a CR right before that dropped.
@@ -34,7 +45,8 @@ std::vector<std::string> TextModeLines(std::string_view file) {
 // The entries of one file read a line at a time, from its first "1. " line.
 class PlainEntries {
 public:
-    explicit PlainEntries(std::string_view file) : m_lines(TextModeLines(file)) {
+    explicit PlainEntries(std::string_view file)
+        : m_lines(TextModeLines(file.starts_with(kByteOrderMark) ? file.substr(kByteOrderMark.size()) : file)) {
         while (m_at < m_lines.size() && !m_lines[m_at].starts_with("1. ")) ++m_at;
     }
 
@@ -56,15 +68,20 @@ private:
 };
 
 // The stored rows of bare cells for files that hold `count` entries each.
-std::string PlainRows(const std::string& questions, const std::string& answers, int count) {
+std::string PlainRows(const std::string& questions, const std::string& answers, int count, Route route) {
     PlainEntries q(questions);
     PlainEntries a(answers);
+    const auto cell = [](PlainEntries& entries, const std::string& own, const std::string& next, bool converted) {
+        const std::string text = entries.Cell(own, next);
+        return converted ? platform::Utf8(text) : text;
+    };
     std::string rows;
     for (int n = 1; n <= count; ++n) {
         const std::string own = std::to_string(n) + ". ";
         const std::string next = std::to_string(n + 1) + ". ";
-        rows += "\n<TR>\n<TD>" + std::to_string(n) + "</TD>\n<TD>\n" + q.Cell(own, next) + "</TD>\n<TD>\n" +
-                a.Cell(own, next) + "</TD>\n</TR>\n";
+        rows += "\n<TR>\n<TD>" + std::to_string(n) + "</TD>\n<TD>\n" +
+                cell(q, own, next, route == Route::QuestionsConverted) + "</TD>\n<TD>\n" +
+                cell(a, own, next, route == Route::AnswersConverted) + "</TD>\n</TR>\n";
     }
     return WithCrLf(rows);
 }
@@ -79,34 +96,57 @@ protected:
         return bytes;
     }
 
-    // Writes the page and holds its rows to the plain reading.
-    void ExpectPlainRows(int count, const std::string& questions, const std::string& answers, const std::string& name) {
-        Fresh();
-        Store("q.txt", questions);
-        Store("a.txt", answers);
-        m_tag.m_nCount = count;
-        ASSERT_TRUE(Open().Ok()) << name;
-        ASSERT_TRUE(m_tag.WriteTable(false).Ok()) << name;
-        ASSERT_TRUE(m_tag.CloseFiles().Ok()) << name;
-        const std::string rows = RowsOf(LoadWhole("page.htm"));
-        const std::string plain = PlainRows(questions, answers, count);
-        ASSERT_EQ(rows.size(), plain.size()) << name;
-        EXPECT_TRUE(rows == plain) << name << ": first difference at byte "
-                                   << std::mismatch(rows.begin(), rows.end(), plain.begin()).first - rows.begin();
+    // Writes the page on every route and holds its rows to the plain reading.
+    // The files hold no UTF-8 beyond ASCII, so that a file without the mark
+    // stays CP932.
+    void ExpectPlainRows(int count, const std::string& questions, const std::string& answers, const std::string& name,
+                         std::span<const Route> routes = kRoutes) {
+        for (const Route route : routes) {
+            const std::string trace = name + ", " + kRouteNames[static_cast<int>(route)];
+            Fresh();
+            const std::string q =
+                route == Route::AnswersConverted ? std::string(kByteOrderMark) + questions : questions;
+            const std::string a = route == Route::QuestionsConverted ? std::string(kByteOrderMark) + answers : answers;
+            Store("q.txt", q);
+            Store("a.txt", a);
+            m_tag.m_nCount = count;
+            ASSERT_TRUE(Open().Ok()) << trace;
+            ASSERT_TRUE(m_tag.WriteTable(false).Ok()) << trace;
+            ASSERT_TRUE(m_tag.CloseFiles().Ok()) << trace;
+            const std::string rows = RowsOf(LoadWhole("page.htm"));
+            const std::string plain = PlainRows(q, a, count, route);
+            ASSERT_EQ(rows.size(), plain.size()) << trace;
+            EXPECT_TRUE(rows == plain) << trace << ": first difference at byte "
+                                       << std::mismatch(rows.begin(), rows.end(), plain.begin()).first - rows.begin();
+        }
     }
 };
 
 // Lines of each kind that the copy stops at or passes, with its line end.
 std::vector<std::string> KindsOfLine(const std::string& own) {
     return {
-        "text\n",      "text\r\n",
-        "\n",          "\r\n",
-        "\r\r\n",      "a\rb\n",
-        own + "\n",    own + "\r\n",
-        own + "x\r\n", own + "\r\r\n",
-        "7. other\n",  "12345678901234567. long\r\n",
-        "1.x\n",       own.substr(0, own.size() - 1) + "\n",
-        "0\n",         "9\r\n",
+        "text\n",
+        "text\r\n",
+        "\n",
+        "\r\n",
+        "\r\r\n",
+        "a\rb\n",
+        own + "\n",
+        own + "\r\n",
+        own + "x\r\n",
+        own + "\r\r\n",
+        "7. other\n",
+        "12345678901234567. long\r\n",
+        "1.x\n",
+        own.substr(0, own.size() - 1) + "\n",
+        "0\n",
+        "9\r\n",
+        // CP932: a character, a lead byte before the line end, a pair and a
+        // byte that the table does not assign.
+        "\x82\xA0\x82\xA2\n",
+        "\x82\r\n",
+        "\x85\x40x\n",
+        "\xA0\n",
     };
 }
 
@@ -143,12 +183,16 @@ TEST_F(EntryCopyTest, LinesAcrossTheEndOfARead) {
         {"the next prefix in pieces", "\n2"},
     };
     const std::string answers = "1. a\n2. b\n";
+    // The lines at the end of a read are the questions', copied as stored,
+    // after a byte order mark too; the converted lines are read whole.
+    constexpr Route kStoredRoutes[] = {Route::AsStored, Route::AnswersConverted};
     for (const auto& c : cases) {
         // Each byte of the case once at the end of the read.
         for (size_t before = 0; before <= c.bytes.size() + 20; ++before) {
             const std::string first = "1. " + std::string(platform::kBufferSize - 3 - before, 'x');
             ExpectPlainRows(c.bytes.find("2.") == std::string::npos ? 1 : 2, first + c.bytes + "\n2. end\n", answers,
-                            std::string(c.name) + ", " + std::to_string(before) + " bytes before the end");
+                            std::string(c.name) + ", " + std::to_string(before) + " bytes before the end",
+                            kStoredRoutes);
         }
     }
 }

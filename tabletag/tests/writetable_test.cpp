@@ -46,11 +46,22 @@ protected:
 const std::string kQuestions = platform::Cp932("前書き\n1. 質問一\n\n2. 質問二\n<B>続き</B>\r\n");
 const std::string kAnswers = platform::Cp932("1. 回答一\n2. 回答二");
 
-const std::string kPageHead =
-    "<HTML><BODY>\n\n<!-- ここから -->\n\n"
-    "<TABLE width=\"80%\" border=\"2\" cellspacing=\"1\" cellpadding=\"3\" rules=\"ROWS\" frame=\"BOX\""
-    " bgcolor=\"#FFFFEE\" bordercolor=\"#000000\" bordercolordark=\"#111111\" bordercolorlight=\"#EEEEEE\""
-    " style=\"font-size:12pt;\">\n";
+// The page's first line, which names its encoding.
+std::string HeadLine(const std::string& charset) {
+    return "<HTML><HEAD><META http-equiv=\"Content-Type\" content=\"text/html; charset=" + charset +
+           "\"></HEAD><BODY>\n";
+}
+
+// The page up to the TABLE tag with the realistic fragments and `style`.
+std::string PageHead(const std::string& charset, const std::string& style) {
+    return HeadLine(charset) +
+           "\n<!-- ここから -->\n\n"
+           "<TABLE width=\"80%\" border=\"2\" cellspacing=\"1\" cellpadding=\"3\" rules=\"ROWS\" frame=\"BOX\""
+           " bgcolor=\"#FFFFEE\" bordercolor=\"#000000\" bordercolordark=\"#111111\" bordercolorlight=\"#EEEEEE\"" +
+           style + ">\n";
+}
+
+const std::string kPageHead = PageHead("Shift_JIS", " style=\"font-size:12pt;\"");
 
 const std::string kPageTail =
     "\n</TABLE>\n"
@@ -73,17 +84,20 @@ std::string Row(int number, const std::string& question, const std::string& answ
            "</TD>\n</TR>\n";
 }
 
+// The rows of the small fixture with the realistic fragments.
+const std::string kRealisticRows =
+    "\n<TR>\n<TD width=\"10%\" align=\"CENTER\">1</TD>\n<TD width=\"45%\">\n質問一\n</TD>\n"
+    "<TD valign=\"TOP\">\n回答一\n</TD>\n</TR>\n"
+    "\n<TR>\n<TD width=\"10%\" align=\"CENTER\">2</TD>\n<TD width=\"45%\">\n質問二\n<B>続き</B>\n</TD>\n"
+    "<TD valign=\"TOP\">\n回答二</TD>\n</TR>\n";
+
 TEST_F(WriteTableTest, WritesTheWholePageToTheByte) {
     SetRealisticFragments();
     ASSERT_TRUE(Run(2, kQuestions, kAnswers).Ok());
-    const std::string rows =
-        "\n<TR>\n<TD width=\"10%\" align=\"CENTER\">1</TD>\n<TD width=\"45%\">\n質問一\n</TD>\n"
-        "<TD valign=\"TOP\">\n回答一\n</TD>\n</TR>\n"
-        "\n<TR>\n<TD width=\"10%\" align=\"CENTER\">2</TD>\n<TD width=\"45%\">\n質問二\n<B>続き</B>\n</TD>\n"
-        "<TD valign=\"TOP\">\n回答二</TD>\n</TR>\n";
     const std::string page = Load("page.htm");
-    EXPECT_EQ(page, Stored(kPageHead + rows + kPageTail));
-    EXPECT_TRUE(page.starts_with("<HTML><BODY>\r\n\r\n<!-- \x82\xB1\x82\xB1\x82\xA9\x82\xE7 -->\r\n\r\n"));
+    EXPECT_EQ(page, Stored(kPageHead + kRealisticRows + kPageTail));
+    EXPECT_TRUE(
+        page.starts_with(WithCrLf(HeadLine("Shift_JIS")) + "\r\n<!-- \x82\xB1\x82\xB1\x82\xA9\x82\xE7 -->\r\n\r\n"));
     EXPECT_TRUE(page.ends_with("\r\n<!-- \x82\xB1\x82\xB1\x82\xDC\x82\xC5 -->\r\n\r\n</BODY></HTML>"));
     EXPECT_EQ(m_tag.m_pszColWidth[0], " width=\"10%\"");
     EXPECT_EQ(Entries(), (std::vector<std::string>{"a.txt", "page.htm", "q.txt"}));
@@ -111,6 +125,65 @@ struct PageCase {
     std::string answers;
     std::string rows;  // UTF-8, plain line feeds
 };
+
+// A UTF-8 page: the head names it, the comments and the font family (CP932
+// in the record) are in UTF-8, UTF-8 entries are copied as stored less the
+// byte order mark.
+TEST_F(WriteTableTest, WritesAWholeUtf8PageToTheByte) {
+    SetRealisticFragments();
+    m_tag.m_pszStyle = platform::Cp932(" style=\"font-size:12.0pt;font-family:ＭＳ ゴシック\"");
+    const std::string questions = "\xEF\xBB\xBF前書き\n1. 質問一\n\n2. 質問二\n<B>続き</B>\r\n";
+    ASSERT_TRUE(Run(2, questions, "1. 回答一\n2. 回答二").Ok());
+    const std::string page = Load("page.htm");
+    EXPECT_EQ(page, WithCrLf(PageHead("UTF-8", " style=\"font-size:12.0pt;font-family:ＭＳ ゴシック\"") +
+                             kRealisticRows + kPageTail));
+    EXPECT_TRUE(page.starts_with(WithCrLf(HeadLine("UTF-8")) +
+                                 "\r\n<!-- \xE3\x81\x93\xE3\x81\x93\xE3\x81\x8B\xE3\x82\x89 -->\r\n\r\n"));
+}
+
+// CP932 questions in the page of UTF-8 answers: converted line by line, what
+// CP932 does not assign, or a lead byte without its trail, as U+FFFD.
+TEST_F(WriteTableTest, ConvertsCp932EntriesIntoAUtf8Page) {
+    const std::string questions = platform::Cp932("題\n1. 質問一\n") +
+                                  "\x82\n"       // a lead byte before the line feed
+                                  "a\x82 b\r\n"  // a lead byte before a blank
+                                  "c\x85\x40"
+                                  "d\n"             // a well-formed pair that is not assigned
+                                  "\xA0\xFD\r\n"    // single bytes that are not assigned
+                                  "\x83\x5C\\~\n"   // a trail byte that is a backslash, and ASCII
+                                  "\x82\r\n\r\n"    // blank lines still go, after one that is not
+                                  "2. \xB1\xB2\n";  // half-width kana
+    ASSERT_TRUE(Run(2, questions, "1. 答え\n2. ２番\n").Ok());
+    const std::string replacement = "\xEF\xBF\xBD";
+    const std::string firstQuestion = "質問一\n" + replacement + "\na" + replacement + " b\nc" + replacement + "d\n" +
+                                      replacement + replacement + "\nソ\\~\n" + replacement + "\n";
+    const std::string page = Load("page.htm");
+    EXPECT_EQ(RowsOf(page), WithCrLf(Row(1, firstQuestion, "答え\n") + Row(2, "ｱｲ\n", "２番\n")));
+    EXPECT_TRUE(page.starts_with(WithCrLf(HeadLine("UTF-8") + "\n<!-- ここから -->\n\n<TABLE>\n")));
+    EXPECT_TRUE(page.ends_with(WithCrLf(kPageTail)));
+}
+
+TEST_F(WriteTableTest, AByteOrderMarkHidesNoEntry) {
+    const std::string mark = "\xEF\xBB\xBF";
+    const PageCase cases[] = {
+        {"before 1. in the questions", 1, mark + "1. Q\n", "1. A\n", Row(1, "Q\n", "A\n")},
+        {"before 1. in both", 2, mark + "1. Q\r\n2. R\n", mark + "1. A\n2. B",
+         Row(1, "Q\n", "A\n") + Row(2, "R\n", "B")},
+        {"before 1. beside CP932 answers", 1, mark + "1. Q\n", platform::Cp932("1. 回答\n"), Row(1, "Q\n", "回答\n")},
+        {"before CP932 questions' title", 1, platform::Cp932("1. 質問\n"), mark + "title\n1. A\n",
+         Row(1, "質問\n", "A\n")},
+        {"before a blank first line", 1, mark + "\r\n1. Q\n", "1. A\n", Row(1, "Q\n", "A\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        const TagResult result = Run(c.count, c.questions, c.answers);
+        EXPECT_TRUE(result.Ok()) << platform::Utf8(result.message);
+        const std::string page = Load("page.htm");
+        EXPECT_TRUE(page.starts_with(WithCrLf(HeadLine("UTF-8"))));
+        EXPECT_EQ(RowsOf(page), WithCrLf(c.rows));
+    }
+}
 
 TEST_F(WriteTableTest, CellsTakeTheirEntriesLinesWhole) {
     const std::string longLine(300, 'x');
@@ -187,6 +260,12 @@ TEST_F(WriteTableTest, TooFewEntriesAreReportedAndThePageStaysAsItWas) {
         {"fewer answers than questions", 3, "1. a\n2. b\n3. c\n", "1. x\n2. y\n", TS_TOO_FEW_ANSWERS,
          AnswerReport(2, 3)},
         {"the largest count", 2147483647, "1. a\n", "1. b\n", TS_TOO_FEW_QUESTIONS, QuestionReport("", 1, 2147483647)},
+        // A UTF-8 page reports in CP932 as ever.
+        {"UTF-8 entries, too few answers", 2, "1. あ\n2. い\n", "1. う\n", TS_TOO_FEW_ANSWERS, AnswerReport(1, 2)},
+        {"CP932 questions into a UTF-8 page, too few", 2, platform::Cp932("1. 質問\n"), "1. う\n2. え\n",
+         TS_TOO_FEW_QUESTIONS, QuestionReport("", 1, 2)},
+        {"a byte order mark alone", 1, "\xEF\xBB\xBF", "1. a\n", TS_TOO_FEW_QUESTIONS,
+         QuestionReport("質問数エラー", 0, 1)},
     };
     for (const auto& c : cases) {
         for (const bool pageExists : {false, true}) {
