@@ -308,7 +308,7 @@ TEST_F(VexaDlgTest, NamesFromTheDesktopFillTheirBoxOrAreRefused) {
         {res::kQuestionFileEdit, res::kBrowseQuestionButton, &CTableTag::m_pszQuestionPath},
         {res::kAnswerFileEdit, res::kBrowseAnswerButton, &CTableTag::m_pszAnswerPath},
     };
-    const std::string refused = Cp932("ファイル名に扱えない文字が含まれています。\n確認して下さい");
+    const std::string refused = Cp932("ファイル名に使えない文字が含まれています。\n確認して下さい");
     for (const auto& [way, how] : ways) {
         for (const auto& b : boxes) {
             SCOPED_TRACE(std::string(how) + ", box " + std::to_string(b.box));
