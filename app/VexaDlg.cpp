@@ -92,7 +92,8 @@ bool AskBeforeOverwriting(const std::string& question) {
     return dialog::ShowMessage(question, dialog::kMbYesNo | dialog::kMbIconQuestion) == dialog::kIdYes;
 }
 
-// The preview replaces its own page of a moment ago without asking.
+// The preview's page, in a folder of its own, which it replaces without asking.
+constexpr char kPreviewFileName[] = "preview.htm";
 bool ReplaceWithoutAsking(const std::string&) { return true; }
 
 void ShowString(int id, unsigned style) { dialog::ShowMessage(platform::Cp932(res::LoadString(id)), style); }
@@ -358,8 +359,8 @@ TagResult CVexaDlg::WritePage(const OverwriteQuestion& mayOverwrite) {
     return result;
 }
 
-// The record's page and count stand in for the preview's while it is written:
-// the form's own stay as the boxes made them.
+// While the preview is written, the record's page and count are the preview's;
+// the form's come back after, as the boxes made them.
 void CVexaDlg::Preview() {
     if (!UpdateData(true)) return;
     UpdateData(false);

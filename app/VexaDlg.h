@@ -60,7 +60,6 @@ public:
     // rewrites, shown in the browser; nothing is asked and nothing saved.
     void Preview();
     static constexpr int kPreviewRows = 200;
-    static constexpr char kPreviewFileName[] = "preview.htm";
 
 protected:
     bool OnInitDialog() override;

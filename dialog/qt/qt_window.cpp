@@ -143,7 +143,7 @@ QCheckBox* MakeCheckBox(const ControlTemplate& c, QWidget& parent, WindowEvents&
 
 // Only a template's default button is drawn as one: Qt would make the first
 // button the default of a dialog without one. A focused button takes Enter all
-// the same (FormDialog::keyPressEvent).
+// the same (FormDialog::eventFilter).
 QPushButton* MakePushButton(const ControlTemplate& c, QWidget& parent, WindowEvents& events) {
     auto* button = new QPushButton(FromUtf8(c.text), &parent);
     button->setFocusPolicy(FocusFor(c.style));
