@@ -1,7 +1,11 @@
 #include "app/VexaDlg.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <optional>
+#include <system_error>
+#include <utility>
 #include <variant>
 
 #include "app/VersionDlg.h"
@@ -77,20 +81,56 @@ static_assert(std::size(kMessageMap) == 35);
 // The system reserves the lowest four bits of a system command for itself.
 constexpr unsigned kSystemBits = 0xFu;
 
+// The window menu's own items, in order, each with the string that names it.
+constexpr std::pair<unsigned, int> kMenuItems[] = {
+    {res::kPreviewCommand, res::kPreviewItemStringId},
+    {res::kAboutCommand, res::kAboutItemStringId},
+};
+
 // Anything but an explicit Yes keeps the old page.
 bool AskBeforeOverwriting(const std::string& question) {
     return dialog::ShowMessage(question, dialog::kMbYesNo | dialog::kMbIconQuestion) == dialog::kIdYes;
 }
 
+// The preview's page, in a folder of its own, which it replaces without asking.
+constexpr char kPreviewFileName[] = "preview.htm";
+bool ReplaceWithoutAsking(const std::string&) { return true; }
+
+void ShowString(int id, unsigned style) { dialog::ShowMessage(platform::Cp932(res::LoadString(id)), style); }
+
 }  // namespace
+
+// A file box with the browse button beside it: the filter of its dialog, its
+// value and its change handler.
+struct CVexaDlg::FileBox {
+    int box;
+    int button;
+    std::string_view filter;
+    std::string CVexaForm::*value;
+    void (CVexaDlg::*onChange)();
+};
+
+const CVexaDlg::FileBox CVexaDlg::kFileBoxes[] = {
+    {res::kQuestionFileEdit, res::kBrowseQuestionButton, "質問ファイル|*.txt||", &CVexaForm::m_strQuestionFile,
+     &CVexaDlg::OnChangeQuestionFile},
+    {res::kAnswerFileEdit, res::kBrowseAnswerButton, "回答ファイル|*.txt||", &CVexaForm::m_strAnswerFile,
+     &CVexaDlg::OnChangeAnswerFile},
+};
 
 CVexaDlg::CVexaDlg() { m_hIcon = &res::AppIcon(); }
 
 // The window's icons come with its template, which names icon 128.
 bool CVexaDlg::OnInitDialog() {
     CVexaForm::OnInitDialog();
-    const std::string aboutItem = platform::Cp932(res::LoadString(res::kAboutItemStringId));
-    if (!aboutItem.empty()) GetWindow().AddSystemMenuItem(res::kAboutCommand, aboutItem);
+    for (const auto& [command, stringId] : kMenuItems) {
+        const std::string item = platform::Cp932(res::LoadString(stringId));
+        if (!item.empty()) GetWindow().AddSystemMenuItem(command, item);
+    }
+    // A file from the file manager may be dropped onto its box or the box's button.
+    for (const FileBox& box : kFileBoxes) {
+        GetWindow().AcceptFileDrops(box.box);
+        GetWindow().AcceptFileDrops(box.button);
+    }
 
     TakeCheckBoxes();
 
@@ -129,12 +169,18 @@ void CVexaDlg::OnEvent(int id, dialog::ControlEvent event) {
 }
 
 void CVexaDlg::OnSysCommand(unsigned command, long param) {
-    if ((command & ~kSystemBits) == res::kAboutCommand) {
-        CVersionDlg versionBox;
-        versionBox.DoModal();
-        return;
+    switch (command & ~kSystemBits) {
+        case res::kAboutCommand: {
+            CVersionDlg versionBox;
+            versionBox.DoModal();
+            return;
+        }
+        case res::kPreviewCommand:
+            Preview();
+            return;
+        default:
+            CVexaForm::OnSysCommand(command, param);
     }
-    CVexaForm::OnSysCommand(command, param);
 }
 
 // Signed arithmetic on purpose: a client area narrower than the icon gives a
@@ -242,25 +288,49 @@ void CVexaDlg::OnChangeOutputName() {
 
 std::string CVexaDlg::OutputPath() const { return m_tag.m_pszExeDir + m_strOutputName + ".htm"; }
 
-void CVexaDlg::OnBrowseQuestion() {
-    Browse("質問ファイル|*.txt||", &CVexaForm::m_strQuestionFile, &CVexaDlg::OnChangeQuestionFile);
-}
+void CVexaDlg::OnBrowseQuestion() { Browse(kFileBoxes[0]); }
+void CVexaDlg::OnBrowseAnswer() { Browse(kFileBoxes[1]); }
 
-void CVexaDlg::OnBrowseAnswer() {
-    Browse("回答ファイル|*.txt||", &CVexaForm::m_strAnswerFile, &CVexaDlg::OnChangeAnswerFile);
-}
-
-// The copy out raises no change, so the box's handler is run by hand afterwards.
-void CVexaDlg::Browse(std::string_view filter, std::string CVexaForm::*file, void (CVexaDlg::*onChange)()) {
+void CVexaDlg::Browse(const FileBox& box) {
     dialog::FileOpenRequest request;
-    request.filter = platform::Cp932(filter);
+    request.filter = platform::Cp932(box.filter);
     request.defaultExtension = "txt";
+    request.folder = BrowseFolder(GetWindow().Text(box.box));
     const std::optional<std::string> chosen = dialog::CurrentDesktop().OpenFileDialog(request);
-    if (!chosen) return;
+    if (chosen) TakeFile(box, *chosen);
+}
+
+// The dialog opens where the box's file lies, when that folder is there, else
+// in Vexa's folder.
+std::string CVexaDlg::BrowseFolder(const std::string& file) const {
+    if (!file.empty()) {
+        std::error_code error;
+        const std::filesystem::path folder = std::filesystem::absolute(platform::Utf8(file), error).parent_path();
+        if (!error && std::filesystem::is_directory(folder, error)) return folder.string();
+    }
+    return platform::Utf8(m_tag.m_pszExeDir);
+}
+
+void CVexaDlg::OnDropFile(int id, std::string_view hostPath) {
+    for (const FileBox& box : kFileBoxes) {
+        if (id == box.box || id == box.button) return TakeFile(box, hostPath);
+    }
+}
+
+// A name from the desktop, chosen in the file dialog or dropped, fills the box
+// as CP932 holds it; one it cannot hold exactly, or one with a line end, which
+// no box keeps, leaves the box as it was. The copy out raises no change, so
+// the box's handler is run by hand afterwards.
+void CVexaDlg::TakeFile(const FileBox& box, std::string_view hostPath) {
+    const std::optional<std::string> name = platform::Cp932Exactly(hostPath);
+    if (!name || name->find_first_of("\r\n") != std::string::npos) {
+        ShowString(res::kUnusableFileNameStringId, dialog::kMbIconExclamation);
+        return;
+    }
     UpdateData(true);
-    this->*file = *chosen;
+    this->*box.value = *name;
     UpdateData(false);
-    (this->*onChange)();
+    (this->*box.onChange)();
 }
 
 void CVexaDlg::OnWriteFile() { WriteFile(); }
@@ -272,16 +342,43 @@ int CVexaDlg::WriteFile() {
     UpdateData(true);
     UpdateData(false);
     if (!SaveSettings()) dialog::ShowMessage(g_pszStatusMsg[TS_INIT_WRITE_FAILED], dialog::kMbIconStop);
-    UpdateAllAttrs();
-    TagResult result = m_tag.OpenFiles(AskBeforeOverwriting);
-    if (result.Ok()) result = m_tag.WriteTable(m_bUseColgroup);
-    if (result.Ok()) result = m_tag.CloseFiles();
-    if (!result.Ok()) {
-        if (!result.message.empty()) dialog::ShowMessage(result.message, dialog::kMbIconStop);
-        return result.status;
-    }
+    const TagResult result = WritePage(AskBeforeOverwriting);
+    if (!result.Ok()) return result.status;
     dialog::ShowMessage(SuccessReport(), dialog::kMbOk);
     return TS_ALL_GREEN;
+}
+
+// The page of the form at m_tag's output path, through the record's data
+// operations; what went wrong is told here, for the write and the preview alike.
+TagResult CVexaDlg::WritePage(const OverwriteQuestion& mayOverwrite) {
+    UpdateAllAttrs();
+    TagResult result = m_tag.OpenFiles(mayOverwrite);
+    if (result.Ok()) result = m_tag.WriteTable(m_bUseColgroup);
+    if (result.Ok()) result = m_tag.CloseFiles();
+    if (!result.Ok() && !result.message.empty()) dialog::ShowMessage(result.message, dialog::kMbIconStop);
+    return result;
+}
+
+// While the preview is written, the record's page and count are the preview's;
+// the form's come back after, as the boxes made them.
+void CVexaDlg::Preview() {
+    if (!UpdateData(true)) return;
+    UpdateData(false);
+    if (!m_previewFolder || !m_previewFolder->Made()) m_previewFolder = std::make_unique<platform::TemporaryFolder>();
+    const std::string page = m_previewFolder->Host() + kPreviewFileName;
+    const std::optional<std::string> cp932Page = platform::Cp932Exactly(page);
+    if (!m_previewFolder->Made() || !cp932Page) {
+        dialog::ShowMessage(g_pszStatusMsg[TS_OUTPUT_OPEN_FAILED], dialog::kMbIconStop);
+        return;
+    }
+    const std::string outputPath = std::exchange(m_tag.m_pszOutputPath, *cp932Page);
+    const int count = std::exchange(m_tag.m_nCount, std::min(m_tag.m_nCount, kPreviewRows));
+    const TagResult result = WritePage(ReplaceWithoutAsking);
+    m_tag.m_pszOutputPath = outputPath;
+    m_tag.m_nCount = count;
+    if (result.Ok() && !dialog::CurrentDesktop().OpenInBrowser(page)) {
+        ShowString(res::kNoBrowserStringId, dialog::kMbIconStop);
+    }
 }
 
 std::string CVexaDlg::SuccessReport() const {

@@ -2,9 +2,11 @@
 // The main window: its start-up, its own window messages and what each control
 // event runs, up to the write command that saves the form and produces the page.
 
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "platform/temporary_folder.h"
 #include "settings/VexaSettings.h"
 
 class CVexaDlg : public CVexaSettings {
@@ -53,15 +55,30 @@ public:
     // failure, whose message it has shown.
     int WriteFile();
 
+    // The window menu's preview: the page the write command would write for the
+    // form, cut to its first rows, into a file of its own that each preview
+    // rewrites, shown in the browser; nothing is asked and nothing saved.
+    void Preview();
+    static constexpr int kPreviewRows = 200;
+
 protected:
     bool OnInitDialog() override;
     void OnEvent(int id, dialog::ControlEvent event) override;
+    void OnDropFile(int id, std::string_view hostPath) override;
 
 private:
+    struct FileBox;
+    static const FileBox kFileBoxes[];
+
     void ApplyDefaults();
     void SetWidthUnit(bool percent);
     void SetColgroupUse(bool use);
     std::string OutputPath() const;
     std::string SuccessReport() const;
-    void Browse(std::string_view filter, std::string CVexaForm::*file, void (CVexaDlg::*onChange)());
+    TagResult WritePage(const OverwriteQuestion& mayOverwrite);
+    void Browse(const FileBox& box);
+    std::string BrowseFolder(const std::string& file) const;
+    void TakeFile(const FileBox& box, std::string_view hostPath);
+
+    std::unique_ptr<platform::TemporaryFolder> m_previewFolder;  // made by the first preview
 };

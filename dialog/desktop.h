@@ -36,6 +36,8 @@ public:
     virtual void OnPaintRequest() = 0;
     virtual void OnOkKey() = 0;      // Enter, where the focused control does not take it
     virtual void OnCancelKey() = 0;  // Escape or the close box
+    // A file dropped onto a control that takes them, named as the system names it (UTF-8).
+    virtual void OnFileDropped(int id, std::string_view hostPath) = 0;
 
 protected:
     ~WindowEvents() = default;
@@ -70,6 +72,8 @@ public:
 
     // Adds a separator and a command item to the window's system menu.
     virtual void AddSystemMenuItem(unsigned command, std::string_view text) = 0;
+    // Lets files from the desktop be dropped onto the control.
+    virtual void AcceptFileDrops(int id) = 0;
 
     virtual bool IsMinimised() const = 0;
     virtual Size ClientSize() const = 0;
@@ -87,6 +91,7 @@ public:
 struct FileOpenRequest {
     std::string filter;            // CP932, "name|pattern||"
     std::string defaultExtension;  // added when the chosen name has none
+    std::string folder;            // where it opens, as the system names it (UTF-8); empty: the dialog's own choice
 };
 
 class Desktop {
@@ -94,8 +99,13 @@ public:
     virtual ~Desktop() = default;
     virtual std::unique_ptr<Window> CreateWindow(const DialogTemplate& tpl, WindowEvents& events) = 0;
     virtual int ShowMessage(std::string_view text, unsigned style) = 0;
-    // The full path chosen, in CP932, or nothing when the user cancelled.
+    // The full path chosen, as the system names it (UTF-8), or nothing when the
+    // user cancelled. The program makes it CP932, and decides what to do with a
+    // name CP932 cannot hold.
     virtual std::optional<std::string> OpenFileDialog(const FileOpenRequest& request) = 0;
+    // Shows a local file, named as the system names it, in the desktop's
+    // default browser; false when no browser could be asked to.
+    virtual bool OpenInBrowser(std::string_view hostPath) = 0;
 };
 
 // The desktop in use; headless until another is installed.

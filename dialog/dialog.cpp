@@ -159,4 +159,6 @@ void Dialog::OnOkKey() { OnOK(); }
 
 void Dialog::OnCancelKey() { OnCancel(); }
 
+void Dialog::OnFileDropped(int id, std::string_view hostPath) { OnDropFile(id, hostPath); }
+
 }  // namespace dialog

@@ -96,6 +96,8 @@ protected:
     virtual void OnPaint();
     virtual void OnOK();      // ends with 1 when the values copy in without error
     virtual void OnCancel();  // ends with 2
+    // A file dropped onto a control that takes them (see Window::AcceptFileDrops).
+    virtual void OnDropFile(int /*id*/, std::string_view /*hostPath*/) {}
 
 private:
     void OnControlEvent(int id, ControlEvent event) final;
@@ -103,6 +105,7 @@ private:
     void OnPaintRequest() final;
     void OnOkKey() final;
     void OnCancelKey() final;
+    void OnFileDropped(int id, std::string_view hostPath) final;
 
     const DialogTemplate& m_template;
     std::unique_ptr<Window> m_window;

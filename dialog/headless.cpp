@@ -120,6 +120,10 @@ void HeadlessWindow::AddSystemMenuItem(unsigned command, std::string_view text) 
     m_menu.emplace_back(command, std::string(text));
 }
 
+void HeadlessWindow::AcceptFileDrops(int id) {
+    if (HeadlessControl* c = Find(id)) c->takesFiles = true;
+}
+
 void HeadlessWindow::DrawIcon(int x, int y) { m_iconAt = std::pair{x, y}; }
 
 int HeadlessWindow::RunModal() {
@@ -158,6 +162,10 @@ void HeadlessWindow::Choose(int id, int index) {
 }
 
 void HeadlessWindow::ChooseSystemMenu(unsigned command) { m_events.OnSystemCommand(command, 0); }
+void HeadlessWindow::DropFile(int id, std::string_view hostPath) {
+    if (At(id).takesFiles) m_events.OnFileDropped(id, hostPath);
+}
+
 void HeadlessWindow::PressEnter() { m_events.OnOkKey(); }
 void HeadlessWindow::PressEscape() { m_events.OnCancelKey(); }
 void HeadlessWindow::Paint() { m_events.OnPaintRequest(); }
@@ -180,5 +188,7 @@ int HeadlessDesktop::ShowMessage(std::string_view text, unsigned style) {
 }
 
 std::optional<std::string> HeadlessDesktop::OpenFileDialog(const FileOpenRequest&) { return std::nullopt; }
+
+bool HeadlessDesktop::OpenInBrowser(std::string_view) { return false; }
 
 }  // namespace dialog

@@ -20,6 +20,7 @@ struct HeadlessControl {
     int selection = -1;
     int checkState = 0;
     int dropDownWidth = 0;
+    bool takesFiles = false;
 };
 
 class HeadlessWindow : public Window {
@@ -40,6 +41,7 @@ public:
     int CheckState(int id) const override;
     void SetCheckState(int id, int state) override;
     void AddSystemMenuItem(unsigned command, std::string_view text) override;
+    void AcceptFileDrops(int id) override;
     bool IsMinimised() const override { return m_minimised; }
     Size ClientSize() const override { return m_clientSize; }
     Size StandardIconSize() const override { return {32, 32}; }
@@ -57,6 +59,8 @@ public:
     void Click(int id);              // check boxes toggle first
     void Choose(int id, int index);  // picks a list item
     void ChooseSystemMenu(unsigned command);
+    // Drops a file, named as the system names it; a control that takes none ignores it.
+    void DropFile(int id, std::string_view hostPath);
     void PressEnter();
     void PressEscape();
     void Paint();
@@ -95,12 +99,14 @@ private:
 // The console desktop: a message box prints its text in UTF-8 and a line feed,
 // the plain report on standard output and every other box on standard error;
 // a Yes/No question reads one line from standard input ("y" or "yes", any case,
-// blanks ignored, is Yes). The file-open dialog is always cancelled.
+// blanks ignored, is Yes). The file-open dialog is always cancelled, and there
+// is no browser to open.
 class HeadlessDesktop : public Desktop {
 public:
     std::unique_ptr<Window> CreateWindow(const DialogTemplate& tpl, WindowEvents& events) override;
     int ShowMessage(std::string_view text, unsigned style) override;
     std::optional<std::string> OpenFileDialog(const FileOpenRequest& request) override;
+    bool OpenInBrowser(std::string_view hostPath) override;
 
     // The window most recently created, for the one who drives it.
     HeadlessWindow* LastWindow() const { return m_last; }

@@ -1,6 +1,7 @@
 #include "dialog/window_desktop.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -10,6 +11,10 @@
 namespace dialog {
 namespace {
 
+// Where the window library may lie, from the program's folder: beside it, for a
+// copy of its own, then where an installation puts it.
+constexpr const char* kWindowModuleFolders[] = {"", VEXA_INSTALLED_WINDOW_FOLDER};
+
 bool IsSet(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr && *value != '\0';
@@ -17,6 +22,16 @@ bool IsSet(const char* name) {
 
 // Without any of these Qt would abort with a page of advice; one line says it better.
 bool HasDisplay() { return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("QT_QPA_PLATFORM"); }
+
+// The first place that holds the library, by the program's own path, so that
+// the working folder never counts; empty when none does.
+std::string WindowModulePath(const std::string& programFolder) {
+    for (const char* folder : kWindowModuleFolders) {
+        const std::string path = programFolder + folder + kWindowModuleFile;
+        if (::access(path.c_str(), F_OK) == 0) return path;
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -27,7 +42,17 @@ std::unique_ptr<Desktop> LoadWindowDesktop(int& argc, char** argv, std::string& 
         whyNot = "no display to open the window on (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are unset)";
         return nullptr;
     }
-    const std::string path = platform::ExecutableFolder().host + kWindowModuleFile;
+    const std::string programFolder = platform::ExecutableFolder().host;
+    if (programFolder.empty()) {
+        whyNot = "the window library cannot be found: the system does not say where the program lies";
+        return nullptr;
+    }
+    const std::string path = WindowModulePath(programFolder);
+    if (path.empty()) {
+        whyNot = std::string("the window library cannot be found: ") + kWindowModuleFile + " is neither in " +
+                 programFolder + " nor in " + programFolder + VEXA_INSTALLED_WINDOW_FOLDER;
+        return nullptr;
+    }
     void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) {
         whyNot = std::string("the window library cannot be loaded: ") + dlerror();

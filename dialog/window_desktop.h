@@ -9,7 +9,8 @@
 
 namespace dialog {
 
-// Loads the window back end from beside the executable and connects it to the
+// Loads the window back end from beside the executable, or else from where an
+// installation puts it relative to the executable, and connects it to the
 // display. Null, with a one-line reason in `whyNot`, when the library or a
 // display is missing.
 std::unique_ptr<Desktop> LoadWindowDesktop(int& argc, char** argv, std::string& whyNot);

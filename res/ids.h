@@ -7,11 +7,15 @@ enum ResourceId : int {
     kVersionDialogId = 100,
     kAboutItemStringId = 101,
     kMainDialogId = 102,
+    kPreviewItemStringId = 103,
+    kUnusableFileNameStringId = 104,
+    kNoBrowserStringId = 105,
     kIconId = 128,
 };
 
-// The version box's system-menu command.
+// The system-menu commands: the version box and the preview in the browser.
 inline constexpr unsigned kAboutCommand = 16;
+inline constexpr unsigned kPreviewCommand = 32;
 
 enum ControlId : int {
     kNoId = -1,

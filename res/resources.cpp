@@ -183,6 +183,9 @@ struct StringResource {
 
 constexpr StringResource kStrings[] = {
     {kAboutItemStringId, "Vexa のﾊﾞｰｼﾞｮﾝ情報(&A)..."},
+    {kPreviewItemStringId, "ブラウザで確認(&P)"},
+    {kUnusableFileNameStringId, "ファイル名に使えない文字が含まれています。\n確認して下さい"},
+    {kNoBrowserStringId, "ブラウザが開けません"},
 };
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // The program's resources as data: the two dialog templates with the fixed list
-// items, string 101 and icon 128. Both back ends build their windows from these.
+// items, the strings and icon 128. Both back ends build their windows from these.
 
 #include <string_view>
 

@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-scripts/build.sh build
+# Only the program, which brings its window library along; the tests wait for scripts/test.sh.
+scripts/build.sh build --target vexa
 vexa=build/app/vexa
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$vexa" "$@"

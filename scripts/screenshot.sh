@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Takes a picture of Vexa's window under a virtual X server, as a first start
-# shows it: screenshot.sh [VEXA] [OUT.png], by default build/app/vexa and docs/window.png.
-# Exits 77 when Xvfb or ImageMagick is missing.
+# Takes the README's pictures:
+#   screenshot.sh                          both, from build/app/vexa into docs/
+#   screenshot.sh window [VEXA] [OUT.png]  Vexa's window under a virtual X server,
+#                                          as a first start shows it (docs/window.png)
+#   screenshot.sh page [VEXA] [OUT.png]    the sample page, as the preview shows it,
+#                                          in headless Chromium (docs/preview.png)
+# Exits 77 when Xvfb and ImageMagick, or Chromium, are missing.
 set -euo pipefail
 
 if [ "${1:-}" = --inside-xvfb ]; then
@@ -29,17 +33,63 @@ if [ "${1:-}" = --inside-xvfb ]; then
 fi
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-vexa=$(realpath "${1:-$root/build/app/vexa}")
-out=$(realpath -m "${2:-$root/docs/window.png}")
-for tool in xvfb-run import convert; do
-  command -v "$tool" >/dev/null || { echo "screenshot.sh: $tool is not installed" >&2; exit 77; }
-done
 
-# A folder of its own, so that no settings file beside the build changes the picture.
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp "$vexa" "$(dirname "$vexa")/libvexa_qt.so" "$work/"
-mkdir -p "$(dirname "$out")"
-env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY xvfb-run -a -s "-screen 0 1024x768x24" \
-  "$(realpath "$0")" --inside-xvfb "$work/vexa" "$out"
-echo "$out"
+need() {
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "screenshot.sh: $tool is not installed" >&2; exit 77; }
+  done
+}
+
+# A folder of its own for the copy, so that no settings file beside the build
+# changes the picture.
+copy_of() {
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  cp "$1" "$work/"
+  if [ -e "$(dirname "$1")/libvexa_qt.so" ]; then cp "$(dirname "$1")/libvexa_qt.so" "$work/"; fi
+}
+
+window() {
+  local vexa=$1 out=$2
+  need xvfb-run import convert
+  copy_of "$vexa"
+  env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY xvfb-run -a -s "-screen 0 1024x768x24" \
+    "$(realpath "$0")" --inside-xvfb "$work/vexa" "$out"
+}
+
+# The sample page with a border and room in its cells, as a user would choose
+# them: the first write makes the settings file, which is then edited as the
+# window would leave it, and the second write takes it.
+page() {
+  local vexa=$1 out=$2
+  need chromium convert
+  copy_of "$vexa"
+  "$work/vexa" --write --count 3 --question "$root/samples/questions.txt" \
+    --answer "$root/samples/answers.txt" --output sample </dev/null >/dev/null
+  sed -i -e 's/^\(12\. *border: \)/\11/' -e 's/^\(14\. *cdllpadding: \)/\16/' "$work/dat/init.vexa"
+  rm "$work/sample.htm"
+  "$work/vexa" --write </dev/null >/dev/null
+  chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --user-data-dir="$work/chromium" \
+    --window-size=720,400 --screenshot="$out.full.png" "file://$work/sample.htm" >/dev/null 2>&1
+  convert "$out.full.png" -trim +repage -bordercolor white -border 12 -strip "$out"
+  rm -f "$out.full.png"
+}
+
+what=${1:-both}
+case $what in
+  window | page)
+    vexa=$(realpath "${2:-$root/build/app/vexa}")
+    out=$(realpath -m "${3:-$root/docs/$([ "$what" = window ] && echo window || echo preview).png}")
+    mkdir -p "$(dirname "$out")"
+    "$what" "$vexa" "$out"
+    echo "$out"
+    ;;
+  both)
+    "$0" window
+    "$0" page
+    ;;
+  *)
+    echo "usage: screenshot.sh [window|page] [VEXA] [OUT.png]" >&2
+    exit 64
+    ;;
+esac

@@ -22,3 +22,8 @@ std::optional<std::string> ScriptedDesktop::OpenFileDialog(const dialog::FileOpe
     chosenFiles.pop_front();
     return chosen;
 }
+
+bool ScriptedDesktop::OpenInBrowser(std::string_view hostPath) {
+    browsed.emplace_back(hostPath);
+    return browserOpens;
+}

@@ -1,7 +1,8 @@
 #pragma once
 // A desktop for tests: its windows are headless; it records every box, file
-// dialog and window it is asked for and answers from queues (a question with no
-// queued answer is answered No, a file dialog with none is cancelled).
+// dialog, window and browser it is asked for and answers from queues (a
+// question with no queued answer is answered No, a file dialog with none is
+// cancelled); the browser opens unless told otherwise.
 
 #include <deque>
 #include <memory>
@@ -22,9 +23,12 @@ public:
                                                  dialog::WindowEvents& events) override;
     int ShowMessage(std::string_view text, unsigned style) override;
     std::optional<std::string> OpenFileDialog(const dialog::FileOpenRequest& request) override;
+    bool OpenInBrowser(std::string_view hostPath) override;
 
     std::deque<int> answers;
-    std::deque<std::optional<std::string>> chosenFiles;
+    std::deque<std::optional<std::string>> chosenFiles;  // as the system names them (UTF-8)
+    bool browserOpens = true;
+    std::vector<std::string> browsed;  // each file shown in the browser
     std::vector<Shown> shown;
     std::vector<dialog::FileOpenRequest> fileRequests;
     std::vector<int> created;  // the template of each window, since a modal one is gone when it ends

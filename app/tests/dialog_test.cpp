@@ -4,6 +4,8 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,11 +16,17 @@
 #include "res/ids.h"
 #include "res/resources.h"
 #include "testing/scripted_desktop.h"
+#include "testing/temporary_folders.h"
 #include "testing/test_files.h"
 
 namespace {
 
 using platform::Cp932;
+
+std::string Load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
 
 std::string Numbered(const std::vector<std::string>& entries) {
     std::string text;
@@ -90,8 +98,14 @@ TEST_F(VexaDlgTest, StartsOnTheDefaultsWithoutASettingsFile) {
     EXPECT_EQ(window->Control(res::kFontFamilyList).dropDownWidth, 125);  // with or without a font list
     // An empty name makes the folder alone plus ".htm", which the write reports.
     EXPECT_EQ(dlg.m_tag.m_pszOutputPath, platform::VexaFolder().cp932 + ".htm");
-    const std::vector<std::pair<unsigned, std::string>> menu = {{16u, Cp932("Vexa のﾊﾞｰｼﾞｮﾝ情報(&A)...")}};
+    const std::vector<std::pair<unsigned, std::string>> menu = {{32u, Cp932("ブラウザで確認(&P)")},
+                                                                {16u, Cp932("Vexa のﾊﾞｰｼﾞｮﾝ情報(&A)...")}};
     EXPECT_EQ(window->SystemMenu(), menu);
+    for (const dialog::ControlTemplate& c : res::MainDialog().controls) {
+        const bool takesFiles = c.id == res::kQuestionFileEdit || c.id == res::kBrowseQuestionButton ||
+                                c.id == res::kAnswerFileEdit || c.id == res::kBrowseAnswerButton;
+        EXPECT_EQ(window->Control(c.id).takesFiles, takesFiles) << c.id;
+    }
     EXPECT_EQ(dlg.OnQueryDragIcon(), &res::AppIcon());
 }
 
@@ -237,12 +251,102 @@ TEST_F(VexaDlgTest, BrowseButtonsFillTheirBoxOrLeaveItOnCancel) {
             EXPECT_EQ(request.defaultExtension, "txt");
         }
 
-        const std::string chosen = Cp932("/home/利用者/アンケート.txt");
-        install.desktop->chosenFiles.push_back(chosen);
+        // The dialog names the file as the system does; the box holds it in CP932.
+        install.desktop->chosenFiles.push_back("/home/利用者/アンケート.txt");
         window->Click(c.button);
-        EXPECT_EQ(Text(c.box), chosen);
-        EXPECT_EQ(dlg.m_tag.*c.path, chosen);
+        EXPECT_EQ(Text(c.box), Cp932("/home/利用者/アンケート.txt"));
+        EXPECT_EQ(dlg.m_tag.*c.path, Cp932("/home/利用者/アンケート.txt"));
     }
+}
+
+// The dialog opens in the folder of the box's file, where that folder is there;
+// else in Vexa's folder.
+TEST_F(VexaDlgTest, TheFileDialogOpensWhereTheBoxsFileLies) {
+    std::filesystem::create_directory(folder.PathOf("質問"));
+    const std::string vexaFolder = folder.Path() + "/";
+    const struct {
+        const char* what;
+        std::string box;  // CP932
+        std::string opensIn;
+    } cases[] = {
+        {"an empty box", "", vexaFolder},
+        {"a file in a folder that is there", Cp932(folder.PathOf("質問/q.txt")), folder.PathOf("質問")},
+        {"a file that is not there, in a folder that is", Cp932(folder.PathOf("質問/gone.txt")), folder.PathOf("質問")},
+        {"a folder that is not there", folder.PathOf("gone/q.txt"), vexaFolder},
+        {"a name alone, in the working folder", "q.txt", std::filesystem::current_path().string()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [box, button] : {std::pair{res::kQuestionFileEdit, res::kBrowseQuestionButton},
+                                          std::pair{res::kAnswerFileEdit, res::kBrowseAnswerButton}}) {
+            window->Type(box, c.box);
+            install.desktop->fileRequests.clear();
+            window->Click(button);
+            ASSERT_EQ(install.desktop->fileRequests.size(), 1u);
+            EXPECT_EQ(install.desktop->fileRequests[0].folder, c.opensIn);
+        }
+    }
+}
+
+// A file chosen in the dialog or dropped onto a file box or its button goes
+// into that box as the program holds names, and its handler runs; a name that
+// CP932 cannot hold, or one with a line end, is refused with a message and
+// changes nothing.
+TEST_F(VexaDlgTest, NamesFromTheDesktopFillTheirBoxOrAreRefused) {
+    enum class Way { FileDialog, DropOntoTheBox, DropOntoTheButton };
+    const std::pair<Way, const char*> ways[] = {
+        {Way::FileDialog, "file dialog"},
+        {Way::DropOntoTheBox, "dropped onto the box"},
+        {Way::DropOntoTheButton, "dropped onto the button"},
+    };
+    const auto give = [this](Way way, int box, int button, const std::string& name) {
+        switch (way) {
+            case Way::FileDialog:
+                install.desktop->chosenFiles.push_back(name);
+                return window->Click(button);
+            case Way::DropOntoTheBox:
+                return window->DropFile(box, name);
+            case Way::DropOntoTheButton:
+                return window->DropFile(button, name);
+        }
+    };
+    const struct {
+        int box;
+        int button;
+        std::string CTableTag::*path;
+    } boxes[] = {
+        {res::kQuestionFileEdit, res::kBrowseQuestionButton, &CTableTag::m_pszQuestionPath},
+        {res::kAnswerFileEdit, res::kBrowseAnswerButton, &CTableTag::m_pszAnswerPath},
+    };
+    const std::string refused = Cp932("ファイル名に使えない文字が含まれています。\n確認して下さい");
+    for (const auto& [way, how] : ways) {
+        for (const auto& b : boxes) {
+            SCOPED_TRACE(std::string(how) + ", box " + std::to_string(b.box));
+            window->Type(b.box, "old.txt");
+            install.desktop->shown.clear();
+            give(way, b.box, b.button, "/home/利用者/アンケート.txt");
+            EXPECT_EQ(Text(b.box), Cp932("/home/利用者/アンケート.txt"));
+            EXPECT_EQ(dlg.m_tag.*b.path, Cp932("/home/利用者/アンケート.txt"));
+            EXPECT_TRUE(Shown().empty());
+
+            for (const char* name : {"/home/Ä/q.txt", "/home/price¥.txt", "/tmp/two\nlines.txt", "/tmp/\xff.txt"}) {
+                SCOPED_TRACE(name);
+                window->Type(b.box, "old.txt");
+                install.desktop->shown.clear();
+                give(way, b.box, b.button, name);
+                EXPECT_EQ(Text(b.box), "old.txt");
+                EXPECT_EQ(dlg.m_tag.*b.path, "old.txt");
+                ASSERT_EQ(Shown().size(), 1u);
+                EXPECT_EQ(Shown()[0].text, refused);
+                EXPECT_EQ(Shown()[0].style, dialog::kMbIconExclamation);
+            }
+        }
+    }
+    // Nothing else takes files.
+    window->DropFile(res::kCountEdit, "/tmp/q.txt");
+    window->DropFile(res::kOutputNameEdit, "/tmp/q.txt");
+    EXPECT_EQ(Text(res::kCountEdit), "100");
+    EXPECT_EQ(Text(res::kOutputNameEdit), "");
 }
 
 TEST_F(VexaDlgTest, WriteSavesReportsAndLeavesTheCompletePage) {
@@ -348,9 +452,135 @@ TEST_F(VexaDlgTest, WriteWorksAgainAfterTheCountIsCorrected) {
     EXPECT_EQ(Shown().back().text, SuccessReport());
 }
 
+// The preview's page is the write's page for the same form, into a private
+// folder of the temporary ones; nothing is asked, saved or written beside the
+// program, and the record keeps the form's page and count.
+TEST_F(VexaDlgTest, PreviewShowsTheWritesPageInTheBrowser) {
+    const TemporaryFolders temporary;
+    PrepareWrite();
+    window->Type(res::kBorderEdit, "2");
+    window->Choose(res::kAlign2List, 1);
+    window->Click(res::kColgroupUseCheck);
+    window->ChooseSystemMenu(res::kPreviewCommand);
+
+    EXPECT_TRUE(Shown().empty());
+    ASSERT_EQ(install.desktop->browsed.size(), 1u);
+    const std::string preview = install.desktop->browsed[0];
+    const std::filesystem::path previewFolder = std::filesystem::path(preview).parent_path();
+    EXPECT_EQ(previewFolder.parent_path(), std::filesystem::path(temporary.Path()));
+    EXPECT_EQ(std::filesystem::status(previewFolder).permissions(), std::filesystem::perms::owner_all);
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"a.txt", "q.txt"}));
+    EXPECT_EQ(dlg.m_tag.m_pszOutputPath, folder.PathOf("page.htm"));
+    EXPECT_EQ(dlg.m_tag.m_nCount, 2);
+
+    ASSERT_EQ(dlg.WriteFile(), TS_ALL_GREEN);
+    const std::string page = folder.Load("page.htm");
+    EXPECT_NE(page.find("<COLGROUP align=\"CENTER\"></COLGROUP>"), std::string::npos);
+    EXPECT_EQ(Load(preview), page);
+
+    // Again, after a change: the same file, rewritten without a question.
+    window->Type(res::kCountEdit, "1");
+    install.desktop->shown.clear();
+    window->ChooseSystemMenu(res::kPreviewCommand | 0x3u);
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(install.desktop->browsed, (std::vector<std::string>{preview, preview}));
+    EXPECT_EQ(Load(preview).find(Cp932("夏")), std::string::npos);
+    EXPECT_EQ(folder.Load("page.htm"), page);
+}
+
+// However many rows the count asks for, the preview holds the first 200: the
+// page a write with that count would write.
+TEST_F(VexaDlgTest, PreviewHoldsAtMostTheFirstRows) {
+    const TemporaryFolders temporary;
+    std::vector<std::string> entries(250, "x");
+    folder.Store("q.txt", Numbered(entries));
+    folder.Store("a.txt", Numbered(entries));
+    window->Type(res::kQuestionFileEdit, folder.PathOf("q.txt"));
+    window->Type(res::kAnswerFileEdit, folder.PathOf("a.txt"));
+    window->Type(res::kOutputNameEdit, "page");
+    for (const int count : {199, 200, 250}) {
+        SCOPED_TRACE(count);
+        window->Type(res::kCountEdit, std::to_string(count));
+        install.desktop->browsed.clear();
+        window->ChooseSystemMenu(res::kPreviewCommand);
+        ASSERT_EQ(install.desktop->browsed.size(), 1u);
+        window->Type(res::kCountEdit, std::to_string(std::min(count, CVexaDlg::kPreviewRows)));
+        install.desktop->answers.push_back(dialog::kIdYes);
+        ASSERT_EQ(dlg.WriteFile(), TS_ALL_GREEN);
+        EXPECT_EQ(Load(install.desktop->browsed[0]), folder.Load("page.htm"));
+    }
+}
+
+// What stops a write stops the preview with the same message; nothing is shown.
+TEST_F(VexaDlgTest, PreviewFailuresShowAsTheWritesDo) {
+    const TemporaryFolders temporary;
+    const struct {
+        const char* what;
+        int box;
+        std::string typed;
+    } cases[] = {
+        {"no question file", res::kQuestionFileEdit, ""},
+        {"an answer file that is not there", res::kAnswerFileEdit, folder.PathOf("missing.txt")},
+        {"too few entries for the count", res::kCountEdit, "3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrepareWrite();
+        window->Type(c.box, c.typed);
+        install.desktop->shown.clear();
+        window->ChooseSystemMenu(res::kPreviewCommand);
+        const std::vector<std::string> previewed = ShownTexts();
+        EXPECT_TRUE(install.desktop->browsed.empty());
+        install.desktop->shown.clear();
+        dlg.WriteFile();
+        ASSERT_EQ(previewed.size(), 1u);
+        EXPECT_EQ(previewed, ShownTexts());
+        EXPECT_EQ(Shown()[0].style, dialog::kMbIconStop);
+    }
+}
+
+TEST_F(VexaDlgTest, PreviewSaysSoWhereNoBrowserOpensOrNoFileCanBeMade) {
+    PrepareWrite();
+    {
+        const TemporaryFolders temporary;
+        install.desktop->browserOpens = false;
+        window->ChooseSystemMenu(res::kPreviewCommand);
+        EXPECT_EQ(install.desktop->browsed.size(), 1u);
+        EXPECT_EQ(ShownTexts(), std::vector<std::string>{Cp932("ブラウザが開けません")});
+        EXPECT_EQ(Shown()[0].style, dialog::kMbIconStop);
+    }
+    // The folder of the first preview has gone with its temporary folder; one
+    // that cannot be made again is a page that cannot be opened.
+    const TemporaryFolders missing("/nonexistent-vexa-folder");
+    install.desktop->shown.clear();
+    window->ChooseSystemMenu(res::kPreviewCommand);
+    EXPECT_EQ(install.desktop->browsed.size(), 1u);
+    EXPECT_EQ(ShownTexts(), std::vector<std::string>{g_pszStatusMsg[TS_OUTPUT_OPEN_FAILED]});
+}
+
+// The preview's folder goes with the window.
+TEST_F(VexaDlgTest, PreviewFolderGoesWithTheWindow) {
+    const TemporaryFolders temporary;
+    PrepareWrite();
+    std::string preview;
+    {
+        CVexaDlg other;
+        ASSERT_TRUE(other.Create());
+        dialog::HeadlessWindow& otherWindow = *install.desktop->LastWindow();
+        otherWindow.Type(res::kQuestionFileEdit, folder.PathOf("q.txt"));
+        otherWindow.Type(res::kAnswerFileEdit, folder.PathOf("a.txt"));
+        otherWindow.Type(res::kCountEdit, "2");
+        otherWindow.ChooseSystemMenu(res::kPreviewCommand);
+        ASSERT_EQ(install.desktop->browsed.size(), 1u);
+        preview = install.desktop->browsed[0];
+        EXPECT_TRUE(std::filesystem::exists(preview));
+    }
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(preview).parent_path()));
+}
+
 TEST_F(VexaDlgTest, SystemMenuItemOpensTheVersionBoxAndNothingElseDoes) {
     window->Type(res::kCountEdit, "7");
-    window->ChooseSystemMenu(32u);
+    window->ChooseSystemMenu(48u);
     window->ChooseSystemMenu(16u);
     window->ChooseSystemMenu(16u | 0x3u);  // the low four bits are the system's
     const std::vector<int> windows = {res::kMainDialogId, res::kVersionDialogId, res::kVersionDialogId};

@@ -9,7 +9,7 @@ screenshot=$(dirname "$(realpath "$0")")/../../scripts/screenshot.sh
 shot=$(mktemp --suffix=.png)
 trap 'rm -f "$shot"' EXIT
 status=0
-"$screenshot" "$vexa" "$shot" >/dev/null || status=$?
+"$screenshot" window "$vexa" "$shot" >/dev/null || status=$?
 if [ "$status" -eq 77 ]; then
   echo "skipped: the start-up test needs xvfb-run and ImageMagick"
   exit 77

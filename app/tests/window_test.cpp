@@ -1,19 +1,25 @@
 // The main window on the real widgets, driven with the mouse and keyboard: the
 // colour box, the two pairs of check boxes, a list choice that waits for the
-// write button, whole writes answered through real message boxes, the version box.
+// write button, whole writes answered through real message boxes in Qt's
+// Japanese, the keys, files dropped from the desktop, the preview in the
+// browser, the version box.
 
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QDropEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -34,14 +40,29 @@ namespace {
 
 QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
-// A message box as it was shown, with the button pressed on it.
+// A message box as it was shown.
 struct Box {
     QString text;
     QMessageBox::Icon icon;
     QMessageBox::StandardButtons buttons;
+    QStringList buttonTexts;
 };
 
 }  // namespace
+
+// Stands in for the desktop's browser: Qt hands it each file to open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+
+public:
+    explicit UrlCatcher(QList<QUrl>& opened) : m_opened(opened) {}
+
+public slots:
+    void open(const QUrl& url) { m_opened << url; }
+
+private:
+    QList<QUrl>& m_opened;
+};
 
 class VexaWindowTest : public QObject {
     Q_OBJECT
@@ -67,7 +88,10 @@ private:
     void Press(QMessageBox::StandardButton button) {
         Answer([this, button](QWidget& shown) {
             auto& box = dynamic_cast<QMessageBox&>(shown);
-            m_boxes.push_back({box.text(), box.icon(), box.standardButtons()});
+            QStringList texts;
+            for (QAbstractButton* b : box.buttons()) texts << b->text();
+            texts.sort();
+            m_boxes.push_back({box.text(), box.icon(), box.standardButtons(), texts});
             box.button(button)->click();
         });
     }
@@ -224,6 +248,7 @@ private slots:
         QCOMPARE(m_boxes.size(), size_t{2});
         QCOMPARE(m_boxes[1].icon, QMessageBox::Question);
         QCOMPARE(m_boxes[1].buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(m_boxes[1].buttonTexts, (QStringList{Q("いいえ(&N)"), Q("はい(&Y)")}));
         QCOMPARE(Load("page.htm"), first);
 
         Press(QMessageBox::Yes);
@@ -234,6 +259,89 @@ private slots:
         const std::string second = Load("page.htm");
         QVERIFY(second.find(Cp932("春と秋のどちらが好きですか。")) != std::string::npos);
         QVERIFY(second.find(Cp932("朝は早いですか。")) == std::string::npos);
+    }
+
+    // The window opens with the focus on the count box and its text selected,
+    // so that typing replaces it; Enter in a file box presses no 検索 button,
+    // which is not drawn as the default: it ends the window, as OK does.
+    void theWindowOpensReadyToTypeAndEnterPressesNoButton() {
+        QLineEdit& count = Widget<QLineEdit>(res::kCountEdit);
+        QCOMPARE(QApplication::focusWidget(), &count);
+        QCOMPARE(count.selectedText(), Q("100"));
+        QTest::keyClicks(&count, "7");
+        QCOMPARE(count.text(), Q("7"));
+        QCOMPARE(m_dlg->m_tag.m_nCount, 7);
+
+        for (int button : {res::kBrowseQuestionButton, res::kBrowseAnswerButton, res::kWriteFileButton}) {
+            QVERIFY(!Widget<QPushButton>(button).isDefault());
+        }
+        QLineEdit& question = Widget<QLineEdit>(res::kQuestionFileEdit);
+        question.setFocus();
+        QTest::keyClick(&question, Qt::Key_Return);
+        QVERIFY(!m_dlg->IsOpen());
+        QCOMPARE(m_mainWindow->Dialog().result(), int{dialog::kIdOk});
+    }
+
+    // A file dropped onto a file box or its 検索 button goes into the box as a
+    // file chosen in the dialog does, and its handler runs at once.
+    void aFileDroppedOntoAFileBoxOrItsButtonFillsTheBox_data() {
+        QTest::addColumn<int>("target");
+        QTest::addColumn<int>("box");
+        QTest::newRow("question box") << int{res::kQuestionFileEdit} << int{res::kQuestionFileEdit};
+        QTest::newRow("its button") << int{res::kBrowseQuestionButton} << int{res::kQuestionFileEdit};
+        QTest::newRow("answer box") << int{res::kAnswerFileEdit} << int{res::kAnswerFileEdit};
+        QTest::newRow("its button") << int{res::kBrowseAnswerButton} << int{res::kAnswerFileEdit};
+    }
+
+    void aFileDroppedOntoAFileBoxOrItsButtonFillsTheBox() {
+        QFETCH(int, target);
+        QFETCH(int, box);
+        const QString file = InFolder("アンケート.txt");
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(file)});
+        QWidget& widget = *m_mainWindow->Control(target);
+        QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&widget, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&widget, &drop);
+        QCOMPARE(Widget<QLineEdit>(box).text(), file);
+        const std::string& path =
+            box == res::kQuestionFileEdit ? m_dlg->m_tag.m_pszQuestionPath : m_dlg->m_tag.m_pszAnswerPath;
+        QCOMPARE(path, Cp932(file.toStdString()));
+    }
+
+    // Shift+F10 opens the window menu; its preview writes the page that the
+    // write button writes into a file of its own, which the browser (here a
+    // handler the test registers with Qt) is given, and asks nothing.
+    void thePreviewFromTheWindowMenuShowsTheWritesPage() {
+        PrepareWrite();
+        Type(res::kBorderEdit, "1");
+        QList<QUrl> opened;
+        UrlCatcher catcher(opened);
+        QDesktopServices::setUrlHandler("file", &catcher, "open");
+        QStringList items;
+        Answer([&items](QWidget& shown) {
+            auto& menu = dynamic_cast<QMenu&>(shown);
+            for (QAction* action : menu.actions()) {
+                if (!action->isSeparator()) items << action->text();
+            }
+            QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(menu.actions()[1]).center());
+        });
+        QTest::keyClick(&Widget<QLineEdit>(res::kCountEdit), Qt::Key_F10, Qt::ShiftModifier);
+        QDesktopServices::unsetUrlHandler("file");
+        QCOMPARE(items, (QStringList{Q("ブラウザで確認(&P)"), Q("Vexa のﾊﾞｰｼﾞｮﾝ情報(&A)...")}));
+        QCOMPARE(opened.size(), qsizetype{1});
+        QVERIFY(opened[0].isLocalFile());
+        const QString preview = opened[0].toLocalFile();
+        QVERIFY2(!preview.startsWith(m_folder->path()), qPrintable(preview));
+        QVERIFY(m_boxes.empty());
+
+        Press(QMessageBox::Ok);
+        Click(res::kWriteFileButton);
+        QFile file(preview);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll().toStdString(), Load("page.htm"));
     }
 
     void theVersionBoxOpensFromTheWindowMenuAndCloses_data() {
@@ -252,7 +360,7 @@ private slots:
         bool closedAtOnce = false;
         Answer([](QWidget& shown) {
             auto& menu = dynamic_cast<QMenu&>(shown);
-            QAction* about = menu.actions().back();
+            QAction* about = menu.actions().back();  // the last item
             QCOMPARE(about->text(), Q("Vexa のﾊﾞｰｼﾞｮﾝ情報(&A)..."));
             QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(about).center());
         });

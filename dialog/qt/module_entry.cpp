@@ -36,6 +36,8 @@ extern "C" __attribute__((visibility("default"))) dialog::Desktop* VexaCreateWin
     const QtMessageHandler previous = qInstallMessageHandler(ReportStartupTrouble);
     auto application = std::make_unique<QApplication>(*argc, argv);
     qInstallMessageHandler(previous);
+    // The desktop entry installed as vexa.desktop, whose icon and name Wayland desktops show for the window.
+    QGuiApplication::setDesktopFileName("vexa");
     return new dialog::qt::QtDesktop(std::move(application));
 }
 

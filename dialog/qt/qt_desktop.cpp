@@ -1,9 +1,13 @@
 #include "dialog/qt/qt_desktop.h"
 
 #include <QAbstractButton>
+#include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QUrl>
 
 #include "dialog/qt/qt_text.h"
 
@@ -64,11 +68,20 @@ int AnswerFor(QMessageBox::StandardButton button) {
     return kIdCancel;
 }
 
-// Boxes and dialogs open over whatever window is in front.
-QWidget* FrontWindow() {
-    QWidget* modal = QApplication::activeModalWidget();
-    return modal ? modal : QApplication::activeWindow();
+// Qt's own translations, from where Qt keeps them (Debian's qt6-translations-l10n).
+constexpr char kQtTexts[] = "qtbase_ja";
+
+// A box or dialog that opens over a window speaks in its font; a window of its
+// own would take the application's.
+void TakeFontOf(const QWidget* front, QWidget& box) {
+    if (front) box.setFont(front->font());
 }
+
+QString FromHost(std::string_view hostPath) {
+    return QFile::decodeName(QByteArray(hostPath.data(), static_cast<qsizetype>(hostPath.size())));
+}
+
+std::string ToHost(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 }  // namespace
 
@@ -83,7 +96,12 @@ QStringList FileFilters(const QString& pipeSeparated) {
     return filters;
 }
 
-QtDesktop::QtDesktop(std::unique_ptr<QApplication> application) : m_application(std::move(application)) {}
+// Without the translations installed, Qt's texts stay English.
+QtDesktop::QtDesktop(std::unique_ptr<QApplication> application) : m_application(std::move(application)) {
+    if (m_qtTexts.load(kQtTexts, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(&m_qtTexts);
+    }
+}
 
 QtDesktop::~QtDesktop() = default;
 
@@ -91,11 +109,22 @@ QtDesktop::~QtDesktop() = default;
 std::unique_ptr<Window> QtDesktop::CreateWindow(const DialogTemplate& tpl, WindowEvents& events) {
     auto window = std::make_unique<QtWindow>(tpl, events, onShown, QApplication::activeModalWidget());
     m_last = window.get();
+    m_lastDialog = &window->Dialog();
     return window;
 }
 
+// Boxes and dialogs open over whatever window is in front; while none is active,
+// as a moment after another box closed, over the newest window still shown.
+QWidget* QtDesktop::FrontWindow() const {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    return m_lastDialog && m_lastDialog->isVisible() ? m_lastDialog.data() : nullptr;
+}
+
 int QtDesktop::ShowMessage(std::string_view text, unsigned style) {
-    QMessageBox box(IconFor(style), "Vexa", FromCp932(text), ButtonsFor(style), FrontWindow());
+    QWidget* front = FrontWindow();
+    QMessageBox box(IconFor(style), "Vexa", FromCp932(text), ButtonsFor(style), front);
+    TakeFontOf(front, box);
     box.setTextFormat(Qt::PlainText);
     AnnounceWhenShown(onShown, box);
     box.exec();
@@ -105,15 +134,23 @@ int QtDesktop::ShowMessage(std::string_view text, unsigned style) {
 
 // Qt's own dialog has no read-only box to hide, and is the same on every desktop.
 std::optional<std::string> QtDesktop::OpenFileDialog(const FileOpenRequest& request) {
-    QFileDialog dialog(FrontWindow());
+    QWidget* front = FrontWindow();
+    QFileDialog dialog(front);
+    TakeFontOf(front, dialog);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(FileFilters(FromCp932(request.filter)));
     dialog.setDefaultSuffix(FromCp932(request.defaultExtension));
+    const QString folder = FromHost(request.folder);
+    if (!folder.isEmpty() && QFileInfo(folder).isDir()) dialog.setDirectory(folder);
     AnnounceWhenShown(onShown, dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return ToCp932(QDir::toNativeSeparators(QFileInfo(dialog.selectedFiles().first()).absoluteFilePath()));
+    return ToHost(QFileInfo(dialog.selectedFiles().first()).absoluteFilePath());
+}
+
+bool QtDesktop::OpenInBrowser(std::string_view hostPath) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(FromHost(hostPath)));
 }
 
 }  // namespace dialog::qt

@@ -1,8 +1,12 @@
 #pragma once
-// The Qt desktop: windows from templates, message boxes and the file-open
-// dialog on a real display (or Qt's offscreen one in tests).
+// The Qt desktop: windows from templates, message boxes, the file-open dialog
+// and the browser on a real display (or Qt's offscreen one in tests). Qt's own
+// texts (buttons, the file dialog, the edit boxes' menu) are Japanese, as the
+// windows are, whatever the locale.
 
 #include <QApplication>
+#include <QPointer>
+#include <QTranslator>
 #include <memory>
 
 #include "dialog/desktop.h"
@@ -20,14 +24,19 @@ public:
     std::unique_ptr<Window> CreateWindow(const DialogTemplate& tpl, WindowEvents& events) override;
     int ShowMessage(std::string_view text, unsigned style) override;
     std::optional<std::string> OpenFileDialog(const FileOpenRequest& request) override;
+    bool OpenInBrowser(std::string_view hostPath) override;
 
     // The window most recently created, for whoever drives it.
     QtWindow* LastWindow() const { return m_last; }
     ShownHook onShown;
 
 private:
+    QWidget* FrontWindow() const;
+
     std::unique_ptr<QApplication> m_application;
+    QTranslator m_qtTexts;  // goes before the application does
     QtWindow* m_last = nullptr;
+    QPointer<QWidget> m_lastDialog;  // m_last's, for as long as it lives
 };
 
 // "name|pattern|name|pattern||" as Qt writes its filters: "name (pattern)".

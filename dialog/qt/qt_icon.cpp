@@ -1,7 +1,5 @@
 #include "dialog/qt/qt_icon.h"
 
-#include <QImage>
-
 namespace dialog::qt {
 namespace {
 
@@ -14,7 +12,7 @@ int HexDigit(char c) {
 
 }  // namespace
 
-QPixmap IconPixmap(const IconImage& image) {
+QImage IconPicture(const IconImage& image) {
     QImage picture(image.size, image.size, QImage::Format_ARGB32);
     picture.fill(Qt::transparent);
     for (int y = 0; y < image.size && y < static_cast<int>(image.rows.size()); ++y) {
@@ -24,8 +22,10 @@ QPixmap IconPixmap(const IconImage& image) {
             picture.setPixel(x, y, image.palette[static_cast<size_t>(index)]);
         }
     }
-    return QPixmap::fromImage(picture);
+    return picture;
 }
+
+QPixmap IconPixmap(const IconImage& image) { return QPixmap::fromImage(IconPicture(image)); }
 
 QIcon MakeIcon(const IconTemplate& icon) {
     QIcon result;

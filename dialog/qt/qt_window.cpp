@@ -7,18 +7,27 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionMenuItem>
 #include <QTimer>
+#include <QUrl>
+#include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "dialog/qt/qt_icon.h"
 #include "dialog/qt/qt_text.h"
@@ -67,6 +76,20 @@ int ListTextRoom(QComboBox& list) {
     option.initFrom(&list);
     const QRect field = list.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &list);
     return field.width() - 2;  // the label is inset in its field
+}
+
+// The room an item takes in the open part of a list, laid out as the style lays
+// out the items of a menu, which is at least what a plain list needs.
+int OpenItemWidth(const QComboBox& list, const QString& text) {
+    const QAbstractItemView& view = *list.view();
+    QStyleOptionMenuItem option;
+    option.initFrom(&view);
+    option.font = view.font();
+    option.text = text;
+    option.menuItemType = QStyleOptionMenuItem::Normal;
+    const QFontMetrics metrics(view.font());
+    const QSize contents(metrics.horizontalAdvance(text), metrics.height());
+    return list.style()->sizeFromContents(QStyle::CT_MenuItem, &option, contents, &list).width();
 }
 
 // A group box as dialogs draw it: the frame line runs through the middle of the
@@ -118,14 +141,39 @@ QCheckBox* MakeCheckBox(const ControlTemplate& c, QWidget& parent, WindowEvents&
     return box;
 }
 
+// Only a template's default button is drawn as one: Qt would make the first
+// button the default of a dialog without one. A focused button takes Enter all
+// the same (FormDialog::eventFilter).
 QPushButton* MakePushButton(const ControlTemplate& c, QWidget& parent, WindowEvents& events) {
     auto* button = new QPushButton(FromUtf8(c.text), &parent);
     button->setFocusPolicy(FocusFor(c.style));
-    button->setAutoDefault(true);  // a focused button takes the Enter key
+    button->setAutoDefault(false);
     button->setDefault(c.kind == ControlKind::DefaultButton);
     QObject::connect(button, &QPushButton::clicked, button,
                      [&events, id = c.id] { events.OnControlEvent(id, ControlEvent::Click); });
     return button;
+}
+
+// The keys that open the window menu from the keyboard.
+bool OpensWindowMenu(const QKeyEvent& key) {
+    return (key.key() == Qt::Key_Menu && key.modifiers() == Qt::NoModifier) ||
+           (key.key() == Qt::Key_F10 && key.modifiers() == Qt::ShiftModifier);
+}
+
+bool IsPlainEnter(const QKeyEvent& key) {
+    const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+    return enter &&
+           (key.modifiers() == Qt::NoModifier || (key.modifiers() == Qt::KeypadModifier && key.key() == Qt::Key_Enter));
+}
+
+// The first local file that a drag carries.
+std::optional<QString> LocalFile(const QMimeData* data) {
+    if (!data) return std::nullopt;
+    const QList<QUrl> urls = data->urls();
+    for (const QUrl& url : urls) {
+        if (url.isLocalFile()) return url.toLocalFile();
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -154,6 +202,22 @@ void FormDialog::ShowWindowMenu(const QPoint& at) {
     }
 }
 
+void FormDialog::TakeFileDrops(QWidget& control, int id) {
+    control.setAcceptDrops(true);
+    m_fileTargets[&control] = id;
+}
+
+// A drag that carries a local file is the control's to take, before an edit box
+// would type the file's address.
+bool FormDialog::TakeDrop(int id, QEvent& event) {
+    auto& drop = static_cast<QDropEvent&>(event);
+    const std::optional<QString> file = LocalFile(drop.mimeData());
+    if (!file) return false;
+    drop.acceptProposedAction();
+    if (event.type() == QEvent::Drop) m_events.OnFileDropped(id, QFile::encodeName(*file).toStdString());
+    return true;
+}
+
 void FormDialog::PaintDefault() {
     if (m_painting) QDialog::paintEvent(m_painting);
 }
@@ -165,17 +229,38 @@ void FormDialog::PaintIcon(int x, int y) {
     painter.drawPixmap(x, y, windowIcon().pixmap(size, size));
 }
 
+QWidget* FormDialog::FirstTabStop() {
+    for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && isAncestorOf(w)) return w;
+    }
+    return nullptr;
+}
+
+// As a dialog opens, its first tab stop has the focus, and an edit box there has
+// its text selected, so that typing replaces it; later showings keep the focus
+// where it was.
+void FormDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (std::exchange(m_opened, true)) return;
+    QWidget* first = focusWidget() ? focusWidget() : FirstTabStop();
+    if (!first) return;
+    first->setFocus(Qt::TabFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(first)) edit->selectAll();
+}
+
 // Enter and Escape go to the owner, which decides whether the dialog ends; a
-// focused push button has taken Enter before it arrives here.
+// push button has taken Enter before it arrives here (eventFilter).
 void FormDialog::keyPressEvent(QKeyEvent* event) {
-    const bool plain = event->modifiers() == Qt::NoModifier ||
-                       (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
-    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    if (IsPlainEnter(*event)) {
         m_events.OnOkKey();
         return;
     }
-    if (plain && event->key() == Qt::Key_Escape) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         m_events.OnCancelKey();
+        return;
+    }
+    if (HasWindowMenu() && OpensWindowMenu(*event)) {
+        ShowWindowMenu(mapToGlobal(QPoint(0, 0)));
         return;
     }
     QDialog::keyPressEvent(event);
@@ -189,22 +274,48 @@ void FormDialog::closeEvent(QCloseEvent* event) {
 void FormDialog::reject() { m_events.OnCancelKey(); }
 
 // The desktops we run on give a program no system menu of its own, so its items
-// make the window's context menu; the keyboard opens it where the system menu sits.
+// make the window's context menu. The mouse opens it where it is clicked; the
+// keys (OpensWindowMenu) open it where the system menu sits, so a context menu
+// that the system makes of the same keys opens nothing more.
 void FormDialog::contextMenuEvent(QContextMenuEvent* event) {
     if (!HasWindowMenu()) {
         QDialog::contextMenuEvent(event);
         return;
     }
     event->accept();
-    ShowWindowMenu(event->reason() == QContextMenuEvent::Mouse ? event->globalPos() : mapToGlobal(QPoint(0, 0)));
+    if (event->reason() == QContextMenuEvent::Mouse) ShowWindowMenu(event->globalPos());
 }
 
-// The menu key opens the window menu even where an edit box would show its own.
+// A focused push button takes Enter, as a default button would; the menu keys
+// open the window menu even where an edit box would show its own.
 bool FormDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::ContextMenu && HasWindowMenu() &&
-        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
-        ShowWindowMenu(mapToGlobal(QPoint(0, 0)));
-        return true;
+    switch (event->type()) {
+        case QEvent::KeyPress: {
+            const auto& key = *static_cast<QKeyEvent*>(event);
+            if (auto* button = qobject_cast<QPushButton*>(watched); button && IsPlainEnter(key)) {
+                button->click();
+                return true;
+            }
+            if (HasWindowMenu() && OpensWindowMenu(key)) {
+                ShowWindowMenu(mapToGlobal(QPoint(0, 0)));
+                return true;
+            }
+            break;
+        }
+        case QEvent::ContextMenu:
+            if (HasWindowMenu() && static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+                return true;
+            }
+            break;
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            if (const auto target = m_fileTargets.find(watched); target != m_fileTargets.end()) {
+                if (TakeDrop(target->second, *event)) return true;
+            }
+            break;
+        default:
+            break;
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -372,6 +483,22 @@ void QtWindow::AppendItem(int id, std::string_view text) {
     list->addItem(item);
     if (selection == -1) list->setCurrentIndex(-1);
     FitText(*list, item, ListTextRoom(*list));
+    ShowItemsWhole(id, *list);
+}
+
+// The closed list keeps its template size and narrows its text to fit; the open
+// part shows every item whole, in the window's font, and is at least as wide
+// as the program asked.
+void QtWindow::ShowItemsWhole(int id, QComboBox& list) const {
+    QAbstractItemView& view = *list.view();
+    QFont font = m_dialog->font();
+    font.setResolveMask(QFont::AllPropertiesResolved);  // nothing of the narrowed closed list
+    view.setFont(font);
+    int widest = 0;
+    for (int row = 0; row < list.count(); ++row) widest = std::max(widest, OpenItemWidth(list, list.itemText(row)));
+    const int chrome = 2 * view.frameWidth() + view.verticalScrollBar()->sizeHint().width();
+    const auto asked = m_dropDownWidths.find(id);
+    view.setMinimumWidth(std::max(asked == m_dropDownWidths.end() ? 0 : asked->second, widest + chrome));
 }
 
 std::string QtWindow::ItemText(int id, int index) const {
@@ -392,7 +519,10 @@ void QtWindow::Select(int id, int index) {
 }
 
 void QtWindow::SetDropDownWidth(int id, int pixels) {
-    if (auto* list = As<QComboBox>(id)) list->view()->setMinimumWidth(pixels);
+    auto* list = As<QComboBox>(id);
+    if (!list) return;
+    m_dropDownWidths[id] = pixels;
+    ShowItemsWhole(id, *list);
 }
 
 int QtWindow::CheckState(int id) const {
@@ -406,6 +536,10 @@ void QtWindow::SetCheckState(int id, int state) {
 
 void QtWindow::AddSystemMenuItem(unsigned command, std::string_view text) {
     m_dialog->AddMenuItem(command, FromCp932(text));
+}
+
+void QtWindow::AcceptFileDrops(int id) {
+    if (QWidget* widget = Control(id)) m_dialog->TakeFileDrops(*widget, id);
 }
 
 bool QtWindow::IsMinimised() const { return m_dialog->isMinimized(); }

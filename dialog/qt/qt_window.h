@@ -29,7 +29,8 @@ using ShownHook = std::function<void(QWidget&)>;
 void AnnounceWhenShown(const ShownHook& hook, QWidget& widget);
 
 // The Qt dialog itself: the keys and the close box that end a dialog, the
-// window menu, and painting, all handed to the window's owner.
+// window menu, files dropped onto its controls, and painting, all handed to
+// the window's owner.
 class FormDialog : public QDialog {
 public:
     FormDialog(WindowEvents& events, const ShownHook& shown, QWidget* parent);
@@ -38,12 +39,15 @@ public:
     // Opens the window menu at a screen position; a chosen item becomes a system command.
     void ShowWindowMenu(const QPoint& at);
     bool HasWindowMenu() const { return !m_menu.empty(); }
+    // Reports a local file dropped onto the control as one dropped onto `id`.
+    void TakeFileDrops(QWidget& control, int id);
 
     // Only while the owner answers a paint request.
     void PaintDefault();
     void PaintIcon(int x, int y);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
@@ -52,10 +56,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QWidget* FirstTabStop();
+    bool TakeDrop(int id, QEvent& event);
+
     WindowEvents& m_events;
     const ShownHook& m_shown;
     std::vector<std::pair<unsigned, QString>> m_menu;
+    std::map<const QObject*, int> m_fileTargets;
     QPaintEvent* m_painting = nullptr;
+    bool m_opened = false;
 };
 
 class QtWindow : public Window {
@@ -79,6 +88,7 @@ public:
     int CheckState(int id) const override;
     void SetCheckState(int id, int state) override;
     void AddSystemMenuItem(unsigned command, std::string_view text) override;
+    void AcceptFileDrops(int id) override;
     bool IsMinimised() const override;
     Size ClientSize() const override;
     Size StandardIconSize() const override;
@@ -97,6 +107,7 @@ private:
     QWidget* MakeWidget(const ControlTemplate& c, WindowEvents& events);
     QLineEdit* MakeEdit(const ControlTemplate& c, WindowEvents& events);
     QComboBox* MakeDropList(const ControlTemplate& c, WindowEvents& events);
+    void ShowItemsWhole(int id, QComboBox& list) const;
     template <typename W>
     W* As(int id) const;
 
@@ -105,6 +116,7 @@ private:
     QIcon m_icon;
     std::map<int, QWidget*> m_controls;
     std::map<int, TypingRules*> m_typingRules;
+    std::map<int, int> m_dropDownWidths;  // pixels, as the program asked
     const ShownHook& m_shown;
     bool m_ended = false;
     int m_result = 0;

@@ -1,6 +1,7 @@
 #pragma once
-// The contract between `vexa` and the window library it loads from beside
-// itself: the file's name and the one function it exports. No toolkit here.
+// The contract between `vexa` and the window library it loads (from beside
+// itself or from where it is installed): the file's name and the one function
+// it exports. No toolkit here.
 
 #include "dialog/desktop.h"
 

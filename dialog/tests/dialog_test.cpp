@@ -47,6 +47,7 @@ public:
     dialog::ChoiceList list;
     std::vector<std::pair<int, ControlEvent>> events;
     std::vector<int> checkStateAtClick;
+    std::vector<std::pair<int, std::string>> drops;
     void (*midWalk)(dialog::HeadlessWindow&) = nullptr;
     dialog::HeadlessWindow* window = nullptr;
 
@@ -62,6 +63,7 @@ protected:
         events.emplace_back(id, event);
         if (dialog::CheckBox* box = GetCheckBox(id)) checkStateAtClick.push_back(box->State());
     }
+    void OnDropFile(int id, std::string_view hostPath) override { drops.emplace_back(id, hostPath); }
 };
 
 class DialogTest : public ::testing::Test {
@@ -241,6 +243,24 @@ TEST_F(DialogTest, EscapeEndsWithCancelAndPaintingFallsToTheWindow) {
     EXPECT_TRUE(m_dialog.IsOpen());
     window.PressEscape();
     EXPECT_EQ(window.Result(), dialog::kIdCancel);
+}
+
+// Only the controls that were told to take files report a drop, with the name
+// as the system gave it; a drop is no control event.
+TEST_F(DialogTest, DropsReachTheOwnerFromTheControlsThatTakeFiles) {
+    dialog::HeadlessWindow& window = Open();
+    window.AcceptFileDrops(kName);
+    window.AcceptFileDrops(kButton);
+    window.AcceptFileDrops(999);  // no such control: nothing to take them
+    window.DropFile(kName, "/home/利用者/質問.txt");
+    window.DropFile(kNote, "/tmp/note.txt");
+    window.DropFile(kButton, "/tmp/b.txt");
+    window.DropFile(999, "/tmp/none.txt");
+    const std::vector<std::pair<int, std::string>> expected = {{kName, "/home/利用者/質問.txt"},
+                                                               {kButton, "/tmp/b.txt"}};
+    EXPECT_EQ(m_dialog.drops, expected);
+    EXPECT_TRUE(m_dialog.events.empty());
+    EXPECT_EQ(window.Control(kName).text, "");
 }
 
 TEST_F(DialogTest, DoModalReturnsTheEndsResult) {

@@ -1,9 +1,12 @@
 // The Qt back end on its own: templates laid out as widgets, the widgets' rules,
-// the keys, the window menu, message boxes and the file-open dialog.
+// the keys, the window menu, dropped files, message boxes, the file-open dialog
+// and the browser, in Qt's Japanese.
 
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QGroupBox>
@@ -11,10 +14,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStyleOptionButton>
+#include <QStyleOptionMenuItem>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QUrl>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -54,6 +61,7 @@ public:
     }
     void OnOkKey() override { heard.push_back({Heard::Ok, 0, {}, 0}); }
     void OnCancelKey() override { heard.push_back({Heard::Cancel, 0, {}, 0}); }
+    void OnFileDropped(int id, std::string_view hostPath) override { drops.emplace_back(id, hostPath); }
 
     int Count(Heard::What what, ControlEvent event = ControlEvent::Change) const {
         int n = 0;
@@ -63,6 +71,7 @@ public:
 
     Window* window = nullptr;
     std::vector<Heard> heard;
+    std::vector<std::pair<int, std::string>> drops;
 };
 
 enum : int { kEdit = 1, kColour = 2, kList = 3, kCheck = 4, kButton = 5 };
@@ -107,15 +116,23 @@ private:
     std::unique_ptr<Recorder> m_events;
     std::unique_ptr<Window> m_window;
 
-    QtWindow& Open(const DialogTemplate& tpl) {
+    // Makes the window; Show puts it on the screen, Open does both.
+    QtWindow& Make(const DialogTemplate& tpl) {
         m_events = std::make_unique<Recorder>();
         m_window = m_desktop.CreateWindow(tpl, *m_events);
         m_events->window = m_window.get();
+        return *m_desktop.LastWindow();
+    }
+    QtWindow& Show() {
         QtWindow& window = *m_desktop.LastWindow();
         window.Dialog().show();
         window.Dialog().activateWindow();
         if (!QTest::qWaitForWindowActive(&window.Dialog())) qWarning("the window did not become active");
         return window;
+    }
+    QtWindow& Open(const DialogTemplate& tpl) {
+        Make(tpl);
+        return Show();
     }
     template <typename W>
     W& Widget(int id) {
@@ -138,8 +155,9 @@ private slots:
 
     void cleanup() {
         m_window.reset();
-        QVERIFY2(m_answers.empty(), "a box or menu that was to be answered did not open");
+        const bool answered = m_answers.empty();
         m_answers.clear();
+        QVERIFY2(answered, "a box or menu that was to be answered did not open");
     }
 
     void templatesBecomeFixedDialogsInTheirFont_data() {
@@ -199,6 +217,39 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), stops[i % stops.size()]);
         }
+
+        // Only the template's default button is drawn as one, also once the
+        // focus has been on each button and has gone on.
+        for (const ControlTemplate& c : tpl.controls) {
+            if (auto* button = qobject_cast<QPushButton*>(window.Control(c.id))) {
+                QCOMPARE(button->isDefault(), c.kind == ControlKind::DefaultButton);
+            }
+        }
+    }
+
+    // As the window opens and as Tab moves into an edit box, its text is
+    // selected, so that typing replaces it; a click leaves the caret where it is.
+    void editBoxesSelectTheirTextAsTheFocusArrives() {
+        Make(kSmall);
+        m_window->SetText(kEdit, "5");
+        m_window->SetText(kColour, "FF00AA");
+        Show();
+        QLineEdit& edit = Widget<QLineEdit>(kEdit);
+        QLineEdit& colour = Widget<QLineEdit>(kColour);
+        QCOMPARE(QApplication::focusWidget(), &edit);
+        QCOMPARE(edit.selectedText(), Q("5"));
+        QTest::keyClicks(&edit, "7");
+        QCOMPARE(edit.text(), Q("7"));
+
+        QTest::keyClick(&edit, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), &colour);
+        QCOMPARE(colour.selectedText(), Q("FF00AA"));
+        QTest::keyClick(&colour, Qt::Key_Backtab);
+        QCOMPARE(edit.selectedText(), Q("7"));
+
+        QTest::mouseClick(&colour, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), &colour);
+        QCOMPARE(colour.selectedText(), QString());
     }
 
     void editBoxesTakeTypingWithinTheirRules() {
@@ -265,6 +316,34 @@ private slots:
         list.hidePopup();
     }
 
+    // A name longer than the closed list shows whole in the open one, in the
+    // window's font; the closed list keeps its size and narrows its text.
+    void anOpenListShowsEachItemWhole() {
+        QtWindow& window = Open(kSmall);
+        QComboBox& list = Widget<QComboBox>(kList);
+        const QSize closed = list.size();
+        m_window->SetDropDownWidth(kList, 60);
+        for (const char* item : {"TOP", "ＭＳ Ｐゴシック 長い名前の書体 Extra Long Name"}) {
+            m_window->AppendItem(kList, Cp932(item));
+        }
+        QCOMPARE(list.size(), closed);
+        list.showPopup();
+        QAbstractItemView& view = *list.view();
+        QTRY_VERIFY(view.isVisible());
+        QCOMPARE(view.font(), window.Dialog().font());
+        // Each item's row holds its text and the margins that the style puts around a menu item.
+        QStyleOptionMenuItem option;
+        option.initFrom(&view);
+        const int margins = list.style()->sizeFromContents(QStyle::CT_MenuItem, &option, {0, 0}, &list).width();
+        for (int row = 0; row < list.count(); ++row) {
+            const QModelIndex index = list.model()->index(row, 0);
+            const int text = view.fontMetrics().horizontalAdvance(list.itemText(row));
+            QVERIFY2(view.visualRect(index).width() >= text + margins, qPrintable(list.itemText(row)));
+        }
+        QVERIFY(view.visualRect(list.model()->index(1, 0)).width() > list.width());
+        list.hidePopup();
+    }
+
     void checkBoxesToggleBeforeTheClickArrives() {
         Open(kSmall);
         QCheckBox& box = Widget<QCheckBox>(kCheck);
@@ -321,12 +400,40 @@ private slots:
         QApplication::sendEvent(&window.Dialog(), &rightClick);
         QCOMPARE(seen, (QStringList{"-", Q("Vexa のﾊﾞｰｼﾞｮﾝ情報(&A)...")}));
 
-        // The menu key opens it even over an edit box, which has a menu of its own.
-        Answer(choose);
+        // The menu key and Shift+F10 open it, as right-click does, even over an
+        // edit box, which has a menu of its own.
+        const struct {
+            int id;
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+        } keys[] = {
+            {kEdit, Qt::Key_Menu, Qt::NoModifier},
+            {kEdit, Qt::Key_F10, Qt::ShiftModifier},
+            {kCheck, Qt::Key_F10, Qt::ShiftModifier},
+        };
+        int chosen = 1;
+        for (const auto& k : keys) {
+            Answer(choose);
+            QTest::keyClick(window.Control(k.id), k.key, k.modifiers);
+            QCOMPARE(m_events->Count(Heard::System), ++chosen);
+            QCOMPARE(m_events->heard.back().id, 16);
+        }
+        QTest::keyClick(&Widget<QLineEdit>(kEdit), Qt::Key_F10);  // F10 alone is not one of them
+        QCOMPARE(m_events->Count(Heard::System), chosen);
+
+        // The context menu that a system makes of the menu key opens nothing more.
+        bool otherMenu = false;
+        QTimer::singleShot(50, [&otherMenu] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                otherMenu = true;
+                popup->close();
+            }
+        });
         QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(2, 2), QPoint(2, 2));
         QApplication::sendEvent(&Widget<QLineEdit>(kEdit), &menuKey);
-        QCOMPARE(m_events->Count(Heard::System), 2);
-        QCOMPARE(m_events->heard.back().id, 16);
+        QTest::qWait(100);
+        QVERIFY(!otherMenu);
+        QCOMPARE(m_events->Count(Heard::System), chosen);
     }
 
     void messageBoxesShowTheirStyle_data() {
@@ -349,12 +456,16 @@ private slots:
         QString caption, text;
         int shownIcon = -1;
         int buttons = 0;
+        QStringList buttonTexts;
         Answer([&](QWidget& shown) {
             auto& box = dynamic_cast<QMessageBox&>(shown);
             caption = box.windowTitle();
             text = box.text();
             shownIcon = box.icon();
             buttons = static_cast<int>(box.standardButtons());
+            for (QMessageBox::StandardButton b : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Ok}) {
+                if (box.button(b)) buttonTexts << box.button(b)->text();
+            }
             box.button(static_cast<QMessageBox::StandardButton>(press))->click();
         });
         const std::string message = Cp932("<TABLE>の質問ファイルが見つかりません。\n確認して下さい");
@@ -362,13 +473,47 @@ private slots:
         QCOMPARE(caption, Q("Vexa"));
         QCOMPARE(text, Q("<TABLE>の質問ファイルが見つかりません。\n確認して下さい"));
         QCOMPARE(shownIcon, icon);
-        const int expected = (style & 0x0F) == kMbYesNo ? QMessageBox::Yes | QMessageBox::No : int{QMessageBox::Ok};
-        QCOMPARE(buttons, expected);
+        const bool yesNo = (style & 0x0F) == kMbYesNo;
+        QCOMPARE(buttons, yesNo ? QMessageBox::Yes | QMessageBox::No : int{QMessageBox::Ok});
+        // Qt's own button texts are Japanese, as the window is, whatever the locale.
+        QCOMPARE(buttonTexts, yesNo ? (QStringList{Q("はい(&Y)"), Q("いいえ(&N)")}) : QStringList{Q("OK")});
     }
 
-    void theFileDialogOffersOneFilterAndGivesTheFullPath() {
+    // Boxes and the file dialog that open over a window take its font; Qt's
+    // texts in them and in the edit boxes' own menu are Japanese.
+    void boxesOverAWindowSpeakJapaneseInItsFont() {
+        QtWindow& window = Open(kSmall);
+        const QFont font = window.Dialog().font();
+        QFont boxFont;
+        Answer([&](QWidget& shown) {
+            boxFont = shown.font();
+            dynamic_cast<QMessageBox&>(shown).button(QMessageBox::Ok)->click();
+        });
+        m_desktop.ShowMessage(Cp932("書き出しファイルが開けません"), kMbIconStop);
+        QCOMPARE(boxFont, font);
+
+        QFont dialogFont;
+        QStringList labels;
+        Answer([&](QWidget& shown) {
+            dialogFont = shown.font();
+            for (QLabel* label : shown.findChildren<QLabel*>()) labels << label->text();
+            dynamic_cast<QFileDialog&>(shown).reject();
+        });
+        m_desktop.OpenFileDialog({});
+        QCOMPARE(dialogFont, font);
+        QVERIFY2(labels.contains(Q("ファイル名(&N):")), qPrintable(labels.join(" | ")));
+
+        const std::unique_ptr<QMenu> menu(Widget<QLineEdit>(kEdit).createStandardContextMenu());
+        QStringList items;
+        for (QAction* action : menu->actions()) items << action->text().section(u'\t', 0, 0);  // less the keys
+        QVERIFY2(items.contains(Q("元に戻す(&U)")), qPrintable(items.join(" | ")));
+    }
+
+    // The chosen name comes back as the system names it, also where CP932
+    // could not hold it: the program decides what to do with such a name.
+    void theFileDialogOpensInTheFolderAskedAndGivesTheFullHostName() {
         QTemporaryDir dir;
-        const QString folder = dir.filePath(Q("質問"));
+        const QString folder = dir.filePath(Q("質問 Ä"));
         QVERIFY(QDir().mkpath(folder));
         QFile file(folder + Q("/q.txt"));
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -377,25 +522,95 @@ private slots:
         FileOpenRequest request;
         request.filter = Cp932("質問ファイル|*.txt||");
         request.defaultExtension = "txt";
+        request.folder = folder.toStdString();
         QStringList filters;
         QString suffix;
+        QString openedIn;
         Answer([&](QWidget& shown) {
             auto& dialog = dynamic_cast<QFileDialog&>(shown);
             filters = dialog.nameFilters();
             suffix = dialog.defaultSuffix();
-            dialog.setDirectory(folder);
-            dialog.selectFile(Q("q"));  // the default extension completes it
+            openedIn = dialog.directory().absolutePath();
+            if (openedIn != folder) return dialog.reject();  // no file there to choose
+            dialog.selectFile(Q("q"));                       // the default extension completes it
             static_cast<QDialog&>(dialog).accept();
         });
         const std::optional<std::string> chosen = m_desktop.OpenFileDialog(request);
         QCOMPARE(filters, (QStringList{Q("質問ファイル (*.txt)")}));
         QCOMPARE(suffix, Q("txt"));
+        QCOMPARE(openedIn, folder);
         QVERIFY(chosen.has_value());
-        QCOMPARE(qt::FromCp932(*chosen), QFileInfo(file).absoluteFilePath());
+        QCOMPARE(*chosen, QFileInfo(file).absoluteFilePath().toStdString());
 
-        Answer([](QWidget& shown) { dynamic_cast<QFileDialog&>(shown).reject(); });
+        // A folder that is not there leaves the dialog where it would open anyway.
+        QFileDialog plain;
+        plain.setOption(QFileDialog::DontUseNativeDialog);
+        const QString anyway = plain.directory().absolutePath();
+        request.folder = dir.filePath(Q("gone")).toStdString();
+        Answer([&](QWidget& shown) {
+            auto& dialog = dynamic_cast<QFileDialog&>(shown);
+            openedIn = dialog.directory().absolutePath();
+            dialog.reject();
+        });
         QVERIFY(!m_desktop.OpenFileDialog(request).has_value());
+        QCOMPARE(openedIn, anyway);
     }
+
+    // A local file dropped onto a control that takes files is reported with its
+    // name as the system has it; other drags are not the control's to take.
+    void filesDroppedOntoTheControlsThatTakeThemAreReported() {
+        Open(kSmall);
+        m_window->AcceptFileDrops(kEdit);
+        m_window->AcceptFileDrops(kButton);
+        const QString file = Q("/home/利用者/質問 Ä.txt");
+        const struct {
+            const char* what;
+            int id;
+            QList<QUrl> urls;
+            bool taken;
+        } cases[] = {
+            {"a file onto the edit box", kEdit, {QUrl::fromLocalFile(file)}, true},
+            {"the first local file of several, onto the button",
+             kButton,
+             {QUrl("https://example.org/q.txt"), QUrl::fromLocalFile(file), QUrl::fromLocalFile(Q("/tmp/a.txt"))},
+             true},
+            {"a web address", kEdit, {QUrl("https://example.org/q.txt")}, false},
+            {"a box that takes no files", kColour, {QUrl::fromLocalFile(file)}, false},
+        };
+        for (const auto& c : cases) {
+            m_events->drops.clear();
+            QWidget& target = *m_desktop.LastWindow()->Control(c.id);
+            QMimeData data;
+            data.setUrls(c.urls);
+            QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&target, &enter);
+            QCOMPARE(enter.isAccepted(), c.taken);
+            QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&target, &drop);
+            const std::vector<std::pair<int, std::string>> expected =
+                c.taken ? std::vector<std::pair<int, std::string>>{{c.id, file.toStdString()}}
+                        : std::vector<std::pair<int, std::string>>{};
+            QVERIFY2(m_events->drops == expected, c.what);
+            QVERIFY2(m_window->Text(c.id) == (c.id == kButton ? Cp932("検索") : std::string()), c.what);
+        }
+        QCOMPARE(m_events->heard.size(), size_t{0});
+    }
+
+    // The browser is the desktop's, reached through Qt, which hands a URL
+    // handler that the test registers the file's address.
+    void aFileOpensInTheBrowserByItsAddress() {
+        QDesktopServices::setUrlHandler("file", this, "openUrl");
+        const QString page = Q("/tmp/vexa-1234/質問 Ä.htm");
+        QVERIFY(m_desktop.OpenInBrowser(page.toStdString()));
+        QDesktopServices::unsetUrlHandler("file");
+        QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(page)});
+    }
+
+public slots:
+    void openUrl(const QUrl& url) { m_opened << url; }
+
+private:
+    QList<QUrl> m_opened;
 
 private:
     static std::string ToCp932Of(const QString& text) { return qt::ToCp932(text); }

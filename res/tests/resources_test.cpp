@@ -36,7 +36,11 @@ TEST(ResourcesTest, MainWindowHasItsControlsOnceEachAndListsWithItems) {
     }
     ExpectCp932(main.fontName);
     ExpectCp932(res::VersionDialog().caption);
-    ExpectCp932(res::LoadString(res::kAboutItemStringId));
+    for (int id : {res::kAboutItemStringId, res::kPreviewItemStringId, res::kUnusableFileNameStringId,
+                   res::kNoBrowserStringId}) {
+        EXPECT_NE(res::LoadString(id), "") << id;
+        ExpectCp932(res::LoadString(id));
+    }
     EXPECT_EQ(res::LoadString(999), "");
 }
 
