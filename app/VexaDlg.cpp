@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -342,7 +343,7 @@ int CVexaDlg::WriteFile() {
     UpdateData(true);
     UpdateData(false);
     if (!SaveSettings()) dialog::ShowMessage(g_pszStatusMsg[TS_INIT_WRITE_FAILED], dialog::kMbIconStop);
-    const TagResult result = WritePage(AskBeforeOverwriting);
+    const TagResult result = WritePage(AskBeforeOverwriting, std::numeric_limits<int>::max());
     if (!result.Ok()) return result.status;
     dialog::ShowMessage(SuccessReport(), dialog::kMbOk);
     return TS_ALL_GREEN;
@@ -350,17 +351,17 @@ int CVexaDlg::WriteFile() {
 
 // The page of the form at m_tag's output path, through the record's data
 // operations; what went wrong is told here, for the write and the preview alike.
-TagResult CVexaDlg::WritePage(const OverwriteQuestion& mayOverwrite) {
+TagResult CVexaDlg::WritePage(const OverwriteQuestion& mayOverwrite, int rowLimit) {
     UpdateAllAttrs();
     TagResult result = m_tag.OpenFiles(mayOverwrite);
-    if (result.Ok()) result = m_tag.WriteTable(m_bUseColgroup);
+    if (result.Ok()) result = m_tag.WriteTable(m_bUseColgroup, rowLimit);
     if (result.Ok()) result = m_tag.CloseFiles();
     if (!result.Ok() && !result.message.empty()) dialog::ShowMessage(result.message, dialog::kMbIconStop);
     return result;
 }
 
-// While the preview is written, the record's page and count are the preview's;
-// the form's come back after, as the boxes made them.
+// While the preview is written, the record's page is the preview's; the form's
+// comes back after, as the box made it.
 void CVexaDlg::Preview() {
     if (!UpdateData(true)) return;
     UpdateData(false);
@@ -372,10 +373,8 @@ void CVexaDlg::Preview() {
         return;
     }
     const std::string outputPath = std::exchange(m_tag.m_pszOutputPath, *cp932Page);
-    const int count = std::exchange(m_tag.m_nCount, std::min(m_tag.m_nCount, kPreviewRows));
-    const TagResult result = WritePage(ReplaceWithoutAsking);
+    const TagResult result = WritePage(ReplaceWithoutAsking, kPreviewRows);
     m_tag.m_pszOutputPath = outputPath;
-    m_tag.m_nCount = count;
     if (result.Ok() && !dialog::CurrentDesktop().OpenInBrowser(page)) {
         ShowString(res::kNoBrowserStringId, dialog::kMbIconStop);
     }

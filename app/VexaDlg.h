@@ -75,7 +75,7 @@ private:
     void SetColgroupUse(bool use);
     std::string OutputPath() const;
     std::string SuccessReport() const;
-    TagResult WritePage(const OverwriteQuestion& mayOverwrite);
+    TagResult WritePage(const OverwriteQuestion& mayOverwrite, int rowLimit);
     void Browse(const FileBox& box);
     std::string BrowseFolder(const std::string& file) const;
     void TakeFile(const FileBox& box, std::string_view hostPath);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -78,7 +79,9 @@ public:
     TagResult OpenFiles(const OverwriteQuestion& mayOverwrite);
     // Writes the page; on failure (the count report, or an unreadable input or
     // page) closes all three files, the page left as it was before the write.
-    TagResult WriteTable(bool useColgroup);
+    // A page of at most `rowLimit` rows, as a preview wants, is written and
+    // reported as the first rows of the whole page would be.
+    TagResult WriteTable(bool useColgroup, int rowLimit = std::numeric_limits<int>::max());
     // Closes the inputs and puts the finished page in place of the old one;
     // TS_OUTPUT_WRITE_FAILED when the page could not be completed. A second
     // call does nothing and succeeds.

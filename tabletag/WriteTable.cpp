@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <string_view>
 
@@ -97,7 +98,7 @@ public:
           m_question{kQuestionSide, *tag.m_fpQuestion, nullptr},
           m_answer{kAnswerSide, *tag.m_fpAnswer, nullptr} {}
 
-    int Write(bool useColgroup) {
+    int Write(bool useColgroup, int rowLimit) {
         ChooseEncoding();
         if (int status = FindFirstEntry(m_question)) return status;
         if (int status = FindFirstEntry(m_answer)) return status;
@@ -107,7 +108,8 @@ public:
         std::string prefix = Prefix(1);
         std::string next = Prefix(2);
         NumberPrefix own(prefix);
-        for (int i = 0; i < m_tag.m_nCount; ++i) {
+        const int rows = std::min(m_tag.m_nCount, rowLimit);
+        for (int i = 0; i < rows; ++i) {
             const NumberPrefix following(next);
             if (int status = WriteRow(static_cast<long long>(i) + 1, prefix, own, following)) return status;
             own = following;
@@ -222,9 +224,9 @@ private:
 
 }  // namespace
 
-TagResult CTableTag::WriteTable(bool useColgroup) {
+TagResult CTableTag::WriteTable(bool useColgroup, int rowLimit) {
     PageWriter writer(*this);
-    const int status = writer.Write(useColgroup);
+    const int status = writer.Write(useColgroup, rowLimit);
     if (status == TS_ALL_GREEN) return {};
     DiscardFiles();
     return {status, writer.Message()};

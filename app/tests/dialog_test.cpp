@@ -522,6 +522,7 @@ TEST_F(VexaDlgTest, PreviewFailuresShowAsTheWritesDo) {
         {"no question file", res::kQuestionFileEdit, ""},
         {"an answer file that is not there", res::kAnswerFileEdit, folder.PathOf("missing.txt")},
         {"too few entries for the count", res::kCountEdit, "3"},
+        {"too few entries for a count past the preview's rows", res::kCountEdit, "300"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

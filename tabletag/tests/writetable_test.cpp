@@ -218,6 +218,45 @@ TEST_F(WriteTableTest, CellsTakeTheirEntriesLinesWhole) {
     }
 }
 
+std::string QuestionReport(const std::string& title, int found, int specified) {
+    return title + "\n\n　ファイルから読み出した質問数：" + std::to_string(found) + "\n　ユーザが指定した質問数：" +
+           std::to_string(specified) + "\n\n";
+}
+
+// A page of the first rows only, as a preview writes it, says what the whole
+// page would say of those rows: the count it reports is the user's.
+TEST_F(WriteTableTest, FirstRowsOnlyAreWrittenAndReportedAsInTheWholePage) {
+    const std::string three = "1. a\n2. b\n3. c\n";
+    const std::string two = "1. a\n2. b\n";
+    const struct {
+        const char* what;
+        int count;
+        std::string questions;
+        int status;
+        std::string rows;
+    } cases[] = {
+        {"more entries than rows", 3, three, TS_ALL_GREEN, Row(1, "a\n", "a\n") + Row(2, "b\n", "b\n")},
+        {"the count below the limit", 1, three, TS_ALL_GREEN, Row(1, "a\n", "a\n")},
+        {"the entries end in the last row", 3, two, TS_TOO_FEW_QUESTIONS, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        Store("q.txt", c.questions);
+        Store("a.txt", three);
+        m_tag.m_nCount = c.count;
+        TagResult result = Open();
+        if (result.Ok()) result = m_tag.WriteTable(false, 2);
+        if (result.Ok()) result = m_tag.CloseFiles();
+        EXPECT_EQ(result.status, c.status);
+        if (result.Ok()) {
+            EXPECT_EQ(RowsOf(Load("page.htm")), Stored(c.rows));
+        } else {
+            EXPECT_EQ(result.message, platform::Cp932(QuestionReport("", 2, 3)) + g_pszStatusMsg[c.status]);
+        }
+    }
+}
+
 TEST_F(WriteTableTest, NumbersCarryIntoMoreDigits) {
     std::string questions, answers, rows;
     for (int n = 1; n <= 101; ++n) {
@@ -238,11 +277,6 @@ struct FailureCase {
     TagStatus status;
     std::string report;  // UTF-8, before the status message
 };
-
-std::string QuestionReport(const std::string& title, int found, int specified) {
-    return title + "\n\n　ファイルから読み出した質問数：" + std::to_string(found) + "\n　ユーザが指定した質問数：" +
-           std::to_string(specified) + "\n\n";
-}
 
 std::string AnswerReport(int found, int specified) {
     return "回答数エラー\n\n　ファイルから読み出した回答数：" + std::to_string(found) + "\n　ユーザが指定した質問数：" +
