@@ -32,6 +32,12 @@ void RaiseLetters(QString& text, Span span) {
     }
 }
 
+// A character CP932 cannot hold would reach the program as a '?'.
+bool Cp932Holds(const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    return platform::Cp932Exactly(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size()))).has_value();
+}
+
 }  // namespace
 
 void TypingRules::Accept(const QString& text) { Remember(text); }
@@ -43,6 +49,7 @@ void TypingRules::Remember(const QString& text) const {
 
 QValidator::State TypingRules::validate(QString& input, int& pos) const {
     Span inserted = InsertedSpan(m_accepted, input);
+    if (!Cp932Holds(input.mid(inserted.begin, inserted.end - inserted.begin))) return Invalid;
     if (m_upperCase) RaiseLetters(input, inserted);
     if (m_limit > 0) {
         const size_t allowed = std::max(static_cast<size_t>(m_limit), m_acceptedBytes);

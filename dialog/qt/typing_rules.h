@@ -1,6 +1,7 @@
 #pragma once
-// What an edit box takes from the keyboard: letters raised in upper-case boxes,
-// and no growth past its typing limit, counted in CP932 bytes as the program stores text.
+// What an edit box takes from the keyboard: only characters that CP932 holds,
+// letters raised in upper-case boxes, and no growth past its typing limit,
+// counted in CP932 bytes as the program stores text.
 
 #include <QValidator>
 

@@ -285,6 +285,17 @@ private slots:
         const QString longText = Q("/home/someone/a/rather/long/folder/name/for/the/questions.txt");
         QTest::keyClicks(&plain, longText);
         QCOMPARE(m_window->Text(kEdit), ToCp932Of(longText));
+
+        // A character that CP932 cannot hold is refused, never kept as a '?'.
+        m_window->SetText(kEdit, "");
+        QTest::keyClicks(&plain, "M");
+        plain.insert(Q("ü"));
+        QTest::keyClicks(&plain, "l");
+        QCOMPARE(plain.text(), Q("Ml"));
+        plain.insert(Q("ler¥"));
+        QCOMPARE(plain.text(), Q("Ml"));
+        plain.insert(Q("〜"));  // typed as Linux input methods do: CP932 holds it
+        QCOMPARE(m_window->Text(kEdit), "Ml\x81\x60");
     }
 
     void listsMayHaveNoSelection() {
