@@ -271,7 +271,8 @@ void CVexaDlg::OnWriteFile() { WriteFile(); }
 int CVexaDlg::WriteFile() {
     UpdateData(true);
     UpdateData(false);
-    if (!SaveSettings()) dialog::ShowMessage(g_pszStatusMsg[TS_INIT_WRITE_FAILED], dialog::kMbIconStop);
+    const TagResult saved = SaveSettings();
+    if (!saved.Ok()) dialog::ShowMessage(saved.message, dialog::kMbIconStop);
     UpdateAllAttrs();
     TagResult result = m_tag.OpenFiles(AskBeforeOverwriting);
     if (result.Ok()) result = m_tag.WriteTable(m_bUseColgroup);

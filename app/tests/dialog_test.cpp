@@ -276,6 +276,30 @@ TEST_F(VexaDlgTest, WriteFailuresShowOneMessageAndStop) {
     }
 }
 
+// A name picked in the file dialog may hold a line end, which no line of the
+// settings file can: the save fails as any failed save does (message 8, the
+// old file kept), and the page is written from that file all the same.
+TEST_F(VexaDlgTest, AFileNameWithALineEndIsReadButNotStored) {
+    PrepareWrite();
+    window->Click(res::kWriteFileButton);
+    const std::string saved = folder.Load("dat/init.vexa");
+    for (const char* name : {"q\n.txt", "q\r.txt"}) {
+        SCOPED_TRACE(name[1] == '\n' ? "LF" : "CR");
+        folder.Store(name, Numbered({"A", "B"}));
+        install.desktop->chosenFiles.push_back(folder.PathOf(name));
+        window->Click(res::kBrowseQuestionButton);
+        install.desktop->shown.clear();
+        install.desktop->answers.push_back(dialog::kIdYes);
+
+        EXPECT_EQ(dlg.WriteFile(), TS_ALL_GREEN);
+        EXPECT_EQ(ShownTexts(), (std::vector<std::string>{g_pszStatusMsg[TS_INIT_WRITE_FAILED],
+                                                          g_pszStatusMsg[TS_OVERWRITE_DECLINED], SuccessReport()}));
+        EXPECT_EQ(folder.Load("dat/init.vexa"), saved);
+        EXPECT_NE(folder.Load("page.htm").find("<TD>\r\nB\r\n</TD>"), std::string::npos);
+        folder.Store("page.htm", "old");
+    }
+}
+
 TEST_F(VexaDlgTest, SecondWriteAsksBeforeOverwritingThePage) {
     PrepareWrite();
     window->Click(res::kWriteFileButton);
