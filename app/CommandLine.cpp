@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -71,7 +72,8 @@ int WriteWithoutWindow(const std::vector<TypedText>& typed) {
     CVexaDlg dlg;
     dlg.Create();
     dialog::HeadlessWindow& window = *desktop.LastWindow();
-    for (const TypedText& t : typed) window.Type(t.box, platform::Cp932(t.text));
+    for (const TypedText& t : typed)
+        window.Type(t.box, platform::Cp932Exactly(t.text).value_or(platform::Cp932(t.text)));
     return dlg.WriteFile();
 }
 
