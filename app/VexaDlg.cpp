@@ -319,12 +319,13 @@ void CVexaDlg::OnDropFile(int id, std::string_view hostPath) {
 }
 
 // A name from the desktop, chosen in the file dialog or dropped, fills the box
-// as CP932 holds it; one it cannot hold exactly, or one with a line end, which
-// no box keeps, leaves the box as it was. The copy out raises no change, so
-// the box's handler is run by hand afterwards.
+// as CP932 holds it; one it cannot hold exactly leaves the box as it was. (One
+// with a line end is taken: the write reads the file, the settings file keeps
+// the name it had.) The copy out raises no change, so the box's handler is run
+// by hand afterwards.
 void CVexaDlg::TakeFile(const FileBox& box, std::string_view hostPath) {
     const std::optional<std::string> name = platform::Cp932Exactly(hostPath);
-    if (!name || name->find_first_of("\r\n") != std::string::npos) {
+    if (!name) {
         ShowString(res::kUnusableFileNameStringId, dialog::kMbIconExclamation);
         return;
     }
@@ -342,7 +343,8 @@ void CVexaDlg::OnWriteFile() { WriteFile(); }
 int CVexaDlg::WriteFile() {
     UpdateData(true);
     UpdateData(false);
-    if (!SaveSettings()) dialog::ShowMessage(g_pszStatusMsg[TS_INIT_WRITE_FAILED], dialog::kMbIconStop);
+    const TagResult saved = SaveSettings();
+    if (!saved.Ok()) dialog::ShowMessage(saved.message, dialog::kMbIconStop);
     const TagResult result = WritePage(AskBeforeOverwriting, std::numeric_limits<int>::max());
     if (!result.Ok()) return result.status;
     dialog::ShowMessage(SuccessReport(), dialog::kMbOk);

@@ -1,3 +1,7 @@
 #include "app/CommandLine.h"
+#include "platform/textfile.h"
 
-int main(int argc, char** argv) { return RunVexa(argc, argv); }
+int main(int argc, char** argv) {
+    platform::PrepareForSignals();
+    return RunVexa(argc, argv);
+}

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/cp932.h"
+#include "platform/textfile.h"
 
 namespace dialog {
 namespace {
@@ -182,6 +183,9 @@ int HeadlessDesktop::ShowMessage(std::string_view text, unsigned style) {
     std::fwrite(line.data(), 1, line.size(), out);
     std::fflush(out);
     if (!IsYesNoQuestion(style)) return kIdOk;
+    // A line read here would be taken from an input file that comes on the
+    // same stream; without a line, the answer is No.
+    if (platform::StandardInputIsTaken()) return kIdNo;
     std::string answer;
     if (!std::getline(std::cin, answer)) return kIdNo;
     return IsYes(answer) ? kIdYes : kIdNo;

@@ -4,8 +4,10 @@
 //
 // Beyond not crashing, whatever the reader makes of a file must survive a save
 // and a second load unchanged: the second save writes the first one's bytes.
-// A save succeeds and leaves nothing new in dat/.
+// A save succeeds and leaves nothing new in dat/, unless a value read holds a
+// CR (one not before a line feed): then it is refused and the file stays.
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -44,7 +46,7 @@ bool HasFortyTwoStoredLines(std::string_view file) {
 
 // Saves the form and gives back the bytes that it stored.
 std::string Saved(CVexaSettings& form) {
-    fuzz::Require(form.SaveSettings(), "a save succeeds");
+    fuzz::Require(form.SaveSettings().Ok(), "a save succeeds");
     return Folder().Load("dat/init.vexa");
 }
 
@@ -66,7 +68,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto first = NewForm();
     const int read = first->LoadSettings();
     fuzz::Require(read == 0 || read == 1, "a load gives 0 or 1");
-    const std::string once = Saved(*first);
+    if (const TagResult refused = first->SaveSettings(); !refused.Ok()) {
+        fuzz::Require(refused.error == EINVAL && settings.find('\r') != std::string_view::npos,
+                      "only a value with a line end is refused");
+        fuzz::Require(folder.Load("dat/init.vexa") == settings, "a refused save leaves the file");
+        return 0;
+    }
+    const std::string once = folder.Load("dat/init.vexa");
     fuzz::Require(HasFortyTwoStoredLines(once), "a save writes 42 lines in CR LF");
 
     const auto second = NewForm();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 namespace platform {
 namespace {
@@ -136,16 +137,41 @@ private:
     std::array<size_t, 256> m_pairsOf{};  // by lead byte: where its pairs are, less the first trail byte
 };
 
-// Each character that has two forms in its first form.
+// Each occurrence of `from` in the text replaced by `to`.
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+}
+
+// Each character that has two forms in its given form.
 std::string OneFormEach(std::string_view utf8) {
     std::string out(utf8);
-    for (const TwoForms& forms : kTwoForms) {
-        for (size_t at = out.find(forms.typed); at != std::string::npos; at = out.find(forms.typed, at)) {
-            out.replace(at, forms.typed.size(), forms.given);
-            at += forms.given.size();
-        }
-    }
+    for (const TwoForms& forms : kTwoForms) ReplaceAll(out, forms.typed, forms.given);
     return out;
+}
+
+// The form that the system last gave for each character of two forms, in the
+// order of kTwoForms; the program has one thread.
+using Forms = std::array<std::string_view, std::tuple_size_v<std::remove_cvref_t<decltype(kTwoForms)>>>;
+Forms& RememberedForms() {
+    static Forms forms = [] {
+        Forms given;
+        for (size_t i = 0; i < given.size(); ++i) given[i] = kTwoForms[i].given;
+        return given;
+    }();
+    return forms;
+}
+
+// Of the forms in which a character occurs in the text, the last.
+void Remember(std::string_view utf8) {
+    for (size_t i = 0; i < kTwoForms.size(); ++i) {
+        const size_t given = utf8.rfind(kTwoForms[i].given);
+        const size_t typed = utf8.rfind(kTwoForms[i].typed);
+        if (given == std::string_view::npos && typed == std::string_view::npos) continue;
+        const bool typedLast = typed != std::string_view::npos && (given == std::string_view::npos || typed > given);
+        RememberedForms()[i] = typedLast ? kTwoForms[i].typed : kTwoForms[i].given;
+    }
 }
 
 }  // namespace
@@ -168,7 +194,18 @@ std::optional<std::string> Cp932Exactly(std::string_view utf8) {
         return Utf8SequenceLength(p, left);
     });
     if (lost || Utf8(cp932) != OneFormEach(utf8)) return std::nullopt;
+    Remember(utf8);
     return cp932;
+}
+
+std::string InForm(std::string_view utf8, Form form) {
+    std::string out(utf8);
+    if (form == Form::Given) return out;
+    for (size_t i = 0; i < kTwoForms.size(); ++i) {
+        const std::string_view wanted = form == Form::Typed ? kTwoForms[i].typed : RememberedForms()[i];
+        if (wanted != kTwoForms[i].given) ReplaceAll(out, kTwoForms[i].given, wanted);
+    }
+    return out;
 }
 
 std::string Cp932(std::string_view utf8) { return Convert("CP932", "UTF-8", utf8, "?", Utf8SequenceLength); }

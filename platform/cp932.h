@@ -26,17 +26,29 @@ extern const std::array<TwoForms, 7> kTwoForms;
 // when one has none or the bytes are not UTF-8. Yen and overline count as
 // having none, since CP932 would turn them into a backslash and a tilde. The
 // characters CP932 holds once where Unicode has two forms (the wave dash and
-// the full-width tilde, say) pass as the one CP932 character.
+// the full-width tilde, say) pass as the one CP932 character; the form that
+// each came in is remembered, the last one given winning, so that a name
+// from the system can be found again under its own form.
 std::optional<std::string> Cp932Exactly(std::string_view utf8);
 
 // CP932 to UTF-8. A lead byte without a trail byte becomes U+FFFD, the byte
 // after it read afresh; a pair or a single byte that CP932 does not assign
-// becomes one U+FFFD.
+// becomes one U+FFFD. Each character of two forms takes the given one.
 std::string Utf8(std::string_view cp932);
 
 // The same conversion, appended to `utf8`, from a table of every character
 // made on first use: for many texts (the lines of a file), each of which
 // Utf8 would convert with a converter of its own.
 void AppendUtf8(std::string_view cp932, std::string& utf8);
+
+// Which form each character of two forms takes.
+enum class Form {
+    Remembered,  // the one Cp932Exactly last took for it, else the given one
+    Given,
+    Typed,
+};
+
+// A text as Utf8 gives it, each character of two forms in that form.
+std::string InForm(std::string_view utf8, Form form);
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
@@ -73,6 +74,21 @@ std::string WithSeparator(std::string path) {
     return path;
 }
 
+bool Exists(const std::string& hostPath) {
+    struct stat info {};
+    return ::lstat(hostPath.c_str(), &info) == 0;
+}
+
+// The name (UTF-8, as Utf8 gives it) in the first of its forms that exists in
+// the folder, else in the remembered form.
+std::string ExistingForm(const std::string& folder, std::string_view name) {
+    const std::string remembered = InForm(name, Form::Remembered);
+    for (const std::string& form : {remembered, std::string(name), InForm(name, Form::Typed)}) {
+        if (Exists(folder + form)) return form;
+    }
+    return remembered;
+}
+
 }  // namespace
 
 ProgramFolder ExecutableFolder() {
@@ -88,16 +104,34 @@ ProgramFolder VexaFolder() {
     return Described(WithSeparator(DataHome()) + kDataFolderName);
 }
 
+std::string HostPath(std::string_view cp932Path) {
+    const std::string given = Utf8(cp932Path);
+    if (InForm(given, Form::Typed) == given) return given;  // no character of two forms
+    std::string host;
+    for (size_t start = 0;;) {
+        const size_t end = std::min(given.find(kPathSeparator, start), given.size());
+        const std::string_view name = std::string_view(given).substr(start, end - start);
+        host += InForm(name, Form::Typed) == name ? std::string(name) : ExistingForm(host, name);
+        if (end == given.size()) return host;
+        host += kPathSeparator;
+        start = end + 1;
+    }
+}
+
 bool MakeFolder(std::string_view cp932Path) {
-    const std::string host = Utf8(cp932Path);
+    const std::string host = HostPath(cp932Path);
+    if (::mkdir(host.c_str(), 0777) == 0) return true;
+    const int error = errno;
     // Another run may have made it a moment ago.
-    return ::mkdir(host.c_str(), 0777) == 0 || (errno == EEXIST && IsFolder(host));
+    if (error == EEXIST && IsFolder(host)) return true;
+    errno = error;
+    return false;
 }
 
 bool MakeFolders(std::string_view cp932Path) {
     std::string_view path = cp932Path;
     while (path.size() > 1 && path.back() == kPathSeparator) path.remove_suffix(1);
-    if (path.empty() || IsFolder(Utf8(path))) return true;
+    if (path.empty() || IsFolder(HostPath(path))) return true;
     const size_t parent = path.rfind(kPathSeparator);
     if (parent != std::string_view::npos && parent > 0 && !MakeFolders(path.substr(0, parent))) return false;
     return MakeFolder(path);

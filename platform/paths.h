@@ -34,10 +34,18 @@ ProgramFolder ExecutableFolder();
 // (~/.local/share/vexa/ when unset), which the first write makes.
 ProgramFolder VexaFolder();
 
-// Creates the last folder of the path; true also when a folder is there already.
+// The host's name (UTF-8) for a CP932 path, as every open, probe, folder and
+// rename takes it. CP932 holds some characters once that Unicode has twice
+// (kTwoForms): a name in the path that holds one is taken in the first of its
+// forms that exists, the one the system last gave (Cp932Exactly), the given
+// one, the typed one; a name that exists in none, a new file, takes the first.
+std::string HostPath(std::string_view cp932Path);
+
+// Creates the last folder of the path; true also when a folder is there
+// already. False, with errno telling why, when it cannot be made.
 bool MakeFolder(std::string_view cp932Path);
 
-// Creates every missing folder of the path.
+// Creates every missing folder of the path; errno tells why when it cannot.
 bool MakeFolders(std::string_view cp932Path);
 
 }  // namespace platform

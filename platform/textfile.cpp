@@ -1,6 +1,7 @@
 #include "platform/textfile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,15 +10,18 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <random>
-#include <vector>
+#include <system_error>
 
-#include "platform/cp932.h"
+#include "platform/paths.h"
 
 namespace platform {
 namespace {
@@ -58,17 +62,74 @@ private:
     int m_fd = -1;
 };
 
-// O_NONBLOCK keeps an open of a FIFO from waiting for its other end; on the
-// regular files that are kept it has no effect.
-Descriptor OpenRegular(const std::string& hostPath, int flags, struct stat& info) {
-    Descriptor fd(::open(hostPath.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (fd.IsOpen() && (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode))) fd.Close();
+// The kinds of file that are opened: what is read, what is replaced.
+bool IsReadable(mode_t mode) { return S_ISREG(mode) || S_ISFIFO(mode); }
+bool IsRegular(mode_t mode) { return S_ISREG(mode); }
+
+// Opens the file when `accepted` takes its kind; otherwise `error` is the
+// errno, EISDIR for a folder and ENOTSUP for another kind of file.
+Descriptor OpenKind(const std::string& hostPath, int flags, bool (*accepted)(mode_t), struct stat& info, int& error) {
+    Descriptor fd(::open(hostPath.c_str(), flags | O_CLOEXEC | O_NOCTTY));
+    if (!fd.IsOpen()) {
+        error = errno;
+    } else if (::fstat(fd.Get(), &info) != 0) {
+        error = errno;
+        fd.Close();
+    } else if (!accepted(info.st_mode)) {
+        error = S_ISDIR(info.st_mode) ? EISDIR : ENOTSUP;
+        fd.Close();
+    }
     return fd;
 }
 
-std::string HostPath(std::string_view cp932Path) { return Utf8(cp932Path); }
+// How many open readers read the file that is the standard input.
+int g_standardInputReaders = 0;
+
+bool IsStandardInput(const struct stat& file) {
+    struct stat input {};
+    return ::fstat(STDIN_FILENO, &input) == 0 && input.st_dev == file.st_dev && input.st_ino == file.st_ino;
+}
+
+// The names of the writers' named new files, for the signal handler to remove.
+// A writer holds a slot while its file has a name; beyond the slots a file is
+// not removed on a signal.
+constexpr size_t kNamedFileSlots = 8;
+std::atomic<const char*> g_namedFiles[kNamedFileSlots];
+static_assert(std::atomic<const char*>::is_always_lock_free, "the signal handler may read the slots");
+
+// A slot of g_namedFiles, held from a name's creation until it is gone.
+class NamedFileSlot {
+public:
+    ~NamedFileSlot() { Clear(); }
+    void Hold(const char* name) {
+        Clear();
+        for (std::atomic<const char*>& slot : g_namedFiles) {
+            const char* empty = nullptr;
+            if (slot.compare_exchange_strong(empty, name)) {
+                m_slot = &slot;
+                return;
+            }
+        }
+    }
+    void Clear() {
+        if (m_slot != nullptr) m_slot->store(nullptr);
+        m_slot = nullptr;
+    }
+
+private:
+    std::atomic<const char*>* m_slot = nullptr;
+};
+
+// Async-signal-safe: the disposition is back to the default when this runs.
+void RemoveNamedFilesAndEnd(int number) {
+    for (const std::atomic<const char*>& slot : g_namedFiles) {
+        if (const char* name = slot.load()) ::unlink(name);
+    }
+    ::raise(number);
+}
 
 // Writes all of the bytes, as often as the system takes only a part of them.
+// False with errno set when a write fails.
 bool WriteAll(int fd, const char* data, size_t size) {
     while (size > 0) {
         const ssize_t written = ::write(fd, data, size);
@@ -93,6 +154,48 @@ std::string TemporaryName(const std::string& folder, const std::string& name, st
     return folder + "." + name.substr(0, kMaxName - kMarkers.size()) + "." + unique + ".tmp";
 }
 
+// O_EXCL and linkat guarantee that a name is new; the generator only makes
+// clashes rare.
+std::mt19937_64 NameGenerator() {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    return std::mt19937_64(static_cast<std::uint64_t>(now) ^ static_cast<std::uint64_t>(::getpid()));
+}
+
+// The folder part of a host path, with its separator; empty for a bare name.
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind(kPathSeparator);
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+// The file that a path names once its symbolic links are followed, a relative
+// link from the link's folder; the path itself when it is no link or names
+// nothing yet. False, with `error`, for a loop of links.
+bool FollowLinks(std::string& path, int& error) {
+    constexpr int kMostLinks = 40;  // as the system follows them
+    for (int hop = 0; hop < kMostLinks; ++hop) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+        std::error_code failure;
+        const std::string target = std::filesystem::read_symlink(path, failure);
+        if (failure) {
+            error = failure.value();
+            return false;
+        }
+        path = !target.empty() && target.front() == kPathSeparator ? target : FolderOf(path) + target;
+    }
+    error = ELOOP;
+    return false;
+}
+
+// An unnamed file is linked in through its entry in /proc, which must be there.
+bool UnnamedFilesCanBeLinked() { return ::access("/proc/self/fd", X_OK) == 0; }
+
+// The owner and group of the old file, as far as the program may: only root
+// gives a file away, and an owner may keep a group that is theirs.
+bool KeepOwner(int fd, const struct stat& old) {
+    return ::fchown(fd, old.st_uid, old.st_gid) == 0 || ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
+}
+
 // The line feeds among the 64 bytes at `p`, one bit each, lowest first; the
 // bytes from `valid` on are not counted. All 64 bytes must be readable.
 // One compare a block finds every line end in it, where a search of its own
@@ -114,13 +217,19 @@ uint64_t LineFeedBits(const char* p, size_t valid) {
 
 }  // namespace
 
+// realloc, not a vector: a large block's pages are moved, not copied, as it
+// grows, so a long line costs about its own size.
+struct FreeBytes {
+    void operator()(char* bytes) const { std::free(bytes); }
+};
+
 struct TextReader::Impl {
     // The byte before the unread ones, kept in front of them.
     static constexpr size_t kHistory = 1;
 
     Descriptor fd;
     // The history byte, the bytes read, and slack that a scan may look at.
-    std::vector<char> buffer = std::vector<char>(kHistory + kBufferSize + kScanSlack);
+    std::unique_ptr<char, FreeBytes> buffer{static_cast<char*>(std::calloc(kHistory + kBufferSize + kScanSlack, 1))};
     size_t capacity = kBufferSize;
     size_t begin = kHistory;  // where the next line starts
     size_t end = kHistory;
@@ -129,14 +238,33 @@ struct TextReader::Impl {
     bool blockValid = false;
     bool ended = false;
     bool failed = false;
+    int error = 0;
+    // The bytes that a regular file held at its open and those read of it;
+    // they tell how far a line can still grow.
+    size_t fileSize = 0;
+    size_t bytesRead = 0;
+    bool standardInput = false;
 
-    Impl() { Reset(); }
+    Impl() {
+        if (!buffer) throw std::bad_alloc();
+        Reset();
+    }
 
     // Empty, at the start of a line.
     void Reset() {
-        buffer[0] = '\n';
+        buffer.get()[0] = '\n';
         begin = end = kHistory;
         blockValid = ended = failed = false;
+        error = 0;
+        fileSize = bytesRead = 0;
+        if (standardInput) --g_standardInputReaders;
+        standardInput = false;
+    }
+
+    bool Fail(int why) {
+        failed = true;
+        error = why;
+        return false;
     }
 
     // The first line feed at or after `from`, or end when there is none.
@@ -149,57 +277,79 @@ struct TextReader::Impl {
             }
             if (from >= end) return end;
             blockStart = from;
-            lineFeeds = LineFeedBits(buffer.data() + from, end - from);
+            lineFeeds = LineFeedBits(buffer.get() + from, end - from);
             blockValid = true;
         }
     }
 
-    // Moves the unread bytes, and the one before them, to the front, doubles
-    // the buffer when a line fills it, and reads more behind them. False at the
-    // end of the file or on an error.
+    // Room for a line that fills the buffer: half as much again, or what the
+    // rest of a regular file holds where that is less, and a byte to find its
+    // end by. False when there is no memory for it.
+    bool Grow() {
+        const size_t rest = fileSize > bytesRead ? fileSize - bytesRead : 0;
+        const size_t more = rest > 0 && rest < capacity / 2 ? rest + 1 : capacity / 2;
+        char* grown = static_cast<char*>(std::realloc(buffer.get(), kHistory + capacity + more + kScanSlack));
+        if (grown == nullptr) return Fail(ENOMEM);
+        static_cast<void>(buffer.release());
+        buffer.reset(grown);
+        std::memset(grown + kHistory + capacity, 0, more + kScanSlack);
+        capacity += more;
+        return true;
+    }
+
+    // Moves the unread bytes, and the one before them, to the front, grows
+    // the buffer when a line fills it, and reads more behind them. False at
+    // the end of the file or on an error.
     bool Refill() {
-        buffer[0] = buffer[begin - 1];
-        std::memmove(buffer.data() + kHistory, buffer.data() + begin, end - begin);
+        char* data = buffer.get();
+        data[0] = data[begin - 1];
+        std::memmove(data + kHistory, data + begin, end - begin);
         end = kHistory + end - begin;
         begin = kHistory;
         blockValid = false;
-        if (end - kHistory == capacity) {
-            capacity *= 2;
-            buffer.resize(kHistory + capacity + kScanSlack);
-        }
+        if (end - kHistory == capacity && !Grow()) return false;
         for (;;) {
-            const ssize_t got = ::read(fd.Get(), buffer.data() + end, kHistory + capacity - end);
+            const ssize_t got = ::read(fd.Get(), buffer.get() + end, kHistory + capacity - end);
             if (got > 0) {
                 end += static_cast<size_t>(got);
+                bytesRead += static_cast<size_t>(got);
                 return true;
             }
             if (got == 0) {
                 ended = true;
                 return false;
             }
-            if (errno != EINTR) {
-                failed = true;
-                return false;
-            }
+            if (errno != EINTR) return Fail(errno);
         }
     }
 
     std::string_view Take(size_t length, size_t next) {
-        const std::string_view line(buffer.data() + begin, length);
+        const std::string_view line(buffer.get() + begin, length);
         begin = next;
         return line;
     }
 };
 
 TextReader::TextReader() : m_impl(std::make_unique<Impl>()) {}
-TextReader::~TextReader() = default;
+TextReader::~TextReader() { Close(); }
 
 bool TextReader::Open(std::string_view cp932Path) {
     Close();
+    Impl& in = *m_impl;
+    const std::string host = HostPath(cp932Path);
+    // Only a FIFO's open waits, for its writer: any other file opens at once,
+    // even one that became a FIFO in between, which then reads as it stands.
     struct stat info {};
-    m_impl->fd = OpenRegular(HostPath(cp932Path), O_RDONLY, info);
-    if (!m_impl->fd.IsOpen()) return false;
-    ::posix_fadvise(m_impl->fd.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    const bool fifo = ::stat(host.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
+    in.fd = OpenKind(host, O_RDONLY | (fifo ? 0 : O_NONBLOCK), IsReadable, info, in.error);
+    if (!in.fd.IsOpen()) return false;
+    if (!fifo) ::fcntl(in.fd.Get(), F_SETFL, ::fcntl(in.fd.Get(), F_GETFL) & ~O_NONBLOCK);
+    if (S_ISREG(info.st_mode)) {
+        in.fileSize = static_cast<size_t>(info.st_size);
+        ::posix_fadvise(in.fd.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    }
+    in.standardInput = IsStandardInput(info);
+    if (in.standardInput) ++g_standardInputReaders;
     return true;
 }
 
@@ -228,7 +378,7 @@ bool TextReader::ReadLine(std::string_view& line) {
             // A CR before the LF goes: the LF moves into its place. The line is
             // whole in the buffer here, so a CR read before its LF is found too.
             // Computed without a branch, as CR LF and LF lines may alternate.
-            char* const data = in.buffer.data();
+            char* const data = in.buffer.get();
             const size_t cr = data[at > in.begin ? at - 1 : at] == '\r' ? 1 : 0;
             data[at - cr] = '\n';
             line = in.Take(at + 1 - cr - in.begin, at + 1);
@@ -246,9 +396,11 @@ bool TextReader::ReadLine(std::string_view& line) {
 
 bool TextReader::Failed() const { return m_impl->failed; }
 
+int TextReader::Error() const { return m_impl->error; }
+
 std::string_view TextReader::Unread() const {
     const Impl& in = *m_impl;
-    return {in.buffer.data() + in.begin, in.end - in.begin};
+    return {in.buffer.get() + in.begin, in.end - in.begin};
 }
 
 void TextReader::Take(size_t size) { m_impl->begin += size; }
@@ -256,7 +408,7 @@ void TextReader::Take(size_t size) { m_impl->begin += size; }
 void TextReader::TakeMark(size_t size) {
     Impl& in = *m_impl;
     in.begin += size;
-    in.buffer[in.begin - 1] = '\n';
+    in.buffer.get()[in.begin - 1] = '\n';
 }
 
 bool TextReader::ReadMore() {
@@ -277,68 +429,119 @@ StoredText::StoredText(std::string_view text) {
 // against a failure of this program, not against a crash of the system.
 struct ReplacingTextWriter::Impl {
     Descriptor fd;
-    std::string targetPath;
-    std::string newPath;
+    std::string targetPath;  // the file replaced, its links followed
+    std::string newPath;     // the new file's name; empty while it has none
+    NamedFileSlot slot;      // holds newPath for the signal handler
     std::unique_ptr<char[]> buffer = std::make_unique<char[]>(kBufferSize + kScanSlack);
     bool failed = false;
+    int error = 0;
+
+    // Always false: the first failure is the one kept.
+    bool Fail(int why) {
+        if (!failed) error = why;
+        failed = true;
+        return false;
+    }
 
     // False, the text to be dropped, once a write has failed; a write without
     // a new file open counts as failed.
     bool Accepting() {
-        if (!fd.IsOpen()) failed = true;
+        if (!fd.IsOpen()) Fail(EBADF);
         return !failed;
     }
 
     // Writes out the buffer up to `next`.
     void Flush(const char* next) {
-        if (!failed && !WriteAll(fd.Get(), buffer.get(), static_cast<size_t>(next - buffer.get()))) failed = true;
+        if (!failed && !WriteAll(fd.Get(), buffer.get(), static_cast<size_t>(next - buffer.get()))) Fail(errno);
     }
 
     bool Open(std::string_view cp932TargetPath) {
         failed = false;
+        error = 0;
         targetPath = HostPath(cp932TargetPath);
-        if (targetPath.empty() || targetPath.back() == '/') return false;
+        if (targetPath.empty() || targetPath.back() == kPathSeparator)
+            return Fail(targetPath.empty() ? ENOENT : EISDIR);
+        if (!FollowLinks(targetPath, error)) return Fail(error);
 
-        // An existing target must be a regular file that we may write; its mode
-        // passes to the replacement, which the umask would otherwise narrow.
         struct stat info {};
-        if (::lstat(targetPath.c_str(), &info) == 0) {
-            const Descriptor probe = OpenRegular(targetPath, O_WRONLY, info);
-            if (!probe.IsOpen()) return false;
-            if (!CreateNewFile(0600)) return false;
-            if (::fchmod(fd.Get(), info.st_mode & 07777) != 0) {
-                RemoveNewFile();
-                return false;
-            }
-            return true;
+        if (::lstat(targetPath.c_str(), &info) != 0) return errno == ENOENT ? CreateNewFile(0666) : Fail(errno);
+        // The old file must open for reading and writing, as a file that is
+        // replaced is opened; its mode passes to the replacement, which the
+        // umask would otherwise narrow.
+        int refused = 0;
+        if (!OpenKind(targetPath, O_RDWR | O_NONBLOCK, IsRegular, info, refused).IsOpen()) return Fail(refused);
+        if (!CreateNewFile(0600)) return false;
+        KeepOwner(fd.Get(), info);
+        if (::fchmod(fd.Get(), info.st_mode & 07777) != 0) {
+            Fail(errno);
+            RemoveNewFile();
+            return false;
         }
-        return errno == ENOENT && CreateNewFile(0666);
+        return true;
     }
 
     void RemoveNewFile() {
         fd.Close();
         if (!newPath.empty()) ::unlink(newPath.c_str());
+        slot.Clear();
         newPath.clear();
     }
 
+    // An unnamed file where the file system has them, else a named one.
     bool CreateNewFile(mode_t mode) {
-        const size_t slash = targetPath.rfind('/');
-        const std::string folder = slash == std::string::npos ? "" : targetPath.substr(0, slash + 1);
+        const std::string folder = FolderOf(targetPath);
+        if (UnnamedFilesCanBeLinked()) {
+            fd = Descriptor(::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+            if (fd.IsOpen()) return true;
+        }
+        return NewName([&](const std::string& path) {
+            fd = Descriptor(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode));
+            return fd.IsOpen();
+        });
+    }
+
+    // Gives an unnamed new file a name beside the target, to be renamed over it.
+    bool LinkIn() {
+        const std::string entry = "/proc/self/fd/" + std::to_string(fd.Get());
+        return !newPath.empty() || NewName([&](const std::string& path) {
+            return ::linkat(AT_FDCWD, entry.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+        });
+    }
+
+    // Offers fresh hidden names beside the target until `make` takes one,
+    // false with errno set where it fails; a name that is taken already makes
+    // it try the next. The name is then held for the signal handler.
+    template <typename Make>
+    bool NewName(Make make) {
+        const std::string folder = FolderOf(targetPath);
         const std::string name = targetPath.substr(folder.size());
-        // O_EXCL guarantees the uniqueness; the generator only makes clashes rare.
-        const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-        std::mt19937_64 random(static_cast<std::uint64_t>(now) ^ static_cast<std::uint64_t>(::getpid()));
+        std::mt19937_64 random = NameGenerator();
         constexpr int kAttempts = 100;
         for (int attempt = 0; attempt < kAttempts; ++attempt) {
             std::string path = TemporaryName(folder, name, random);
-            fd = Descriptor(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode));
-            if (fd.IsOpen()) {
+            if (make(path)) {
                 newPath = std::move(path);
+                slot.Hold(newPath.c_str());
                 return true;
             }
-            if (errno != EEXIST) return false;
+            if (errno != EEXIST) return Fail(errno);
         }
-        return false;
+        return Fail(EEXIST);
+    }
+
+    bool Commit(const char* next) {
+        if (!fd.IsOpen()) return false;
+        Flush(next);
+        if (!failed) LinkIn();
+        if (!fd.Close()) Fail(errno);
+        if (!failed && ::rename(newPath.c_str(), targetPath.c_str()) != 0) Fail(errno);
+        if (failed) {
+            RemoveNewFile();
+            return false;
+        }
+        slot.Clear();
+        newPath.clear();
+        return true;
     }
 };
 
@@ -388,19 +591,12 @@ void ReplacingTextWriter::MakeRoom() {
 
 bool ReplacingTextWriter::Failed() const { return m_impl->failed; }
 
+int ReplacingTextWriter::Error() const { return m_impl->error; }
+
 bool ReplacingTextWriter::Commit() {
-    Impl& out = *m_impl;
-    if (!out.fd.IsOpen()) return false;
-    out.Flush(m_next);
-    m_next = m_end = out.buffer.get();
-    if (!out.fd.Close()) out.failed = true;
-    if (!out.failed && ::rename(out.newPath.c_str(), out.targetPath.c_str()) != 0) out.failed = true;
-    if (out.failed) {
-        out.RemoveNewFile();
-        return false;
-    }
-    out.newPath.clear();
-    return true;
+    const bool committed = m_impl->Commit(m_next);
+    m_next = m_end = m_impl->buffer.get();
+    return committed;
 }
 
 void ReplacingTextWriter::Discard() {
@@ -410,7 +606,27 @@ void ReplacingTextWriter::Discard() {
 
 bool OpensForUpdate(std::string_view cp932Path) {
     struct stat info {};
-    return OpenRegular(HostPath(cp932Path), O_RDWR, info).IsOpen();
+    int error = 0;
+    return OpenKind(HostPath(cp932Path), O_RDWR | O_NONBLOCK, IsRegular, info, error).IsOpen();
+}
+
+bool StandardInputIsTaken() { return g_standardInputReaders > 0; }
+
+void PrepareForSignals() {
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct sigaction action {};
+    action.sa_handler = RemoveNamedFilesAndEnd;
+    // Back to the default on entry and not held back, so that the raise in
+    // the handler ends the program at once.
+    action.sa_flags = SA_RESETHAND | SA_NODEFER;
+    sigemptyset(&action.sa_mask);
+    for (const int ending : {SIGTERM, SIGINT, SIGHUP}) {
+        // A signal ignored from the start (nohup, a background job) stays so.
+        struct sigaction before {};
+        if (::sigaction(ending, nullptr, &before) == 0 && before.sa_handler != SIG_IGN) {
+            ::sigaction(ending, &action, nullptr);
+        }
+    }
 }
 
 }  // namespace platform

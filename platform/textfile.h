@@ -27,7 +27,9 @@ public:
     TextReader(const TextReader&) = delete;
     TextReader& operator=(const TextReader&) = delete;
 
-    // False when the file is missing, is not a regular file, or cannot be read.
+    // False when the file is missing, is neither a regular file nor a pipe (a
+    // folder, say), or cannot be read. A pipe is read as the stream it is: its
+    // open waits for a writer, as any reader of a FIFO does.
     bool Open(std::string_view cp932Path);
     bool IsOpen() const;
     void Close();
@@ -39,7 +41,10 @@ public:
     // The same without a copy: `line` views the reader's buffer and stays valid
     // until the next read or Close.
     bool ReadLine(std::string_view& line);
+    // A read error, or no memory for a line (then Error() is ENOMEM).
     bool Failed() const;
+    // The system's error (errno) of the failed open or read; 0 when none.
+    int Error() const;
 
     // For a caller that scans the bytes itself, a buffer at a time: the bytes
     // read and not yet taken, exactly as stored (no CR dropped). The byte before
@@ -73,9 +78,12 @@ private:
 };
 
 // Writes a text file that replaces its target only when it is complete: the text
-// goes to a new file in the target's folder, renamed over the target by Commit.
-// Until then the target keeps its old bytes (or stays absent); a writer ended
-// without Commit removes its new file.
+// goes to a new file in the target's folder, put in place of the target by
+// Commit. Until then the target keeps its old bytes (or stays absent); a writer
+// ended without Commit removes its new file. The new file has no name until the
+// commit where the file system allows it, so that not even SIGKILL leaves it
+// behind; elsewhere it is a hidden ".NAME.XXXXXX.tmp", which PrepareForSignals
+// has removed on the signals that end a program.
 class ReplacingTextWriter {
 public:
     ReplacingTextWriter();
@@ -83,8 +91,11 @@ public:
     ReplacingTextWriter(const ReplacingTextWriter&) = delete;
     ReplacingTextWriter& operator=(const ReplacingTextWriter&) = delete;
 
-    // False when the target exists but cannot be written (a directory in its
-    // place, no right to change it) or its folder does not take a new file.
+    // False when the target exists but does not open for reading and writing
+    // (a folder in its place, no right to read or change it) or its folder does
+    // not take a new file. A target that is a symbolic link stays one: the file
+    // it points to is replaced, in that file's folder. The replacement keeps the
+    // old file's mode and, as far as the program may, its owner and group.
     bool Open(std::string_view cp932TargetPath);
     bool IsOpen() const;
 
@@ -102,6 +113,9 @@ public:
     }
     void Write(const StoredText& text) { Put(text.Bytes()); }
     bool Failed() const;
+    // The system's error (errno) of the first failure: of the open, a write,
+    // the close or the commit; 0 when none.
+    int Error() const;
 
     // For a caller that fills the buffer itself: free room for at least `size`
     // bytes (a few kilobytes at most), written out first if need be, and
@@ -146,5 +160,15 @@ private:
 // True when the file exists and opens for reading and update (the probe asked
 // before a page is overwritten). Opens nothing that stays open.
 bool OpensForUpdate(std::string_view cp932Path);
+
+// True while a TextReader reads the file that is the standard input, which then
+// has no line to spare for a question.
+bool StandardInputIsTaken();
+
+// Once, at the start: SIGXFSZ is ignored, so that a write beyond the file size
+// limit fails as a write; SIGTERM, SIGINT and SIGHUP, unless they are ignored,
+// remove the named new files of the writers and then end the program as the
+// signal does.
+void PrepareForSignals();
 
 }  // namespace platform

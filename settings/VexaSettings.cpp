@@ -1,6 +1,9 @@
 #include "settings/VexaSettings.h"
 
 #include <array>
+#include <cerrno>
+#include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -99,12 +102,18 @@ std::string_view ValueAt(std::string_view line, size_t column) {
     return line.size() > column ? line.substr(column) : std::string_view{};
 }
 
+// Whether an open that failed found no file there: then there is nothing to
+// read through. A file that is there but does not open counts as unread.
+bool NoFile(const platform::TextReader& file) { return file.Error() == ENOENT || file.Error() == ENOTDIR; }
+
 // Each line is one name, an empty line an empty name; the list is optional.
-void AppendFontList(dialog::ChoiceList& list, const std::string& path) {
+// The errno of a failure to read it through, 0 when none.
+int AppendFontList(dialog::ChoiceList& list, const std::string& path) {
     platform::TextReader file;
-    if (!file.Open(path)) return;
-    std::string line;
+    if (!file.Open(path)) return NoFile(file) ? 0 : file.Error();
+    std::string_view line;
     while (file.ReadLine(line)) list.Append(LineText(line));
+    return file.Error();
 }
 
 // Each kind of value as it is read into the form and as it is stored.
@@ -139,8 +148,8 @@ void ApplyLine(CVexaForm& form, const SettingsLine& entry, std::string_view line
         entry.value);
 }
 
-std::string StoredLine(const CVexaForm& form, const SettingsLine& entry) {
-    const std::string value = std::visit(
+std::string StoredValue(const CVexaForm& form, const SettingsLine& entry) {
+    return std::visit(
         [&](auto field) {
             if constexpr (std::is_pointer_v<decltype(field)>) {
                 return Stored(form, *field);
@@ -149,33 +158,78 @@ std::string StoredLine(const CVexaForm& form, const SettingsLine& entry) {
             }
         },
         entry.value);
-    return std::string(entry.lead) + value + "\n";
+}
+
+// The whole file; nothing when a value holds a line end, which would move
+// every later value to another line.
+std::optional<std::string> SettingsText(const CVexaForm& form) {
+    std::string text;
+    for (const SettingsLine& entry : kSettingsLines) {
+        const std::string value = StoredValue(form, entry);
+        if (value.find_first_of("\r\n") != std::string::npos) return std::nullopt;
+        text.append(entry.lead).append(value).append("\n");
+    }
+    return text;
+}
+
+// The settings file into the form, line by line; `read` is 1 when all lines
+// were read. The errno of a failure to read it through, 0 when none.
+int ReadSettings(CVexaForm& form, const std::string& path, int& read) {
+    platform::TextReader file;
+    if (!file.Open(path)) return NoFile(file) ? 0 : file.Error();
+    std::string_view line;
+    for (const SettingsLine& entry : kSettingsLines) {
+        if (!file.ReadLine(line)) return file.Error();
+        ApplyLine(form, entry, line);
+    }
+    read = 1;
+    return 0;
+}
+
+// The reading's errno, or ENOMEM where memory ran out, as it does only for a
+// line of enormous length: such a file counts as not read through too.
+template <typename Reading>
+int UnreadError(Reading reading) {
+    try {
+        return reading();
+    } catch (const std::bad_alloc&) {
+        return ENOMEM;
+    }
+}
+
+TagResult SaveFailure(const std::string& path, int error) {
+    TagResult result(TS_INIT_WRITE_FAILED, g_pszStatusMsg[TS_INIT_WRITE_FAILED]);
+    result.path = path;
+    result.error = error;
+    return result;
 }
 
 }  // namespace
 
 int CVexaSettings::LoadSettings() {
-    AppendFontList(m_cbFontFamily, m_tag.m_pszExeDir + kFontListFile);
+    const int fontListError =
+        UnreadError([this] { return AppendFontList(m_cbFontFamily, m_tag.m_pszExeDir + kFontListFile); });
     m_cbFontFamily.SetDropDownWidth(kFontDropDownWidth);
-
-    platform::TextReader file;
-    if (!file.Open(m_tag.m_pszExeDir + kSettingsFile)) return 0;
-    std::string line;
-    for (const SettingsLine& entry : kSettingsLines) {
-        if (!file.ReadLine(line)) return 0;
-        ApplyLine(*this, entry, line);
-    }
-    return 1;
+    int read = 0;
+    const int settingsError =
+        UnreadError([this, &read] { return ReadSettings(*this, m_tag.m_pszExeDir + kSettingsFile, read); });
+    m_nUnreadError = settingsError != 0 ? settingsError : fontListError;
+    return read;
 }
 
-bool CVexaSettings::SaveSettings() {
+TagResult CVexaSettings::SaveSettings() {
     const std::string path = m_tag.m_pszExeDir + kSettingsFile;
+    if (m_nUnreadError != 0) return SaveFailure(path, m_nUnreadError);
+    const std::optional<std::string> text = SettingsText(*this);
+    if (!text) return SaveFailure(path, EINVAL);
     platform::ReplacingTextWriter file;
     // The folders are made only when the file cannot be opened without them, as
     // on the first save; an installed copy's own folder may be missing too.
-    if (!file.Open(path) && !(platform::MakeFolders(m_tag.m_pszExeDir + kFolder) && file.Open(path))) return false;
-    for (const SettingsLine& entry : kSettingsLines) {
-        file.Write(StoredLine(*this, entry));
+    if (!file.Open(path)) {
+        if (!platform::MakeFolders(m_tag.m_pszExeDir + kFolder)) return SaveFailure(path, errno);
+        if (!file.Open(path)) return SaveFailure(path, file.Error());
     }
-    return file.Commit();
+    file.Write(*text);
+    if (!file.Commit()) return SaveFailure(path, file.Error());
+    return {};
 }

@@ -1,6 +1,7 @@
 #include "tabletag/TableTag.h"
 
 #include <string_view>
+#include <utility>
 
 #include "platform/cp932.h"
 #include "platform/paths.h"
@@ -50,13 +51,26 @@ constexpr std::array<std::string, 3> CTableTag::*kColumnStrings[] = {
     &CTableTag::m_pszColVAlign,
 };
 
-TagResult Failure(TagStatus status) { return {status, g_pszStatusMsg[status]}; }
-
-// Opens a fresh reader on the path; null when it does not open.
+// A fresh reader on the path, which tells why when it does not open.
 std::unique_ptr<platform::TextReader> OpenInput(const std::string& path) {
     auto reader = std::make_unique<platform::TextReader>();
-    if (!reader->Open(path)) reader.reset();
+    reader->Open(path);
     return reader;
+}
+
+template <typename File>
+int ErrorOf(const std::unique_ptr<File>& file) {
+    return file ? file->Error() : 0;
+}
+
+// A failure that names no file.
+TagResult Told(TagStatus status) { return {status, g_pszStatusMsg[status]}; }
+
+// A failure of one of the files, told once the record has dropped them all.
+TagResult Dropped(CTableTag& tag, TagStatus status) {
+    TagResult result = tag.Failure(status, g_pszStatusMsg[status]);
+    tag.DiscardFiles();
+    return result;
 }
 
 }  // namespace
@@ -85,17 +99,14 @@ int CTableTag::CountHexDigits(const std::string& text) {
 }
 
 TagResult CTableTag::OpenFiles(const OverwriteQuestion& mayOverwrite) {
-    if (m_pszQuestionPath.empty()) return Failure(TS_NO_QUESTION_FILE);
-    if (m_pszAnswerPath.empty()) return Failure(TS_NO_ANSWER_FILE);
-    if (m_pszOutputPath.empty() || m_pszOutputPath == m_pszExeDir + ".htm") return Failure(TS_NO_OUTPUT_NAME);
+    if (m_pszQuestionPath.empty()) return Told(TS_NO_QUESTION_FILE);
+    if (m_pszAnswerPath.empty()) return Told(TS_NO_ANSWER_FILE);
+    if (m_pszOutputPath.empty() || m_pszOutputPath == m_pszExeDir + ".htm") return Told(TS_NO_OUTPUT_NAME);
 
     m_fpQuestion = OpenInput(m_pszQuestionPath);
-    if (!m_fpQuestion) return Failure(TS_QUESTION_OPEN_FAILED);
+    if (!m_fpQuestion->IsOpen()) return Dropped(*this, TS_QUESTION_OPEN_FAILED);
     m_fpAnswer = OpenInput(m_pszAnswerPath);
-    if (!m_fpAnswer) {
-        DiscardFiles();
-        return Failure(TS_ANSWER_OPEN_FAILED);
-    }
+    if (!m_fpAnswer->IsOpen()) return Dropped(*this, TS_ANSWER_OPEN_FAILED);
 
     if (platform::OpensForUpdate(m_pszOutputPath) && !mayOverwrite(g_pszStatusMsg[TS_OVERWRITE_DECLINED])) {
         DiscardFiles();
@@ -103,10 +114,7 @@ TagResult CTableTag::OpenFiles(const OverwriteQuestion& mayOverwrite) {
     }
 
     m_fpOutput = std::make_unique<platform::ReplacingTextWriter>();
-    if (!m_fpOutput->Open(m_pszOutputPath)) {
-        DiscardFiles();
-        return Failure(TS_OUTPUT_OPEN_FAILED);
-    }
+    if (!m_fpOutput->Open(m_pszOutputPath)) return Dropped(*this, TS_OUTPUT_OPEN_FAILED);
     return {};
 }
 
@@ -114,13 +122,35 @@ TagResult CTableTag::CloseFiles() {
     m_fpQuestion.reset();
     m_fpAnswer.reset();
     if (!m_fpOutput) return {};
-    const bool committed = m_fpOutput->Commit();
+    if (!m_fpOutput->Commit()) return Dropped(*this, TS_OUTPUT_WRITE_FAILED);
     m_fpOutput.reset();
-    return committed ? TagResult{} : Failure(TS_OUTPUT_WRITE_FAILED);
+    return {};
 }
 
 void CTableTag::DiscardFiles() {
     m_fpQuestion.reset();
     m_fpAnswer.reset();
     m_fpOutput.reset();  // the writer removes its unfinished file
+}
+
+TagResult CTableTag::Failure(int status, std::string message) const {
+    TagResult result{status, std::move(message)};
+    switch (status) {
+        case TS_QUESTION_OPEN_FAILED:
+            result.path = m_pszQuestionPath;
+            result.error = ErrorOf(m_fpQuestion);
+            break;
+        case TS_ANSWER_OPEN_FAILED:
+            result.path = m_pszAnswerPath;
+            result.error = ErrorOf(m_fpAnswer);
+            break;
+        case TS_OUTPUT_OPEN_FAILED:
+        case TS_OUTPUT_WRITE_FAILED:
+            result.path = m_pszOutputPath;
+            result.error = ErrorOf(m_fpOutput);
+            break;
+        default:
+            break;
+    }
+    return result;
 }

@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/textfile.h"
 
@@ -31,9 +32,16 @@ extern const std::array<std::string, TS_COUNT> g_pszStatusMsg;
 
 // What an operation on the record came to: its status and, when the user is to
 // be told, the text to tell (CP932). A declined overwrite has nothing to tell.
+// A failure to open, read or write a file names that file, as the program used
+// it, and the system's error.
 struct TagResult {
+    TagResult() = default;
+    TagResult(int code, std::string text) : status(code), message(std::move(text)) {}
+
     int status = TS_ALL_GREEN;
     std::string message;
+    std::string path;  // CP932; empty when no file is to blame
+    int error = 0;     // errno; 0 when there is none
 
     bool Ok() const { return status == TS_ALL_GREEN; }
 };
@@ -88,4 +96,10 @@ public:
     TagResult CloseFiles();
     // Closes the inputs and drops the unfinished page, the old one left in place.
     void DiscardFiles();
+
+    // A failure of the status, told by the message, naming the file it is
+    // about while that file is still open: for 4 and 5 the input's path as
+    // given, for 6 and 11 the page's path (never its new file's), with the
+    // error of that file; others name no file.
+    TagResult Failure(int status, std::string message) const;
 };

@@ -228,6 +228,7 @@ TagResult CTableTag::WriteTable(bool useColgroup, int rowLimit) {
     PageWriter writer(*this);
     const int status = writer.Write(useColgroup, rowLimit);
     if (status == TS_ALL_GREEN) return {};
+    TagResult result = Failure(status, writer.Message());  // while the files can still tell their errors
     DiscardFiles();
-    return {status, writer.Message()};
+    return result;
 }

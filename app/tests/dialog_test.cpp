@@ -329,16 +329,15 @@ TEST_F(VexaDlgTest, NamesFromTheDesktopFillTheirBoxOrAreRefused) {
             EXPECT_EQ(dlg.m_tag.*b.path, Cp932("/home/利用者/アンケート.txt"));
             EXPECT_TRUE(Shown().empty());
 
-            for (const char* name : {"/home/Ä/q.txt", "/home/price¥.txt", "/tmp/two\nlines.txt", "/tmp/\xff.txt"}) {
+            for (const char* name : {"/home/Ä/q.txt", "/home/price¥.txt", "/tmp/\xff.txt"}) {
                 SCOPED_TRACE(name);
                 window->Type(b.box, "old.txt");
                 install.desktop->shown.clear();
                 give(way, b.box, b.button, name);
                 EXPECT_EQ(Text(b.box), "old.txt");
                 EXPECT_EQ(dlg.m_tag.*b.path, "old.txt");
-                ASSERT_EQ(Shown().size(), 1u);
-                EXPECT_EQ(Shown()[0].text, refused);
-                EXPECT_EQ(Shown()[0].style, dialog::kMbIconExclamation);
+                EXPECT_EQ(ShownTexts(), std::vector<std::string>{refused});
+                EXPECT_EQ(Shown().back().style, dialog::kMbIconExclamation);
             }
         }
     }
@@ -389,6 +388,30 @@ TEST_F(VexaDlgTest, WriteFailuresShowOneMessageAndStop) {
         EXPECT_EQ(Shown().back().style, dialog::kMbIconStop);
         EXPECT_TRUE(std::filesystem::exists(folder.PathOf("dat/init.vexa")));
         EXPECT_FALSE(std::filesystem::exists(folder.PathOf("page.htm")));
+    }
+}
+
+// A name picked in the file dialog may hold a line end, which no line of the
+// settings file can: the save fails as any failed save does (message 8, the
+// old file kept), and the page is written from that file all the same.
+TEST_F(VexaDlgTest, AFileNameWithALineEndIsReadButNotStored) {
+    PrepareWrite();
+    window->Click(res::kWriteFileButton);
+    const std::string saved = folder.Load("dat/init.vexa");
+    for (const char* name : {"q\n.txt", "q\r.txt"}) {
+        SCOPED_TRACE(name[1] == '\n' ? "LF" : "CR");
+        folder.Store(name, Numbered({"A", "B"}));
+        install.desktop->chosenFiles.push_back(folder.PathOf(name));
+        window->Click(res::kBrowseQuestionButton);
+        install.desktop->shown.clear();
+        install.desktop->answers.push_back(dialog::kIdYes);
+
+        EXPECT_EQ(dlg.WriteFile(), TS_ALL_GREEN);
+        EXPECT_EQ(ShownTexts(), (std::vector<std::string>{g_pszStatusMsg[TS_INIT_WRITE_FAILED],
+                                                          g_pszStatusMsg[TS_OVERWRITE_DECLINED], SuccessReport()}));
+        EXPECT_EQ(folder.Load("dat/init.vexa"), saved);
+        EXPECT_NE(folder.Load("page.htm").find("<TD>\r\nB\r\n</TD>"), std::string::npos);
+        folder.Store("page.htm", "old");
     }
 }
 

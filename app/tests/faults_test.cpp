@@ -1,18 +1,25 @@
 // `vexa --write` under faults, run as a user runs it: a copy of the built
-// program in a folder of its own. A full disk, a kill at any moment, folders it
-// may not change, a missing dat/ and inputs that vanish each end in a clear
-// status, and the page and the settings file are left whole: old or new.
+// program in a folder of its own. A full disk, a signal at any moment, folders
+// and files it may not change or read, a missing dat/, inputs that vanish or
+// come through pipes, links, names of two forms, two runs at once and a
+// memory limit each end in a clear status, and the page and the settings file
+// are left whole: old or new, where they were.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -50,6 +57,9 @@ std::vector<std::string> Args(int count) {
 
 const std::vector<std::string> kHomeNames = {"answers.txt", "dat", "page.htm", "questions.txt", "vexa"};
 const std::vector<std::string> kDatNames = {"init.vexa"};
+
+constexpr fs::perms kReadWriteForAll = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                       fs::perms::group_write | fs::perms::others_read | fs::perms::others_write;
 
 class FaultsTest : public ProgramCopyTest {
 protected:
@@ -97,7 +107,9 @@ protected:
 };
 
 // The limit sits exactly at the size of the file that should still fit, or one
-// byte below it, so the new file is the only thing that may be written.
+// byte below it, so the new file is the only thing that may be written. It is
+// set as `ulimit -f` sets it: a write beyond it must fail as a write, not end
+// the program by SIGXFSZ.
 TEST_F(FaultsTest, FullDiskKeepsTheOldPageAndTheOldSettings) {
     StoreNumberedInput(300);
     ASSERT_EQ(Run(Args(300)).status, 0);
@@ -145,9 +157,13 @@ TEST_F(FaultsTest, FullDiskKeepsTheOldPageAndTheOldSettings) {
 
 // Half the moments are spread evenly over a whole write; half are crowded
 // towards its start on a log scale, where the short settings save happens.
-TEST_F(FaultsTest, KillAtAnyMomentLeavesTheOldFilesOrTheNew) {
+// TERM, INT and HUP end the program as they do, its new files removed; KILL
+// leaves no new file but in the moment between its naming and its rename at
+// the commit, which one kill of all may hit.
+TEST_F(FaultsTest, SignalsAtAnyMomentLeaveTheOldFilesOrTheNewAndNoNewFile) {
     constexpr int kEntries = 150000;  // about 20 MB of input
-    constexpr int kKills = 20;
+    constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGKILL};
+    constexpr int kKills = 32;
     constexpr double kEarliest = 1e-4;  // seconds
     StoreNumberedInput(kEntries);
     ASSERT_EQ(Run(Args(3)).status, 0);
@@ -159,23 +175,34 @@ TEST_F(FaultsTest, KillAtAnyMomentLeavesTheOldFilesOrTheNew) {
 
     std::mt19937 random(20240611);
     std::uniform_real_distribution<double> share(0.0, 1.0);
+    size_t leftByKill = 0;
     for (int kill = 0; kill < kKills; ++kill) {
         Restore(old);
+        const int ending = kSignals[kill % std::size(kSignals)];
         const double u = share(random);
-        const double delay = kill % 2 == 0 ? u * latest : kEarliest * std::pow(latest / kEarliest, u);
+        const bool early = kill / std::size(kSignals) % 2 == 1;  // each signal both ways
+        const double delay = early ? kEarliest * std::pow(latest / kEarliest, u) : u * latest;
         const pid_t pid = Start(Args(kEntries), io.PathOf("yes"));
         std::this_thread::sleep_for(std::chrono::duration<double>(delay));
-        ::kill(pid, SIGKILL);
-        Wait(pid);
+        ::kill(pid, ending);
+        const Outcome run = Wait(pid);
 
         const Files left = Current();
-        const std::string moment = "kill " + std::to_string(kill) + " after " + std::to_string(delay) + " s";
+        const std::string moment = std::string(strsignal(ending)) + ", kill " + std::to_string(kill) + " after " +
+                                   std::to_string(delay) + " s";
+        EXPECT_TRUE(run.signal == ending || run.status == TS_ALL_GREEN) << moment;
         EXPECT_TRUE(left.page == old.page || left.page == fresh.page) << moment;
         EXPECT_TRUE(left.settings == old.settings || left.settings == fresh.settings) << moment;
-        // What a kill may leave beside them is an unfinished new file under a name of its own.
+        const size_t leftBehind = home.Entries().size() - kHomeNames.size() + DatNames().size() - kDatNames.size();
+        if (ending == SIGKILL) {
+            leftByKill += leftBehind;
+        } else {
+            EXPECT_EQ(leftBehind, 0u) << moment;
+        }
         RemoveAllBut(home.Path(), kHomeNames);
         RemoveAllBut(home.PathOf("dat"), kDatNames);
     }
+    EXPECT_LE(leftByKill, 1u);
 }
 
 // As root, permission bits do not stop a write, so the program gives up root
@@ -326,6 +353,264 @@ TEST_F(FaultsTest, ReadErrorInTheLastEntryFailsTheWrite) {
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(home.Load("page.htm"), "old");
         EXPECT_EQ(home.Entries(), kHomeNames);
+    }
+}
+
+// As an unprivileged user the program's folder and dat/ are open to all, and
+// the settings file may be read and written by anyone.
+void OpenToAll(const ScratchFolder& home) {
+    fs::permissions(home.Path(), fs::perms::all);
+    fs::permissions(home.PathOf("dat"), fs::perms::all);
+    fs::permissions(home.PathOf("dat/init.vexa"), kReadWriteForAll);
+}
+
+// A page that may be written but not read does not open for reading and
+// writing, as a page that is replaced must: status 6 without the question,
+// the page as it was.
+TEST_F(FaultsTest, AWriteOnlyPageIsNeitherAskedAboutNorReplaced) {
+    ASSERT_EQ(Run(Args(3)).status, 0);
+    const Files old = Current();
+    OpenToAll(home);
+    const UnprivilegedUser nobody = Nobody();
+    ASSERT_EQ(::chown(home.PathOf("page.htm").c_str(), nobody.uid, nobody.gid), 0);
+    fs::permissions(home.PathOf("page.htm"), fs::perms::owner_write);
+    const Outcome run = Run(Args(2), "y\n", {.unprivileged = true});
+    if (run.status == kStillRoot) GTEST_SKIP() << "cannot run the program as an unprivileged user";
+    EXPECT_EQ(run.status, TS_OUTPUT_OPEN_FAILED);
+    EXPECT_EQ(run.err, Message(TS_OUTPUT_OPEN_FAILED));
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(Current().page, old.page);
+    EXPECT_EQ(home.Entries(), kHomeNames);
+}
+
+// The defaults that a run falls back on never replace settings that it could
+// not read: the save fails as any failed save does, and the page is written.
+TEST_F(FaultsTest, SettingsThatCouldNotBeReadThroughAreKept) {
+    home.Store("dat/font.vexa", "Arial\n");
+    ASSERT_EQ(Run(Args(3)).status, 0);
+    const std::string settings = home.Load("dat/init.vexa");
+    const struct {
+        const char* what;
+        Conditions conditions;
+    } cases[] = {
+        {"a read error in the settings file", {.readError = {"dat/init.vexa"}}},
+        {"a read error in the font list", {.readError = {"dat/font.vexa"}}},
+        {"a settings file that may only be written", {.unprivileged = true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.conditions.readError.file.empty() && !CanInjectReadErrors()) {
+            GTEST_SKIP() << "strace is not installed";
+        }
+        fs::remove(home.PathOf("page.htm"));
+        if (c.conditions.unprivileged) {
+            OpenToAll(home);
+            const UnprivilegedUser nobody = Nobody();
+            ASSERT_EQ(::chown(home.PathOf("dat/init.vexa").c_str(), nobody.uid, nobody.gid), 0);
+            fs::permissions(home.PathOf("dat/init.vexa"), fs::perms::owner_write);
+        }
+        const Outcome run = Run(Args(2), "", c.conditions);
+        if (run.status == kStillRoot) GTEST_SKIP() << "cannot run the program as an unprivileged user";
+        EXPECT_EQ(run.status, TS_ALL_GREEN);
+        EXPECT_EQ(run.err, Message(TS_INIT_WRITE_FAILED));
+        EXPECT_EQ(home.Load("dat/init.vexa"), settings);
+        EXPECT_TRUE(fs::exists(home.PathOf("page.htm")));
+        EXPECT_EQ(DatNames(), (std::vector<std::string>{"font.vexa", "init.vexa"}));
+    }
+}
+
+// A font list of one enormous name, under a memory limit: the program holds
+// about one line of it at a time. A name that fits is read; one that does not
+// counts as a font list not read through, never as a crash.
+TEST_F(FaultsTest, AHugeFontListIsReadOrTakenForUnreadNeverACrash) {
+    if (!CanLimitMemory()) GTEST_SKIP() << "a sanitized program cannot run under a memory limit";
+    // The name, once in the reader and once in the list, and the program
+    // itself fit; the same twice more, as a line once cost, do not.
+    constexpr rlim_t kMemory = rlim_t{320} << 20;
+    constexpr size_t kFits = size_t{120} << 20;
+    ASSERT_EQ(Run(Args(3)).status, 0);
+    const std::string settings = home.Load("dat/init.vexa");
+    const struct {
+        const char* what;
+        size_t size;  // of the one name, which has no line end
+        bool read;
+    } cases[] = {
+        {"a name of 120 MB", kFits, true},
+        {"a name of 2 GB, a hole in the file after 120 MB", size_t{2} << 30, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        home.Store("dat/init.vexa", settings);
+        home.Store("dat/font.vexa", std::string(kFits, 'F'));
+        fs::resize_file(home.PathOf("dat/font.vexa"), c.size);
+        const Outcome run = Run(Args(2), "y\n", {.memoryLimit = kMemory});
+        fs::remove(home.PathOf("dat/font.vexa"));
+        EXPECT_EQ(run.status, TS_ALL_GREEN);
+        EXPECT_EQ(run.err, (c.read ? "" : Message(TS_INIT_WRITE_FAILED)) + Question());
+        EXPECT_EQ(home.Load("dat/init.vexa") == settings, !c.read);
+    }
+}
+
+// A settings file or a page shared through a link stays shared: the file the
+// link points to is replaced, in its own folder; as root, a page of another
+// user stays that user's, with its mode.
+TEST_F(FaultsTest, LinkedFilesAreReplacedWhereTheyLieAndKeepTheirOwner) {
+    const Files fresh = Written(Args(2));
+    ASSERT_EQ(Run(Args(3), "y\n").status, 0);
+    fs::create_directory(home.PathOf("shared"));
+    fs::rename(home.PathOf("page.htm"), home.PathOf("shared/page.htm"));
+    fs::rename(home.PathOf("dat/init.vexa"), home.PathOf("shared/init.vexa"));
+    fs::create_symlink("shared/page.htm", home.PathOf("page.htm"));
+    fs::create_symlink("../shared/init.vexa", home.PathOf("dat/init.vexa"));
+    const UnprivilegedUser nobody = Nobody();
+    const bool root = ::geteuid() == 0;
+    const uid_t owner = root ? nobody.uid : ::geteuid();
+    ASSERT_EQ(::lchown(home.PathOf("shared/page.htm").c_str(), owner, static_cast<gid_t>(-1)), 0);
+    fs::permissions(home.PathOf("shared/page.htm"),
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    const Outcome run = Run(Args(2), "y\n");
+    EXPECT_EQ(run.status, TS_ALL_GREEN);
+    EXPECT_EQ(run.err, Question());
+    EXPECT_TRUE(fs::is_symlink(home.PathOf("page.htm")));
+    EXPECT_TRUE(fs::is_symlink(home.PathOf("dat/init.vexa")));
+    EXPECT_EQ(home.Load("shared/page.htm"), fresh.page);
+    EXPECT_EQ(home.Load("shared/init.vexa"), fresh.settings);
+    struct stat page {};
+    ASSERT_EQ(::stat(home.PathOf("shared/page.htm").c_str(), &page), 0);
+    EXPECT_EQ(page.st_mode & 07777, 0640u);
+    EXPECT_EQ(page.st_uid, owner);
+    std::vector<std::string> shared;
+    for (const auto& entry : fs::directory_iterator(home.PathOf("shared"))) shared.push_back(entry.path().filename());
+    std::sort(shared.begin(), shared.end());
+    EXPECT_EQ(shared, (std::vector<std::string>{"init.vexa", "page.htm"}));
+    EXPECT_EQ(DatNames(), kDatNames);
+}
+
+// Both make dat/, or find it made a moment ago by the other.
+TEST_F(FaultsTest, TwoFirstRunsAtOnceBothSaveTheirSettings) {
+    constexpr int kRounds = 30;
+    const Files fresh = Written(Args(3));
+    io.Store("yes", "y\n");
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        fs::remove_all(home.PathOf("dat"));
+        fs::remove(home.PathOf("page.htm"));
+        const pid_t first = Start(Args(3), io.PathOf("yes"));
+        const pid_t second = Start(Args(3), io.PathOf("yes"), {.outputs = "second."});
+        for (const Outcome& run : {Wait(first), Wait(second)}) {
+            EXPECT_EQ(run.status, TS_ALL_GREEN);
+            EXPECT_EQ(run.err.find(Message(TS_INIT_WRITE_FAILED)), std::string::npos) << run.err;
+        }
+        EXPECT_EQ(Current().settings, fresh.settings);
+        EXPECT_EQ(DatNames(), kDatNames);
+    }
+}
+
+// Unicode has two forms of each of these characters that CP932 holds once: a
+// name given in either is the file read and written, and the same name read
+// back from the settings file is found again.
+TEST_F(FaultsTest, NamesOfEitherFormAreTheFilesTheyName) {
+    const std::string questions = home.Load("questions.txt");
+    for (const platform::TwoForms& forms : platform::kTwoForms) {
+        for (const std::string_view form : {forms.given, forms.typed}) {
+            SCOPED_TRACE(form);
+            const std::string question = "質問" + std::string(form) + ".txt";
+            const std::string page = "結果" + std::string(form) + "2024.htm";
+            home.Store(question, questions);
+            const std::vector<std::string> args = {"--write",     "--count",  "3",
+                                                   "--question",  question,   "--answer",
+                                                   "answers.txt", "--output", page.substr(0, page.size() - 4)};
+            const Outcome first = Run(args);
+            EXPECT_EQ(first.status, TS_ALL_GREEN);
+            EXPECT_EQ(first.err, "");
+            const std::string written = home.Load(page);
+            EXPECT_FALSE(written.empty());
+
+            const Outcome again = Run({"--write"}, "y\n");
+            EXPECT_EQ(again.status, TS_ALL_GREEN);
+            EXPECT_EQ(again.err, Question());
+            EXPECT_EQ(home.Load(page), written);
+            std::vector<std::string> names = {"answers.txt", "dat", "questions.txt", "vexa", question, page};
+            std::sort(names.begin(), names.end());
+            EXPECT_EQ(home.Entries(), names);
+            fs::remove(home.PathOf(question));
+            fs::remove(home.PathOf(page));
+        }
+    }
+}
+
+TEST_F(FaultsTest, AProgramFolderNamedInEitherFormKeepsItsFilesThere) {
+    for (const platform::TwoForms& forms : platform::kTwoForms) {
+        for (const std::string_view form : {forms.given, forms.typed}) {
+            SCOPED_TRACE(form);
+            const std::string folder = "copy" + std::string(form);
+            fs::create_directory(home.PathOf(folder));
+            fs::copy_file(VEXA_EXECUTABLE, home.PathOf(folder + "/vexa"));
+            const Outcome run = Run(Args(3), "", {.program = folder + "/vexa"});
+            EXPECT_EQ(run.status, TS_ALL_GREEN);
+            EXPECT_EQ(run.err, "");
+            EXPECT_TRUE(fs::exists(home.PathOf(folder + "/dat/init.vexa")));
+            EXPECT_TRUE(fs::exists(home.PathOf(folder + "/page.htm")));
+            std::vector<std::string> names = {"answers.txt", "dat", "questions.txt", "vexa", folder};
+            std::sort(names.begin(), names.end());
+            EXPECT_EQ(home.Entries(), names);
+            fs::remove_all(home.PathOf(folder));
+        }
+    }
+}
+
+// A pipe is read as the stream it is: an answer file that is a FIFO with a
+// writer, a question file on the standard input. Where the page exists, the
+// question cannot take its answer from a stream that an input is read from:
+// the answer is No and the stream is left to the input.
+TEST_F(FaultsTest, InputsFromPipesAreReadAsStreams) {
+    const Files fresh = Written(Args(3));
+    const std::string questions = home.Load("questions.txt");
+    const std::string answers = home.Load("answers.txt");
+    ASSERT_EQ(::mkfifo(home.PathOf("answers.fifo").c_str(), 0600), 0);
+    const struct {
+        const char* what;
+        const char* option;
+        const char* path;
+        bool pageThere;
+        int status;
+    } cases[] = {
+        {"an answer FIFO", "--answer", "answers.fifo", false, TS_ALL_GREEN},
+        {"questions on the standard input", "--question", "/dev/stdin", false, TS_ALL_GREEN},
+        {"questions on the standard input, the page there", "--question", "/dev/stdin", true, TS_OVERWRITE_DECLINED},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(home.PathOf("page.htm"));
+        if (c.pageThere) home.Store("page.htm", "old");
+        std::vector<std::string> args = Args(3);
+        args.insert(args.end(), {c.option, c.path});
+        // The standard input a pipe that holds the questions, and a writer for the FIFO.
+        int input[2];
+        ASSERT_EQ(::pipe2(input, O_CLOEXEC), 0);
+        EXPECT_EQ(::write(input[1], questions.data(), questions.size()), static_cast<ssize_t>(questions.size()));
+        ::close(input[1]);
+        std::thread writer([&] {
+            // A reader that leaves early fails the write rather than ending the test.
+            sigset_t pipeSignal;
+            sigemptyset(&pipeSignal);
+            sigaddset(&pipeSignal, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+            const int fifo = ::open(home.PathOf("answers.fifo").c_str(), O_WRONLY);
+            EXPECT_EQ(::write(fifo, answers.data(), answers.size()), static_cast<ssize_t>(answers.size()));
+            ::close(fifo);
+        });
+        const pid_t pid = Start(args, "/dev/fd/" + std::to_string(input[0]));
+        ::close(input[0]);
+        const Outcome run = Wait(pid);
+        const int unblock = ::open(home.PathOf("answers.fifo").c_str(), O_RDONLY | O_NONBLOCK);  // if never opened
+        writer.join();
+        ::close(unblock);
+
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err, c.pageThere ? Question() : "");
+        EXPECT_EQ(home.Load("page.htm"), c.pageThere ? "old" : fresh.page);
     }
 }
 

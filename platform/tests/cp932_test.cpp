@@ -107,6 +107,33 @@ TEST(Cp932Test, ExactConversionRefusesWhatWouldChange) {
     }
 }
 
+// The form that the system gave last is the one a name takes back; the
+// conversion back gives the given form whatever was remembered.
+TEST(Cp932Test, RemembersTheFormEachCharacterOfTwoFormsCameIn) {
+    for (const platform::TwoForms& forms : platform::kTwoForms) {
+        SCOPED_TRACE(forms.typed);
+        const std::string given = "a" + std::string(forms.given) + "b";
+        const std::string typed = "a" + std::string(forms.typed) + "b";
+        EXPECT_EQ(platform::InForm(given, platform::Form::Given), given);
+        EXPECT_EQ(platform::InForm(given, platform::Form::Typed), typed);
+        const struct {
+            std::string cameIn;
+            std::string remembered;
+        } cases[] = {
+            {typed, typed},         {"ASCII only", typed},             // a text without the character changes nothing
+            {"/x/" + given, given}, {"M\xC3\xBCller" + typed, given},  // nor does one that does not convert
+            {given + typed, typed}, {typed + given, given},
+            {typed, typed},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.cameIn);
+            static_cast<void>(platform::Cp932Exactly(c.cameIn));
+            EXPECT_EQ(platform::InForm(given, platform::Form::Remembered), c.remembered);
+        }
+        EXPECT_EQ(platform::Utf8(platform::Cp932(given)), given);
+    }
+}
+
 // Both forms are the one CP932 character; the conversion back gives the first.
 TEST(Cp932Test, BothFormsOfACharacterOfTwoFormsAreOneCp932Character) {
     const struct {

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
+#include "platform/cp932.h"
 #include "testing/test_files.h"
 
 namespace {
@@ -55,6 +58,34 @@ TEST(VexaFolderTest, IsTheExecutablesFolderWhereItMayBeWrittenElseTheUsersDataFo
     if (!ran) GTEST_SKIP() << "cannot give up root";
 }
 
+// Each name of the path on its own: a folder of one form may hold a file of
+// the other. The path comes in the form that Utf8 gives.
+TEST(HostPathTest, FindsANameInTheFormItExistsInAndGivesANewOneTheRememberedForm) {
+    ScratchFolder scratch;
+    for (const platform::TwoForms& forms : platform::kTwoForms) {
+        for (const bool folderTyped : {false, true}) {
+            const std::string folderForm(folderTyped ? forms.typed : forms.given);
+            const std::string fileForm(folderTyped ? forms.given : forms.typed);
+            SCOPED_TRACE("folder " + folderForm + ", file " + fileForm);
+            scratch.Empty();
+            fs::create_directory(scratch.PathOf("f" + folderForm));
+            const std::string existing = scratch.PathOf("f" + folderForm + "/q" + fileForm + ".txt");
+            scratch.Store("f" + folderForm + "/q" + fileForm + ".txt", "");
+            const std::string cp932 = *platform::Cp932Exactly(existing);
+            const std::string folder = cp932.substr(0, cp932.rfind('/') + 1);
+            for (const std::string_view remembered : {forms.given, forms.typed}) {
+                SCOPED_TRACE("remembered " + std::string(remembered));
+                static_cast<void>(platform::Cp932Exactly(remembered));
+                EXPECT_EQ(platform::HostPath(cp932), existing);
+                EXPECT_EQ(platform::HostPath(folder + "new.htm"), scratch.PathOf("f" + folderForm + "/new.htm"));
+                EXPECT_EQ(platform::HostPath(folder + "new" + platform::Cp932(remembered) + ".htm"),
+                          scratch.PathOf("f" + folderForm + "/new" + std::string(remembered) + ".htm"));
+            }
+        }
+    }
+    EXPECT_EQ(platform::HostPath(platform::Cp932("/質問/q.txt")), "/質問/q.txt");
+}
+
 TEST(MakeFolderTest, MakesTheLastFolderAndTakesOneThatIsThereAlready) {
     ScratchFolder scratch;
     fs::create_symlink("nowhere", scratch.PathOf("link"));
@@ -62,16 +93,19 @@ TEST(MakeFolderTest, MakesTheLastFolderAndTakesOneThatIsThereAlready) {
     const struct {
         std::string path;
         bool made;
+        int error;
     } cases[] = {
-        {scratch.PathOf("dat"), true},
-        {scratch.PathOf("dat"), true},  // made a moment ago, by another run perhaps
-        {scratch.PathOf("missing/dat"), false},
-        {scratch.PathOf("file"), false},
-        {scratch.PathOf("link"), false},  // no folder is made through a link to nothing
+        {scratch.PathOf("dat"), true, 0},
+        {scratch.PathOf("dat"), true, 0},  // made a moment ago, by another run perhaps
+        {scratch.PathOf("missing/dat"), false, ENOENT},
+        {scratch.PathOf("file"), false, EEXIST},
+        {scratch.PathOf("link"), false, EEXIST},  // no folder is made through a link to nothing
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
+        errno = 0;
         EXPECT_EQ(platform::MakeFolder(c.path), c.made);
+        EXPECT_EQ(c.made ? 0 : errno, c.error);
     }
     EXPECT_TRUE(fs::is_directory(scratch.PathOf("dat")));
     EXPECT_FALSE(fs::exists(scratch.PathOf("nowhere")));

@@ -1,12 +1,18 @@
 #include "platform/textfile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "platform/cp932.h"
@@ -23,6 +29,12 @@ protected:
         struct stat info {};
         ::stat(PathOf(name).c_str(), &info);
         return info.st_mode & 07777;
+    }
+    // Whether the file system gives unnamed files here, which the writer then takes.
+    bool UnnamedFilesHere() const {
+        const int fd = ::open(Path().c_str(), O_TMPFILE | O_WRONLY, 0600);
+        if (fd >= 0) ::close(fd);
+        return fd >= 0;
     }
     // The lines of the file, read as views; copies into strings must agree.
     std::vector<std::string> ReadLines(const std::string& name) const {
@@ -41,6 +53,12 @@ protected:
         EXPECT_FALSE(viewing.Failed());
         return lines;
     }
+};
+
+// A path that does not open, and the error that says why.
+struct Refusal {
+    std::string path;
+    int error;
 };
 
 struct ReadCase {
@@ -117,26 +135,96 @@ TEST_F(TextFileTest, GivesTheUnreadBytesAsStoredWithTheOneBeforeThem) {
     EXPECT_EQ(line, "xxxxx\n");
 }
 
-TEST_F(TextFileTest, ReaderRefusesWhatIsNoReadableFile) {
+TEST_F(TextFileTest, ReaderRefusesWhatIsNoReadableFileAndSaysWhy) {
     fs::create_directory(PathOf("folder"));
-    ASSERT_EQ(::mkfifo(PathOf("fifo").c_str(), 0600), 0);
+    const Refusal cases[] = {
+        {PathOf("missing.txt"), ENOENT},
+        {PathOf("folder"), EISDIR},
+        {PathOf("missing/q.txt"), ENOENT},
+        {"/dev/null", ENOTSUP},  // a device is no file of lines
+    };
     platform::TextReader reader;
-    for (const char* name : {"missing.txt", "folder", "fifo"}) {
-        EXPECT_FALSE(reader.Open(PathOf(name))) << name;
-        EXPECT_FALSE(reader.IsOpen()) << name;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_FALSE(reader.Open(c.path));
+        EXPECT_FALSE(reader.IsOpen());
+        EXPECT_EQ(reader.Error(), c.error);
     }
     std::string line = "old";
     EXPECT_FALSE(reader.ReadLine(line));
     EXPECT_EQ(line, "");
 }
 
+// More than a pipe holds, so that the reader waits for the writer between reads;
+// the reader's open waits for the writer, and the writer's for the reader.
+TEST_F(TextFileTest, ReadsAPipeAsTheStreamItIs) {
+    ASSERT_EQ(::mkfifo(PathOf("fifo").c_str(), 0600), 0);
+    std::string text;
+    std::vector<std::string> lines;
+    for (int i = 0; i < 100000; ++i) {
+        text += std::to_string(i) + (i % 2 == 0 ? ". entry\r\n" : ". entry\n");
+        lines.push_back(std::to_string(i) + ". entry\n");
+    }
+    // A child, so that a writer left waiting or writing is simply ended.
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        const int fd = ::open(PathOf("fifo").c_str(), O_WRONLY);
+        for (size_t at = 0; fd >= 0 && at < text.size(); at += 1000) {
+            if (::write(fd, text.data() + at, std::min<size_t>(1000, text.size() - at)) < 0) break;
+        }
+        ::_exit(0);
+    }
+    platform::TextReader reader;
+    const bool opened = reader.Open(PathOf("fifo"));
+    std::vector<std::string> read;
+    for (std::string line; opened && reader.ReadLine(line);) read.push_back(line);
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, nullptr, 0);
+    ASSERT_TRUE(opened);
+    EXPECT_FALSE(reader.Failed());
+    EXPECT_EQ(read, lines);
+}
+
+// The first byte of the process's memory, at 0, cannot be read, though it is a regular file.
 TEST_F(TextFileTest, ReportsAReadErrorApartFromTheEnd) {
-    // A regular file whose first byte cannot be read: the process's memory at 0.
     platform::TextReader reader;
     ASSERT_TRUE(reader.Open("/proc/self/mem"));
+    EXPECT_EQ(reader.Error(), 0);
     std::string line;
     EXPECT_FALSE(reader.ReadLine(line));
     EXPECT_TRUE(reader.Failed());
+    EXPECT_EQ(reader.Error(), EIO);
+    reader.Close();
+    EXPECT_EQ(reader.Error(), 0);
+}
+
+// The overwrite question reads the standard input: it must know when a reader
+// takes what comes there.
+TEST_F(TextFileTest, KnowsWhileItReadsTheStandardInput) {
+    Store("in.txt", "1. q\n");
+    Store("other.txt", "1. q\n");
+    const int saved = ::dup(STDIN_FILENO);
+    const int input = ::open(PathOf("in.txt").c_str(), O_RDONLY);
+    ASSERT_EQ(::dup2(input, STDIN_FILENO), STDIN_FILENO);
+    ::close(input);
+    const bool before = platform::StandardInputIsTaken();
+    bool whileOther = false, whileInput = false, afterClose = false, afterEnd = false;
+    {
+        platform::TextReader other, reader;
+        whileOther = other.Open(PathOf("other.txt")) && platform::StandardInputIsTaken();
+        whileInput = reader.Open("/dev/stdin") && platform::StandardInputIsTaken();
+        reader.Close();
+        afterClose = platform::StandardInputIsTaken();
+        EXPECT_TRUE(reader.Open(PathOf("in.txt")));  // still open when it ends
+    }
+    afterEnd = platform::StandardInputIsTaken();
+    ::dup2(saved, STDIN_FILENO);
+    ::close(saved);
+    EXPECT_FALSE(before);
+    EXPECT_FALSE(whileOther);
+    EXPECT_TRUE(whileInput);
+    EXPECT_FALSE(afterClose);
+    EXPECT_FALSE(afterEnd);
 }
 
 TEST_F(TextFileTest, OpensCp932PathsUnderTheirHostNames) {
@@ -162,9 +250,13 @@ TEST_F(TextFileTest, WriterCreatesTheFileOnlyAtCommit) {
     writer.WriteLine("line\n");
     writer.WriteLine("last");
     writer.Write(platform::StoredText("\n<TR>\n"));
-    ASSERT_EQ(Entries().size(), 1u);
-    EXPECT_TRUE(Entries()[0].starts_with(".page.htm.")) << Entries()[0];
-    EXPECT_TRUE(Entries()[0].ends_with(".tmp")) << Entries()[0];
+    if (UnnamedFilesHere()) {
+        EXPECT_EQ(Entries(), std::vector<std::string>{});
+    } else {
+        ASSERT_EQ(Entries().size(), 1u);
+        EXPECT_TRUE(Entries()[0].starts_with(".page.htm.")) << Entries()[0];
+        EXPECT_TRUE(Entries()[0].ends_with(".tmp")) << Entries()[0];
+    }
 
     EXPECT_TRUE(writer.Commit());
     ::umask(oldMask);
@@ -230,14 +322,86 @@ TEST_F(TextFileTest, WriterEndedWithoutCommitLeavesTheTarget) {
     EXPECT_EQ(Entries(), std::vector<std::string>{"page.htm"});
 }
 
-TEST_F(TextFileTest, WriterRefusesATargetItCannotReplace) {
+TEST_F(TextFileTest, WriterRefusesATargetItCannotReplaceAndSaysWhy) {
     fs::create_directory(PathOf("folder"));
+    fs::create_symlink("loop", PathOf("loop"));
+    ASSERT_EQ(::mkfifo(PathOf("fifo").c_str(), 0600), 0);
+    const Refusal cases[] = {
+        {PathOf("folder"), EISDIR},
+        {PathOf("missing/page.htm"), ENOENT},
+        {PathOf(""), EISDIR},
+        {std::string(), ENOENT},
+        {PathOf("loop"), ELOOP},
+        {PathOf("fifo"), ENOTSUP},
+        {PathOf("fifo/page.htm"), ENOTDIR},
+    };
     platform::ReplacingTextWriter writer;
-    for (const std::string& path : {PathOf("folder"), PathOf("missing/page.htm"), PathOf(""), std::string()}) {
-        EXPECT_FALSE(writer.Open(path)) << path;
-        EXPECT_FALSE(writer.IsOpen()) << path;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_FALSE(writer.Open(c.path));
+        EXPECT_FALSE(writer.IsOpen());
+        EXPECT_EQ(writer.Error(), c.error);
     }
-    EXPECT_EQ(Entries(), std::vector<std::string>{"folder"});
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"fifo", "folder", "loop"}));
+}
+
+// The link stays a link: the file it points to is replaced in its own folder,
+// keeping its mode. A link to nothing yet makes the file it points to.
+TEST_F(TextFileTest, WriterReplacesTheFileALinkPointsTo) {
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links;  // name, target
+        std::string file;                                        // where the text goes
+    } cases[] = {
+        {"beside it", {{"page.htm", "real.htm"}}, "real.htm"},
+        {"in another folder, relative", {{"page.htm", "store/real.htm"}}, "store/real.htm"},
+        {"in another folder, absolute", {{"page.htm", PathOf("store/real.htm")}}, "store/real.htm"},
+        {"a link to a link, relative to its own folder",
+         {{"page.htm", "store/link.htm"}, {"store/link.htm", "real.htm"}},
+         "store/real.htm"},
+        {"a link to nothing yet", {{"page.htm", "store/new.htm"}}, "store/new.htm"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Empty();
+        fs::create_directory(PathOf("store"));
+        for (const auto& [name, target] : c.links) fs::create_symlink(target, PathOf(name));
+        const bool existed = c.file != "store/new.htm";
+        if (existed) {
+            Store(c.file, "old");
+            ::chmod(PathOf(c.file).c_str(), 0604);
+        }
+        const std::vector<std::string> before = Entries();
+        platform::ReplacingTextWriter writer;
+        ASSERT_TRUE(writer.Open(PathOf("page.htm")));
+        writer.Write("new\n");
+        ASSERT_TRUE(writer.Commit());
+        EXPECT_EQ(Load(c.file), "new\r\n");
+        if (existed) {
+            EXPECT_EQ(ModeOf(c.file), 0604u);
+        }
+        EXPECT_TRUE(fs::is_symlink(PathOf("page.htm")));
+        EXPECT_EQ(Entries(), before);
+        for (const auto& entry : fs::directory_iterator(PathOf("store"))) {
+            EXPECT_FALSE(entry.path().filename().string().ends_with(".tmp")) << entry.path();
+        }
+    }
+}
+
+TEST_F(TextFileTest, WriterKeepsTheOwnerAndGroupWhereItMay) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root gives a file to another owner";
+    const UnprivilegedUser nobody = Nobody();
+    Store("page.htm", "old");
+    ASSERT_EQ(::chown(PathOf("page.htm").c_str(), nobody.uid, nobody.gid), 0);
+    platform::ReplacingTextWriter writer;
+    ASSERT_TRUE(writer.Open(PathOf("page.htm")));
+    writer.Write("new");
+    ASSERT_TRUE(writer.Commit());
+    struct stat info {};
+    ASSERT_EQ(::stat(PathOf("page.htm").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, nobody.uid);
+    EXPECT_EQ(info.st_gid, nobody.gid);
+    EXPECT_EQ(Load("page.htm"), "new");
 }
 
 TEST_F(TextFileTest, WriterTakesANameAtTheSystemsLimit) {
@@ -255,6 +419,7 @@ TEST_F(TextFileTest, FailedRenameRemovesTheNewFile) {
     writer.Write("new");
     fs::create_directory(PathOf("page.htm"));  // a file is never renamed over a folder
     EXPECT_FALSE(writer.Commit());
+    EXPECT_EQ(writer.Error(), EISDIR);
     EXPECT_EQ(Entries(), std::vector<std::string>{"page.htm"});
 }
 
@@ -266,9 +431,9 @@ TEST_F(TextFileTest, FullDiskFailsTheCommitAndKeepsTheOldFile) {
             platform::ReplacingTextWriter writer;
             if (!writer.Open(PathOf("page.htm"))) return 2;
             writer.Write(std::string(size, 'x'));
-            return writer.Commit() ? 1 : 0;
+            return writer.Commit() ? 1 : writer.Error();
         });
-        EXPECT_EQ(result, 0) << size;
+        EXPECT_EQ(result, EFBIG) << size;
         EXPECT_EQ(Load("page.htm"), "old") << size;
         EXPECT_EQ(Entries(), std::vector<std::string>{"page.htm"}) << size;
     }
@@ -283,17 +448,74 @@ TEST_F(TextFileTest, OpensForUpdateOnlyAnExistingRegularFile) {
     EXPECT_EQ(Load("page.htm"), "old");
 }
 
-TEST_F(TextFileTest, ReadOnlyFilesReadButDoNotOpenForUpdate) {
-    const bool ran = RunUnprivileged(Path(), [&] {
-        Store("page.htm", "old\n");
-        ASSERT_EQ(::chmod(PathOf("page.htm").c_str(), 0444), 0);
-        EXPECT_FALSE(platform::OpensForUpdate(PathOf("page.htm")));
-        platform::ReplacingTextWriter writer;
-        EXPECT_FALSE(writer.Open(PathOf("page.htm")));
-        EXPECT_EQ(ReadLines("page.htm"), std::vector<std::string>{"old\n"});
+// A replaced file must open for reading and writing: one that may only be
+// read, or only be written, stays as it is.
+TEST_F(TextFileTest, FilesThatDoNotOpenForUpdateAreNotReplaced) {
+    const struct {
+        mode_t mode;
+        bool readable;
+    } cases[] = {{0444, true}, {0200, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.readable ? "read-only" : "write-only");
+        const bool ran = RunUnprivileged(Path(), [&] {
+            Store("page.htm", "old\n");
+            ASSERT_EQ(::chmod(PathOf("page.htm").c_str(), c.mode), 0);
+            EXPECT_FALSE(platform::OpensForUpdate(PathOf("page.htm")));
+            platform::ReplacingTextWriter writer;
+            EXPECT_FALSE(writer.Open(PathOf("page.htm")));
+            EXPECT_EQ(writer.Error(), EACCES);
+            platform::TextReader reader;
+            EXPECT_EQ(reader.Open(PathOf("page.htm")), c.readable);
+            EXPECT_EQ(reader.Error(), c.readable ? 0 : EACCES);
+            ASSERT_EQ(::chmod(PathOf("page.htm").c_str(), 0600), 0);
+            EXPECT_EQ(Load("page.htm"), "old\n");
+            EXPECT_EQ(Entries(), std::vector<std::string>{"page.htm"});
+        });
+        if (!ran) GTEST_SKIP() << "cannot give up root";
+    }
+}
+
+// In a child, which ends by the signal: the old page whole, no new file left.
+TEST_F(TextFileTest, SignalsThatEndTheProgramLeaveNoNewFile) {
+    Store("page.htm", "old");
+    for (const int ending : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(ending));
+        const pid_t child = ::fork();
+        if (child == 0) {
+            platform::PrepareForSignals();
+            platform::ReplacingTextWriter writer;
+            if (!writer.Open(PathOf("page.htm"))) ::_exit(2);
+            writer.Write(std::string(3 * platform::kBufferSize, 'x'));
+            ::raise(ending);
+            ::_exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == ending) << status;
+        EXPECT_EQ(Load("page.htm"), "old");
         EXPECT_EQ(Entries(), std::vector<std::string>{"page.htm"});
-    });
-    if (!ran) GTEST_SKIP() << "cannot give up root";
+    }
+}
+
+// nohup and background jobs start a program with signals ignored, which stay so;
+// a file size limit fails a write rather than ending the program.
+TEST_F(TextFileTest, SignalsIgnoredAtTheStartStaySoAndAFileSizeLimitFailsTheWrite) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::signal(SIGHUP, SIG_IGN);
+        platform::PrepareForSignals();
+        ::raise(SIGHUP);
+        const rlimit limit{1024, 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        platform::ReplacingTextWriter writer;
+        if (!writer.Open(PathOf("page.htm"))) ::_exit(2);
+        writer.Write(std::string(4096, 'x'));
+        ::_exit(!writer.Commit() && writer.Error() == EFBIG ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(Entries(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,7 +18,7 @@ const std::vector<std::string> kOnlyTheFile = {"init.vexa"};
 TEST_F(SettingsTest, WritesEveryLineToTheByteAndReplacesTheOldFile) {
     Store("dat/init.vexa", "an older file\r\n");
     auto form = FormWith(KnownValues());
-    EXPECT_TRUE(form->SaveSettings());
+    EXPECT_TRUE(form->SaveSettings().Ok());
     EXPECT_EQ(Load("dat/init.vexa"), Joined(KnownLines()));
     EXPECT_EQ(Entries("dat"), kOnlyTheFile);
 }
@@ -28,7 +30,7 @@ TEST_F(SettingsTest, EveryValueComesBackFromASavedFile) {
     longTexts["m_strAnswerFile"] = "100% sure";
     for (const Values& values : {KnownValues(), PresetValues(), longTexts}) {
         SCOPED_TRACE(values.at("m_strCount"));
-        EXPECT_TRUE(FormWith(values)->SaveSettings());
+        EXPECT_TRUE(FormWith(values)->SaveSettings().Ok());
         auto form = NewForm();
         EXPECT_EQ(form->LoadSettings(), 1);
         EXPECT_EQ(ValuesOf(*form), values);
@@ -48,21 +50,23 @@ TEST_F(SettingsTest, ListsWithoutSelectionAreStoredAsMinusOne) {
 TEST_F(SettingsTest, FirstSaveMakesTheFolder) {
     auto form = FormWith(KnownValues());
     EXPECT_EQ(form->LoadSettings(), 0);
-    EXPECT_TRUE(form->SaveSettings());
+    EXPECT_TRUE(form->SaveSettings().Ok());
     EXPECT_TRUE(std::filesystem::is_directory(m_dir + "dat"));
     EXPECT_EQ(Load("dat/init.vexa"), Joined(KnownLines()));
 }
 
+// The failure names the settings file, also where its folder could not be made.
 TEST_F(SettingsTest, AFileThatCannotBeWrittenIsAFailedSave) {
     const struct {
         const char* what;
         std::string exeDir;
         std::function<void()> prepare;
+        int error;
     } cases[] = {
-        {"a file in the place of dat", m_dir, [this] { Store("dat", "not a folder"); }},
+        {"a file in the place of dat", m_dir, [this] { Store("dat", "not a folder"); }, EEXIST},
         {"a folder in the place of init.vexa", m_dir,
-         [this] { std::filesystem::create_directories(m_dir + "dat/init.vexa"); }},
-        {"a file in the place of Vexa's folder", m_dir + "gone/", [this] { Store("gone", "not a folder"); }},
+         [this] { std::filesystem::create_directories(m_dir + "dat/init.vexa"); }, EISDIR},
+        {"a file in the place of Vexa's folder", m_dir + "gone/", [this] { Store("gone", "not a folder"); }, EEXIST},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -72,8 +76,30 @@ TEST_F(SettingsTest, AFileThatCannotBeWrittenIsAFailedSave) {
         auto form = FormWith(KnownValues());
         form->m_tag.m_pszExeDir = c.exeDir;
         const std::vector<std::string> before = Entries();
-        EXPECT_FALSE(form->SaveSettings());
+        const TagResult saved = form->SaveSettings();
+        EXPECT_EQ(saved.status, TS_INIT_WRITE_FAILED);
+        EXPECT_EQ(saved.message, g_pszStatusMsg[TS_INIT_WRITE_FAILED]);
+        EXPECT_EQ(saved.path, c.exeDir + "dat/init.vexa");
+        EXPECT_EQ(saved.error, c.error);
         EXPECT_EQ(Entries(), before);
+    }
+}
+
+// A line end inside a value would move every later value to another line.
+TEST_F(SettingsTest, AValueHoldingALineEndIsNeverStored) {
+    Store("dat/init.vexa", Joined(KnownLines()));
+    for (const char* name : {"m_strCount", "m_strBorder", "m_strColWidth3", "m_strQuestionFile", "m_strOutputName"}) {
+        for (const char* lineEnd : {"\n", "\r", "\r\n"}) {
+            SCOPED_TRACE(std::string(name) + " with " + (lineEnd[0] == '\n' ? "LF" : "CR"));
+            Values values = KnownValues();
+            values[name] = "3" + std::string(lineEnd) + "4";
+            const TagResult saved = FormWith(values)->SaveSettings();
+            EXPECT_EQ(saved.status, TS_INIT_WRITE_FAILED);
+            EXPECT_EQ(saved.path, m_dir + "dat/init.vexa");
+            EXPECT_EQ(saved.error, EINVAL);
+            EXPECT_EQ(Load("dat/init.vexa"), Joined(KnownLines()));
+            EXPECT_EQ(Entries("dat"), kOnlyTheFile);
+        }
     }
 }
 
@@ -84,11 +110,80 @@ TEST_F(SettingsTest, ReadOnlyFileIsReadButNotReplaced) {
         auto form = FormWith(PresetValues());
         EXPECT_EQ(form->LoadSettings(), 1);
         EXPECT_EQ(ValuesOf(*form), KnownValues());
-        EXPECT_FALSE(FormWith(PresetValues())->SaveSettings());
+        const TagResult saved = FormWith(PresetValues())->SaveSettings();
+        EXPECT_EQ(saved.status, TS_INIT_WRITE_FAILED);
+        EXPECT_EQ(saved.error, EACCES);
         EXPECT_EQ(Load("dat/init.vexa"), Joined(KnownLines()));
         EXPECT_EQ(Entries("dat"), kOnlyTheFile);
     });
     if (!ran) GTEST_SKIP() << "cannot give up root";
+}
+
+// What was not read must not be lost: a file that is there but could not be
+// read through is not replaced in that run. The memory of the process at 0
+// is a regular file whose first read fails.
+TEST_F(SettingsTest, AFileNotReadThroughIsNotReplaced) {
+    const struct {
+        const char* what;
+        const char* unreadable;  // dat/ name of the file that cannot be read
+        bool writeOnly;          // else a read error
+        int error;
+    } cases[] = {
+        {"settings file, read error", "init.vexa", false, EIO},
+        {"font list, read error", "font.vexa", false, EIO},
+        {"settings file, write-only", "init.vexa", true, EACCES},
+        {"font list, write-only", "font.vexa", true, EACCES},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto check = [&] {
+            std::filesystem::remove_all(m_dir + "dat");
+            Store("dat/init.vexa", Joined(KnownLines()));
+            Store("dat/font.vexa", "Arial\n");
+            const std::string unreadable = m_dir + "dat/" + c.unreadable;
+            const std::string kept = Load(std::string("dat/") + c.unreadable);
+            if (c.writeOnly) {
+                ASSERT_EQ(::chmod(unreadable.c_str(), 0200), 0);
+            } else {
+                std::filesystem::remove(unreadable);
+                std::filesystem::create_symlink("/proc/self/mem", unreadable);
+            }
+            auto form = FormWith(PresetValues());
+            form->LoadSettings();
+            const TagResult saved = form->SaveSettings();
+            EXPECT_EQ(saved.status, TS_INIT_WRITE_FAILED);
+            EXPECT_EQ(saved.message, g_pszStatusMsg[TS_INIT_WRITE_FAILED]);
+            EXPECT_EQ(saved.path, m_dir + "dat/init.vexa");
+            EXPECT_EQ(saved.error, c.error);
+            if (c.writeOnly) {
+                ASSERT_EQ(::chmod(unreadable.c_str(), 0600), 0);
+                EXPECT_EQ(Load(std::string("dat/") + c.unreadable), kept);
+            } else {
+                EXPECT_TRUE(std::filesystem::is_symlink(unreadable));
+            }
+            if (std::string_view(c.unreadable) != "init.vexa") {
+                EXPECT_EQ(Load("dat/init.vexa"), Joined(KnownLines()));
+            }
+        };
+        // Root may read any file, but not its memory once it has given up root.
+        if (!c.writeOnly) {
+            check();
+        } else if (!RunUnprivileged(m_dir, check)) {
+            GTEST_SKIP() << "cannot give up root";
+        }
+    }
+}
+
+TEST_F(SettingsTest, MissingFilesAreNoReasonToKeepTheOldForm) {
+    for (const std::string missing : {"dat/init.vexa", "dat/font.vexa", "dat"}) {
+        SCOPED_TRACE(missing);
+        Store("dat/init.vexa", Joined(KnownLines()));
+        Store("dat/font.vexa", "Arial\n");
+        std::filesystem::remove_all(m_dir + missing);
+        auto form = FormWith(KnownValues());
+        form->LoadSettings();
+        EXPECT_TRUE(form->SaveSettings().Ok());
+    }
 }
 
 TEST_F(SettingsTest, FullDiskKeepsTheOldFile) {
@@ -97,7 +192,7 @@ TEST_F(SettingsTest, FullDiskKeepsTheOldFile) {
     Values large = KnownValues();
     large["m_strQuestionFile"] = std::string(4 * kMaxFileBytes, 'q');
     auto form = FormWith(large);
-    EXPECT_EQ(RunOnAFullDisk([&] { return form->SaveSettings() ? 1 : 0; }, kMaxFileBytes), 0);
+    EXPECT_EQ(RunOnAFullDisk([&] { return form->SaveSettings().error; }, kMaxFileBytes), EFBIG);
     EXPECT_EQ(Load("dat/init.vexa"), Joined(KnownLines()));
     EXPECT_EQ(Entries("dat"), kOnlyTheFile);
 }

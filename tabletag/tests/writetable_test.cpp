@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -328,6 +329,8 @@ TEST_F(WriteTableTest, AnUnreadableInputFailsAsUnopened) {
         const TagResult result = Run(1, "1. q\n", "1. a\n");
         EXPECT_EQ(result.status, status);
         EXPECT_EQ(result.message, g_pszStatusMsg[status]);
+        EXPECT_EQ(result.path, "/proc/self/mem");  // the file named with the system's reason
+        EXPECT_EQ(result.error, EIO);
         EXPECT_TRUE(NoFileOpen());
         EXPECT_EQ(Entries(), (std::vector<std::string>{"a.txt", "q.txt"}));
     }
@@ -348,7 +351,8 @@ TEST_F(WriteTableTest, AFullDiskFailsTheWriteAndKeepsTheOldPage) {
         const int failedAsAWrite = RunOnAFullDisk([&] {
             m_tag.m_nCount = count;
             const TagResult result = Write();
-            const bool told = result.message == g_pszStatusMsg[TS_OUTPUT_WRITE_FAILED];
+            const bool told = result.message == g_pszStatusMsg[TS_OUTPUT_WRITE_FAILED] &&
+                              result.path == PathOf("page.htm") && result.error == EFBIG;
             return result.status == TS_OUTPUT_WRITE_FAILED && told && NoFileOpen() ? 0 : 1;
         });
         EXPECT_EQ(failedAsAWrite, 0) << count;
