@@ -14,6 +14,7 @@
 #include "form/Fields.h"
 #include "platform/cp932.h"
 #include "platform/numbers.h"
+#include "platform/paths.h"
 #include "res/ids.h"
 #include "res/resources.h"
 
@@ -344,11 +345,18 @@ int CVexaDlg::WriteFile() {
     UpdateData(true);
     UpdateData(false);
     const TagResult saved = SaveSettings();
-    if (!saved.Ok()) dialog::ShowMessage(saved.message, dialog::kMbIconStop);
+    if (!saved.Ok()) Tell(saved);
     const TagResult result = WritePage(AskBeforeOverwriting, std::numeric_limits<int>::max());
     if (!result.Ok()) return result.status;
     dialog::ShowMessage(SuccessReport(), dialog::kMbOk);
     return TS_ALL_GREEN;
+}
+
+// A failure's message, and the file it is about with the system's reason where
+// the desktop says more than the box.
+void CVexaDlg::Tell(const TagResult& failure) {
+    dialog::ShowMessage(failure.message, dialog::kMbIconStop);
+    if (!failure.path.empty()) dialog::CurrentDesktop().NoteFileError(platform::HostPath(failure.path), failure.error);
 }
 
 // The page of the form at m_tag's output path, through the record's data
@@ -358,7 +366,7 @@ TagResult CVexaDlg::WritePage(const OverwriteQuestion& mayOverwrite, int rowLimi
     TagResult result = m_tag.OpenFiles(mayOverwrite);
     if (result.Ok()) result = m_tag.WriteTable(m_bUseColgroup, rowLimit);
     if (result.Ok()) result = m_tag.CloseFiles();
-    if (!result.Ok() && !result.message.empty()) dialog::ShowMessage(result.message, dialog::kMbIconStop);
+    if (!result.Ok() && !result.message.empty()) Tell(result);
     return result;
 }
 

@@ -76,6 +76,7 @@ private:
     std::string OutputPath() const;
     std::string SuccessReport() const;
     TagResult WritePage(const OverwriteQuestion& mayOverwrite, int rowLimit);
+    void Tell(const TagResult& failure);
     void Browse(const FileBox& box);
     std::string BrowseFolder(const std::string& file) const;
     void TakeFile(const FileBox& box, std::string_view hostPath);

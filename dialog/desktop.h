@@ -106,6 +106,9 @@ public:
     // Shows a local file, named as the system names it, in the desktop's
     // default browser; false when no browser could be asked to.
     virtual bool OpenInBrowser(std::string_view hostPath) = 0;
+    // After a message about a file: the file, as the system names it, and the
+    // system's error number, for a desktop that can say more than the box.
+    virtual void NoteFileError(std::string_view hostPath, int error) = 0;
 };
 
 // The desktop in use; headless until another is installed.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 
@@ -194,5 +195,11 @@ int HeadlessDesktop::ShowMessage(std::string_view text, unsigned style) {
 std::optional<std::string> HeadlessDesktop::OpenFileDialog(const FileOpenRequest&) { return std::nullopt; }
 
 bool HeadlessDesktop::OpenInBrowser(std::string_view) { return false; }
+
+void HeadlessDesktop::NoteFileError(std::string_view hostPath, int error) {
+    const std::string line = "vexa: " + std::string(hostPath) + ": " + std::strerror(error) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
 
 }  // namespace dialog

@@ -99,14 +99,16 @@ private:
 // The console desktop: a message box prints its text in UTF-8 and a line feed,
 // the plain report on standard output and every other box on standard error;
 // a Yes/No question reads one line from standard input ("y" or "yes", any case,
-// blanks ignored, is Yes). The file-open dialog is always cancelled, and there
-// is no browser to open.
+// blanks ignored, is Yes). A file's error is one more line on standard error,
+// "vexa: PATH: REASON", the reason as the system words it. The file-open dialog
+// is always cancelled, and there is no browser to open.
 class HeadlessDesktop : public Desktop {
 public:
     std::unique_ptr<Window> CreateWindow(const DialogTemplate& tpl, WindowEvents& events) override;
     int ShowMessage(std::string_view text, unsigned style) override;
     std::optional<std::string> OpenFileDialog(const FileOpenRequest& request) override;
     bool OpenInBrowser(std::string_view hostPath) override;
+    void NoteFileError(std::string_view hostPath, int error) override;
 
     // The window most recently created, for the one who drives it.
     HeadlessWindow* LastWindow() const { return m_last; }

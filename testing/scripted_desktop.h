@@ -24,6 +24,7 @@ public:
     int ShowMessage(std::string_view text, unsigned style) override;
     std::optional<std::string> OpenFileDialog(const dialog::FileOpenRequest& request) override;
     bool OpenInBrowser(std::string_view hostPath) override;
+    void NoteFileError(std::string_view hostPath, int error) override { fileErrors.emplace_back(hostPath, error); }
 
     std::deque<int> answers;
     std::deque<std::optional<std::string>> chosenFiles;  // as the system names them (UTF-8)
@@ -32,6 +33,7 @@ public:
     std::vector<Shown> shown;
     std::vector<dialog::FileOpenRequest> fileRequests;
     std::vector<int> created;  // the template of each window, since a modal one is gone when it ends
+    std::vector<std::pair<std::string, int>> fileErrors;  // each file named after a message, with its error
 };
 
 // Installs a desktop for as long as it lives and puts the one before it back.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -364,28 +365,41 @@ TEST_F(VexaDlgTest, WriteSavesReportsAndLeavesTheCompletePage) {
 
 // Each failure is shown once by whoever met it; the settings are saved first.
 TEST_F(VexaDlgTest, WriteFailuresShowOneMessageAndStop) {
+    using FileError = std::vector<std::pair<std::string, int>>;
     const struct {
         int box;
         std::string typed;
         int status;
+        FileError fileError;  // what the desktop is told beside the box
     } cases[] = {
-        {res::kQuestionFileEdit, "", TS_NO_QUESTION_FILE},
-        {res::kAnswerFileEdit, "", TS_NO_ANSWER_FILE},
-        {res::kOutputNameEdit, "", TS_NO_OUTPUT_NAME},
-        {res::kQuestionFileEdit, folder.PathOf("missing.txt"), TS_QUESTION_OPEN_FAILED},
-        {res::kAnswerFileEdit, folder.PathOf("missing.txt"), TS_ANSWER_OPEN_FAILED},
-        {res::kOutputNameEdit, "no-such-folder/page", TS_OUTPUT_OPEN_FAILED},
+        {res::kQuestionFileEdit, "", TS_NO_QUESTION_FILE, {}},
+        {res::kAnswerFileEdit, "", TS_NO_ANSWER_FILE, {}},
+        {res::kOutputNameEdit, "", TS_NO_OUTPUT_NAME, {}},
+        {res::kQuestionFileEdit,
+         folder.PathOf("missing.txt"),
+         TS_QUESTION_OPEN_FAILED,
+         {{folder.PathOf("missing.txt"), ENOENT}}},
+        {res::kAnswerFileEdit,
+         folder.PathOf("missing.txt"),
+         TS_ANSWER_OPEN_FAILED,
+         {{folder.PathOf("missing.txt"), ENOENT}}},
+        {res::kOutputNameEdit,
+         "no-such-folder/page",
+         TS_OUTPUT_OPEN_FAILED,
+         {{folder.PathOf("no-such-folder/page.htm"), ENOENT}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("status " + std::to_string(c.status));
         PrepareWrite();
         window->Type(c.box, c.typed);
         install.desktop->shown.clear();
+        install.desktop->fileErrors.clear();
         std::filesystem::remove_all(folder.PathOf("dat"));
 
         EXPECT_EQ(dlg.WriteFile(), c.status);
         EXPECT_EQ(ShownTexts(), std::vector<std::string>{g_pszStatusMsg[c.status]});
         EXPECT_EQ(Shown().back().style, dialog::kMbIconStop);
+        EXPECT_EQ(install.desktop->fileErrors, c.fileError);
         EXPECT_TRUE(std::filesystem::exists(folder.PathOf("dat/init.vexa")));
         EXPECT_FALSE(std::filesystem::exists(folder.PathOf("page.htm")));
     }

@@ -50,6 +50,11 @@ std::string Message(int status) { return platform::Utf8(g_pszStatusMsg[status]) 
 
 std::string Question() { return Message(TS_OVERWRITE_DECLINED); }
 
+// A message about a file, then the line that names the file and the system's reason.
+std::string About(int status, const std::string& path, const char* reason) {
+    return Message(status) + "vexa: " + path + ": " + reason + "\n";
+}
+
 std::vector<std::string> Args(int count) {
     return {"--write",  "--count", std::to_string(count), "--question", "questions.txt", "--answer", "answers.txt",
             "--output", "page"};
@@ -116,6 +121,8 @@ TEST_F(FaultsTest, FullDiskKeepsTheOldPageAndTheOldSettings) {
     const Files old = Current();
     const Files rows = Written(Args(299));
     const Files noRows = Written(Args(0));
+    const std::string pageFull = About(TS_OUTPUT_WRITE_FAILED, home.PathOf("page.htm"), "File too large");
+    const std::string settingsFull = About(TS_INIT_WRITE_FAILED, home.PathOf("dat/init.vexa"), "File too large");
     ASSERT_LT(noRows.page.size(), noRows.settings.size()) << "a page without rows must be the smaller file";
 
     const struct {
@@ -130,15 +137,15 @@ TEST_F(FaultsTest, FullDiskKeepsTheOldPageAndTheOldSettings) {
          299,
          rows.settings.size(),
          TS_OUTPUT_WRITE_FAILED,
-         Question() + Message(TS_OUTPUT_WRITE_FAILED),
+         Question() + pageFull,
          {old.page, rows.settings}},
-        {"neither fits", 299, rows.settings.size() - 1, TS_OUTPUT_WRITE_FAILED,
-         Message(TS_INIT_WRITE_FAILED) + Question() + Message(TS_OUTPUT_WRITE_FAILED), old},
+        {"neither fits", 299, rows.settings.size() - 1, TS_OUTPUT_WRITE_FAILED, settingsFull + Question() + pageFull,
+         old},
         {"settings do not fit",
          0,
          noRows.page.size(),
          TS_ALL_GREEN,
-         Message(TS_INIT_WRITE_FAILED) + Question(),
+         settingsFull + Question(),
          {noRows.page, old.settings}},
     };
     for (const auto& c : cases) {
@@ -214,6 +221,8 @@ TEST_F(FaultsTest, FoldersThatMayNotChangeKeepTheirFiles) {
     const Files fresh = Written(Args(2));
     constexpr fs::perms kWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
     constexpr fs::perms kOpen = fs::perms::all, kReadOnly = fs::perms::all & ~kWrite;
+    const std::string pageRefused = About(TS_OUTPUT_OPEN_FAILED, home.PathOf("page.htm"), "Permission denied");
+    const std::string settingsRefused = About(TS_INIT_WRITE_FAILED, home.PathOf("dat/init.vexa"), "Permission denied");
     const struct {
         const char* what;
         fs::perms home;
@@ -226,11 +235,10 @@ TEST_F(FaultsTest, FoldersThatMayNotChangeKeepTheirFiles) {
          kReadOnly,
          kOpen,
          TS_OUTPUT_OPEN_FAILED,
-         Question() + Message(TS_OUTPUT_OPEN_FAILED),
+         Question() + pageRefused,
          {old.page, fresh.settings}},
-        {"dat", kOpen, kReadOnly, TS_ALL_GREEN, Message(TS_INIT_WRITE_FAILED) + Question(), {fresh.page, old.settings}},
-        {"both", kReadOnly, kReadOnly, TS_OUTPUT_OPEN_FAILED,
-         Message(TS_INIT_WRITE_FAILED) + Question() + Message(TS_OUTPUT_OPEN_FAILED), old},
+        {"dat", kOpen, kReadOnly, TS_ALL_GREEN, settingsRefused + Question(), {fresh.page, old.settings}},
+        {"both", kReadOnly, kReadOnly, TS_OUTPUT_OPEN_FAILED, settingsRefused + Question() + pageRefused, old},
     };
     for (const auto& c : cases) {
         Restore(old);
@@ -266,7 +274,7 @@ TEST_F(FaultsTest, MissingDatIsMadeOnTheFirstSave) {
         std::string settings;
     } cases[] = {
         {"no dat", false, "", fresh.settings},
-        {"dat a link to nothing", true, Message(TS_INIT_WRITE_FAILED), ""},
+        {"dat a link to nothing", true, About(TS_INIT_WRITE_FAILED, home.PathOf("dat/init.vexa"), "File exists"), ""},
     };
     for (const auto& c : cases) {
         fs::remove(home.PathOf("page.htm"));
@@ -292,7 +300,7 @@ TEST_F(FaultsTest, InputThatIsALinkToNothingCannotBeOpened) {
         args.insert(args.end(), {c.option, "link.txt"});
         const Outcome run = Run(args);
         EXPECT_EQ(run.status, c.status) << c.option;
-        EXPECT_EQ(run.err, Message(c.status)) << c.option;
+        EXPECT_EQ(run.err, About(c.status, home.PathOf("link.txt"), "No such file or directory")) << c.option;
         EXPECT_EQ(run.out, "") << c.option;
         EXPECT_FALSE(fs::exists(home.PathOf("page.htm"))) << c.option;
     }
@@ -349,7 +357,7 @@ TEST_F(FaultsTest, ReadErrorInTheLastEntryFailsTheWrite) {
         home.Store("answers.txt", c.answerMark + entries);
         const Outcome run = Run(Args(2), "y\n", {.readError = {c.file, 2}});
         EXPECT_EQ(run.status, c.status);
-        EXPECT_EQ(run.err, Question() + Message(c.status));
+        EXPECT_EQ(run.err, Question() + About(c.status, home.PathOf(c.file), "Input/output error"));
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(home.Load("page.htm"), "old");
         EXPECT_EQ(home.Entries(), kHomeNames);
@@ -377,7 +385,7 @@ TEST_F(FaultsTest, AWriteOnlyPageIsNeitherAskedAboutNorReplaced) {
     const Outcome run = Run(Args(2), "y\n", {.unprivileged = true});
     if (run.status == kStillRoot) GTEST_SKIP() << "cannot run the program as an unprivileged user";
     EXPECT_EQ(run.status, TS_OUTPUT_OPEN_FAILED);
-    EXPECT_EQ(run.err, Message(TS_OUTPUT_OPEN_FAILED));
+    EXPECT_EQ(run.err, About(TS_OUTPUT_OPEN_FAILED, home.PathOf("page.htm"), "Permission denied"));
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(Current().page, old.page);
     EXPECT_EQ(home.Entries(), kHomeNames);
@@ -392,10 +400,11 @@ TEST_F(FaultsTest, SettingsThatCouldNotBeReadThroughAreKept) {
     const struct {
         const char* what;
         Conditions conditions;
+        const char* reason;
     } cases[] = {
-        {"a read error in the settings file", {.readError = {"dat/init.vexa"}}},
-        {"a read error in the font list", {.readError = {"dat/font.vexa"}}},
-        {"a settings file that may only be written", {.unprivileged = true}},
+        {"a read error in the settings file", {.readError = {"dat/init.vexa"}}, "Input/output error"},
+        {"a read error in the font list", {.readError = {"dat/font.vexa"}}, "Input/output error"},
+        {"a settings file that may only be written", {.unprivileged = true}, "Permission denied"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -412,7 +421,7 @@ TEST_F(FaultsTest, SettingsThatCouldNotBeReadThroughAreKept) {
         const Outcome run = Run(Args(2), "", c.conditions);
         if (run.status == kStillRoot) GTEST_SKIP() << "cannot run the program as an unprivileged user";
         EXPECT_EQ(run.status, TS_ALL_GREEN);
-        EXPECT_EQ(run.err, Message(TS_INIT_WRITE_FAILED));
+        EXPECT_EQ(run.err, About(TS_INIT_WRITE_FAILED, home.PathOf("dat/init.vexa"), c.reason));
         EXPECT_EQ(home.Load("dat/init.vexa"), settings);
         EXPECT_TRUE(fs::exists(home.PathOf("page.htm")));
         EXPECT_EQ(DatNames(), (std::vector<std::string>{"font.vexa", "init.vexa"}));
@@ -446,7 +455,8 @@ TEST_F(FaultsTest, AHugeFontListIsReadOrTakenForUnreadNeverACrash) {
         const Outcome run = Run(Args(2), "y\n", {.memoryLimit = kMemory});
         fs::remove(home.PathOf("dat/font.vexa"));
         EXPECT_EQ(run.status, TS_ALL_GREEN);
-        EXPECT_EQ(run.err, (c.read ? "" : Message(TS_INIT_WRITE_FAILED)) + Question());
+        const std::string unread = About(TS_INIT_WRITE_FAILED, home.PathOf("dat/init.vexa"), "Cannot allocate memory");
+        EXPECT_EQ(run.err, (c.read ? "" : unread) + Question());
         EXPECT_EQ(home.Load("dat/init.vexa") == settings, !c.read);
     }
 }

@@ -22,6 +22,11 @@ using platform::Utf8;
 
 std::string Message(int status) { return Utf8(g_pszStatusMsg[status]) + "\n"; }
 
+// A message about a file, then the line that names the file and the system's reason.
+std::string About(int status, const std::string& path, const char* reason) {
+    return Message(status) + "vexa: " + path + ": " + reason + "\n";
+}
+
 // The page up to the TABLE start tag, the first line naming its encoding.
 constexpr std::string_view kPageStart =
     "<HTML><HEAD><META http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\"></HEAD><BODY>\n"
@@ -180,9 +185,15 @@ TEST_F(VexaRunTest, EachFailureIsPrintedOnceAndIsTheExitStatus) {
         {{"--question", ""}, TS_NO_QUESTION_FILE, Message(TS_NO_QUESTION_FILE)},
         {{"--answer", ""}, TS_NO_ANSWER_FILE, Message(TS_NO_ANSWER_FILE)},
         {{"--output", ""}, TS_NO_OUTPUT_NAME, Message(TS_NO_OUTPUT_NAME)},
-        {{"--question", "none.txt"}, TS_QUESTION_OPEN_FAILED, Message(TS_QUESTION_OPEN_FAILED)},
-        {{"--answer", "none.txt"}, TS_ANSWER_OPEN_FAILED, Message(TS_ANSWER_OPEN_FAILED)},
-        {{"--output", "blocked"}, TS_OUTPUT_OPEN_FAILED, Message(TS_OUTPUT_OPEN_FAILED)},
+        {{"--question", "none.txt"},
+         TS_QUESTION_OPEN_FAILED,
+         About(TS_QUESTION_OPEN_FAILED, homeDir + "none.txt", "No such file or directory")},
+        {{"--answer", "none.txt"},
+         TS_ANSWER_OPEN_FAILED,
+         About(TS_ANSWER_OPEN_FAILED, homeDir + "none.txt", "No such file or directory")},
+        {{"--output", "blocked"},
+         TS_OUTPUT_OPEN_FAILED,
+         About(TS_OUTPUT_OPEN_FAILED, homeDir + "blocked.htm", "Is a directory")},
         {{"--count", "5"}, TS_TOO_FEW_QUESTIONS, tooFewQuestions + Message(TS_TOO_FEW_QUESTIONS)},
         {{"--answer", "two-answers.txt"}, TS_TOO_FEW_ANSWERS, tooFewAnswers + Message(TS_TOO_FEW_ANSWERS)},
     };
@@ -203,7 +214,7 @@ TEST_F(VexaRunTest, UnwritableSettingsAreReportedAndThePageIsStillWritten) {
     home.Store("dat", "a file where the folder belongs");
     const Outcome run = Run(kSampleArgs);
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, Message(TS_INIT_WRITE_FAILED));
+    EXPECT_EQ(run.err, About(TS_INIT_WRITE_FAILED, homeDir + "dat/init.vexa", "File exists"));
     EXPECT_EQ(run.out, SuccessReport("sample.htm"));
     EXPECT_TRUE(home.Load("sample.htm").starts_with(Stored(kSampleTable)));
 }
@@ -221,7 +232,7 @@ TEST_F(VexaRunTest, PageThatCannotBeCompletedExitsWithItsStatus) {
 
     const Outcome run = Run(args, "", 4096);  // room for the settings, not for the page
     EXPECT_EQ(run.status, TS_OUTPUT_WRITE_FAILED);
-    EXPECT_EQ(run.err, Message(TS_OUTPUT_WRITE_FAILED));
+    EXPECT_EQ(run.err, About(TS_OUTPUT_WRITE_FAILED, homeDir + "sample.htm", "File too large"));
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(std::filesystem::exists(home.PathOf("dat/init.vexa")));
 }

@@ -25,6 +25,8 @@ public:
     int ShowMessage(std::string_view text, unsigned style) override;
     std::optional<std::string> OpenFileDialog(const FileOpenRequest& request) override;
     bool OpenInBrowser(std::string_view hostPath) override;
+    // The window's message box has said what the user needs.
+    void NoteFileError(std::string_view, int) override {}
 
     // The window most recently created, for whoever drives it.
     QtWindow* LastWindow() const { return m_last; }
