@@ -228,6 +228,21 @@ private slots:
         QVERIFY(page.find("<TD align=\"CENTER\">\r\n" + Cp932("朝は早いですか。")) != std::string::npos);
     }
 
+    // A name typed with the wave dash, as Linux input methods type it, names
+    // that very page, though CP932 holds the character once.
+    void aNameTypedWithACharacterOfTwoFormsNamesThatFile() {
+        PrepareWrite();
+        QLineEdit& name = Widget<QLineEdit>(res::kOutputNameEdit);
+        name.selectAll();
+        name.insert(Q("結果〜2024"));
+        QCOMPARE(name.text(), Q("結果〜2024"));
+        Press(QMessageBox::Ok);
+        Click(res::kWriteFileButton);
+        QCOMPARE(name.text(), Q("結果〜2024"));
+        QVERIFY(QFile::exists(InFolder(Q("結果〜2024.htm"))));
+        QVERIFY(!QFile::exists(InFolder(Q("結果～2024.htm"))));
+    }
+
     void aWholeWriteAsksBeforeOverwriting() {
         PrepareWrite();
         Press(QMessageBox::Ok);

@@ -15,9 +15,12 @@ inline QString FromCp932(std::string_view cp932) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
+// Through the exact conversion, which remembers the form a character of two
+// forms came in, so that a name typed with it names that very file.
 inline std::string ToCp932(const QString& text) {
     const QByteArray utf8 = text.toUtf8();
-    return platform::Cp932(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
+    const std::string_view bytes(utf8.constData(), static_cast<size_t>(utf8.size()));
+    return platform::Cp932Exactly(bytes).value_or(platform::Cp932(bytes));
 }
 
 // Template texts are UTF-8 literals.

@@ -443,6 +443,8 @@ std::string QtWindow::Text(int id) const {
 void QtWindow::SetText(int id, std::string_view text) {
     const QString value = FromCp932(text);
     if (auto* edit = As<QLineEdit>(id)) {
+        // The box keeps the form in which a character of two forms was typed.
+        if (ToCp932(edit->text()) == text) return;
         TypingRules* rules = m_typingRules.at(id);
         edit->setValidator(nullptr);
         rules->Accept(value);
