@@ -180,7 +180,7 @@ std::unique_ptr<Window> HeadlessDesktop::CreateWindow(const DialogTemplate& tpl,
 
 int HeadlessDesktop::ShowMessage(std::string_view text, unsigned style) {
     std::FILE* out = style == kMbOk ? stdout : stderr;
-    const std::string line = platform::Utf8(text) + "\n";
+    const std::string line = platform::Utf8AsNamed(text) + "\n";
     std::fwrite(line.data(), 1, line.size(), out);
     std::fflush(out);
     if (!IsYesNoQuestion(style)) return kIdOk;

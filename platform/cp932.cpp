@@ -7,8 +7,11 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <type_traits>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -151,27 +154,105 @@ std::string OneFormEach(std::string_view utf8) {
     return out;
 }
 
-// The form that the system last gave for each character of two forms, in the
-// order of kTwoForms; the program has one thread.
-using Forms = std::array<std::string_view, std::tuple_size_v<std::remove_cvref_t<decltype(kTwoForms)>>>;
-Forms& RememberedForms() {
-    static Forms forms = [] {
-        Forms given;
-        for (size_t i = 0; i < given.size(); ++i) given[i] = kTwoForms[i].given;
-        return given;
-    }();
-    return forms;
+// The index in kTwoForms of a character (its UTF-8) that has two forms, in either.
+std::optional<size_t> TwoFormsIndexOf(std::string_view utf8Char) {
+    for (size_t i = 0; i < kTwoForms.size(); ++i) {
+        if (utf8Char == kTwoForms[i].given || utf8Char == kTwoForms[i].typed) return i;
+    }
+    return std::nullopt;
 }
 
-// Of the forms in which a character occurs in the text, the last.
-void Remember(std::string_view utf8) {
-    for (size_t i = 0; i < kTwoForms.size(); ++i) {
-        const size_t given = utf8.rfind(kTwoForms[i].given);
-        const size_t typed = utf8.rfind(kTwoForms[i].typed);
-        if (given == std::string_view::npos && typed == std::string_view::npos) continue;
-        const bool typedLast = typed != std::string_view::npos && (given == std::string_view::npos || typed > given);
-        RememberedForms()[i] = typedLast ? kTwoForms[i].typed : kTwoForms[i].given;
+// The characters of a UTF-8 text, each its own sequence.
+std::vector<std::string> Utf8Chars(std::string_view utf8) {
+    std::vector<std::string> chars;
+    for (size_t at = 0; at < utf8.size();) {
+        const size_t n = Utf8SequenceLength(utf8.data() + at, utf8.size() - at);
+        chars.emplace_back(utf8.substr(at, n));
+        at += n;
     }
+    return chars;
+}
+
+// The characters of a CP932 text in UTF-8, as Utf8 converts them, and where
+// each begins in the text.
+struct Cp932Chars {
+    std::vector<std::string> utf8;
+    std::vector<size_t> start;
+};
+
+Cp932Chars CharsOf(std::string_view cp932) {
+    Cp932Chars chars;
+    for (size_t at = 0; at < cp932.size();) {
+        const size_t n = Cp932CharLength(cp932.data() + at, cp932.size() - at);
+        chars.utf8.emplace_back();
+        AppendUtf8(cp932.substr(at, n), chars.utf8.back());
+        chars.start.push_back(at);
+        at += n;
+    }
+    return chars;
+}
+
+// A name the system gave that holds a character of two forms: as CP932 holds
+// it, and each of its characters as it came in.
+struct GivenName {
+    std::string cp932;
+    std::vector<std::string> chars;
+};
+
+// The names given lately, the latest last; the program has one thread.
+constexpr size_t kMostGivenNames = 64;
+
+std::vector<GivenName>& GivenNames() {
+    static std::vector<GivenName> names;
+    return names;
+}
+
+void RememberName(std::string_view utf8, const std::string& cp932) {
+    std::vector<std::string> chars = Utf8Chars(utf8);
+    if (std::none_of(chars.begin(), chars.end(), [](const std::string& c) { return TwoFormsIndexOf(c).has_value(); })) {
+        return;
+    }
+    std::vector<GivenName>& names = GivenNames();
+    std::erase_if(names, [&cp932](const GivenName& name) { return name.cp932 == cp932; });
+    if (names.size() == kMostGivenNames) names.erase(names.begin());
+    names.push_back({cp932, std::move(chars)});
+}
+
+// For each character of the text, the form that a given name puts it in where
+// the text holds that name, the latest name winning; empty where none does.
+std::vector<std::string> NamedForms(std::string_view cp932, const Cp932Chars& chars) {
+    std::vector<std::string> named(chars.utf8.size());
+    const auto startsAt = [&chars, &cp932](size_t i) { return i < chars.start.size() ? chars.start[i] : cp932.size(); };
+    for (const GivenName& name : GivenNames()) {
+        for (size_t i = 0; i + name.chars.size() <= chars.utf8.size(); ++i) {
+            const bool there = cp932.substr(chars.start[i]).starts_with(name.cp932) &&
+                               startsAt(i + name.chars.size()) == chars.start[i] + name.cp932.size();
+            if (!there) continue;
+            for (size_t k = 0; k < name.chars.size(); ++k) {
+                if (TwoFormsIndexOf(name.chars[k])) named[i + k] = name.chars[k];
+            }
+        }
+    }
+    return named;
+}
+
+// The characters [from, to) of a path, one name of it: each character of two
+// forms that a given name decides in that form; the others all in the given
+// form or all in the typed one, whichever names something in the folder (the
+// given one when neither does, as for a new file).
+std::string NameInForm(const Cp932Chars& chars, const std::vector<std::string>& named, size_t from, size_t to,
+                       const std::string& folder, const std::function<bool(const std::string&)>& exists) {
+    std::string given;
+    std::string typed;
+    bool undecided = false;
+    for (size_t k = from; k < to; ++k) {
+        const std::optional<size_t> forms = named[k].empty() ? TwoFormsIndexOf(chars.utf8[k]) : std::nullopt;
+        given += named[k].empty() ? chars.utf8[k] : named[k];
+        typed += forms ? std::string(kTwoForms[*forms].typed) : named[k].empty() ? chars.utf8[k] : named[k];
+        undecided = undecided || forms.has_value();
+    }
+    if (undecided && !exists(folder + given) && exists(folder + typed)) return typed;
+    return given;
 }
 
 }  // namespace
@@ -194,23 +275,50 @@ std::optional<std::string> Cp932Exactly(std::string_view utf8) {
         return Utf8SequenceLength(p, left);
     });
     if (lost || Utf8(cp932) != OneFormEach(utf8)) return std::nullopt;
-    Remember(utf8);
+    RememberName(utf8, cp932);
     return cp932;
 }
 
-std::string InForm(std::string_view utf8, Form form) {
-    std::string out(utf8);
-    if (form == Form::Given) return out;
-    for (size_t i = 0; i < kTwoForms.size(); ++i) {
-        const std::string_view wanted = form == Form::Typed ? kTwoForms[i].typed : RememberedForms()[i];
-        if (wanted != kTwoForms[i].given) ReplaceAll(out, kTwoForms[i].given, wanted);
+bool Cp932Holds(std::string_view utf8) {
+    bool lost = false;
+    const std::string cp932 = Convert("CP932", "UTF-8", utf8, "", [&lost](const char* p, size_t left) {
+        lost = true;
+        return Utf8SequenceLength(p, left);
+    });
+    return !lost && Utf8(cp932) == OneFormEach(utf8);
+}
+
+std::string HostName(std::string_view cp932Path, const std::function<bool(const std::string&)>& exists) {
+    const Cp932Chars chars = CharsOf(cp932Path);
+    const std::vector<std::string> named = NamedForms(cp932Path, chars);
+    std::string host;
+    size_t first = 0;  // the first character of the name in hand
+    for (size_t i = 0; i <= chars.utf8.size(); ++i) {
+        if (i < chars.utf8.size() && chars.utf8[i] != "/") continue;
+        host += NameInForm(chars, named, first, i, host, exists);
+        if (i < chars.utf8.size()) host += '/';
+        first = i + 1;
     }
-    return out;
+    return host;
+}
+
+std::string Utf8AsNamed(std::string_view cp932) {
+    return HostName(cp932, [](const std::string&) { return false; });
 }
 
 std::string Cp932(std::string_view utf8) { return Convert("CP932", "UTF-8", utf8, "?", Utf8SequenceLength); }
 
 std::string Utf8(std::string_view cp932) { return Convert("UTF-8", "CP932", cp932, kReplacement, Cp932CharLength); }
+
+std::string_view Cp932Piece(std::string_view cp932, size_t most) {
+    size_t end = 0;
+    while (end < cp932.size()) {
+        const size_t next = end + Cp932CharLength(cp932.data() + end, cp932.size() - end);
+        if (next > most && end > 0) break;
+        end = next;
+    }
+    return cp932.substr(0, end);
+}
 
 void AppendUtf8(std::string_view cp932, std::string& utf8) {
     static const Utf8Table table;

@@ -3,6 +3,7 @@
 // widgets, terminals and host file names speak UTF-8.
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,29 +27,36 @@ extern const std::array<TwoForms, 7> kTwoForms;
 // when one has none or the bytes are not UTF-8. Yen and overline count as
 // having none, since CP932 would turn them into a backslash and a tilde. The
 // characters CP932 holds once where Unicode has two forms (the wave dash and
-// the full-width tilde, say) pass as the one CP932 character; the form that
-// each came in is remembered, the last one given winning, so that a name
-// from the system can be found again under its own form.
+// the full-width tilde, say) pass as the one CP932 character; for names the
+// system gives, a name that holds one is remembered in the form it came in,
+// so that it can name that very file again (HostName).
 std::optional<std::string> Cp932Exactly(std::string_view utf8);
+
+// Whether Cp932Exactly would take the text; nothing is remembered.
+bool Cp932Holds(std::string_view utf8);
 
 // CP932 to UTF-8. A lead byte without a trail byte becomes U+FFFD, the byte
 // after it read afresh; a pair or a single byte that CP932 does not assign
 // becomes one U+FFFD. Each character of two forms takes the given one.
 std::string Utf8(std::string_view cp932);
 
+// The first characters of a CP932 text that fit in `most` bytes (the first
+// one at least), so that a long text converts in pieces as it does whole.
+std::string_view Cp932Piece(std::string_view cp932, size_t most);
+
 // The same conversion, appended to `utf8`, from a table of every character
 // made on first use: for many texts (the lines of a file), each of which
 // Utf8 would convert with a converter of its own.
 void AppendUtf8(std::string_view cp932, std::string& utf8);
 
-// Which form each character of two forms takes.
-enum class Form {
-    Remembered,  // the one Cp932Exactly last took for it, else the given one
-    Given,
-    Typed,
-};
+// The host's name (UTF-8) for a CP932 path, name by name: where the path holds
+// a name the system gave (Cp932Exactly), its characters of two forms take the
+// form they came in, the latest name winning; the others take the given form
+// or the typed one, whichever `exists` finds in the folder, else the given one.
+std::string HostName(std::string_view cp932Path, const std::function<bool(const std::string&)>& exists);
 
-// A text as Utf8 gives it, each character of two forms in that form.
-std::string InForm(std::string_view utf8, Form form);
+// CP932 to UTF-8 as HostName names what does not exist: a name the system gave
+// in its own form, the rest as Utf8 gives it. For showing a name as it was given.
+std::string Utf8AsNamed(std::string_view cp932);
 
 }  // namespace platform

@@ -79,16 +79,6 @@ bool Exists(const std::string& hostPath) {
     return ::lstat(hostPath.c_str(), &info) == 0;
 }
 
-// The name (UTF-8, as Utf8 gives it) in the first of its forms that exists in
-// the folder, else in the remembered form.
-std::string ExistingForm(const std::string& folder, std::string_view name) {
-    const std::string remembered = InForm(name, Form::Remembered);
-    for (const std::string& form : {remembered, std::string(name), InForm(name, Form::Typed)}) {
-        if (Exists(folder + form)) return form;
-    }
-    return remembered;
-}
-
 }  // namespace
 
 ProgramFolder ExecutableFolder() {
@@ -104,19 +94,7 @@ ProgramFolder VexaFolder() {
     return Described(WithSeparator(DataHome()) + kDataFolderName);
 }
 
-std::string HostPath(std::string_view cp932Path) {
-    const std::string given = Utf8(cp932Path);
-    if (InForm(given, Form::Typed) == given) return given;  // no character of two forms
-    std::string host;
-    for (size_t start = 0;;) {
-        const size_t end = std::min(given.find(kPathSeparator, start), given.size());
-        const std::string_view name = std::string_view(given).substr(start, end - start);
-        host += InForm(name, Form::Typed) == name ? std::string(name) : ExistingForm(host, name);
-        if (end == given.size()) return host;
-        host += kPathSeparator;
-        start = end + 1;
-    }
-}
+std::string HostPath(std::string_view cp932Path) { return HostName(cp932Path, Exists); }
 
 bool MakeFolder(std::string_view cp932Path) {
     const std::string host = HostPath(cp932Path);

@@ -35,10 +35,7 @@ ProgramFolder ExecutableFolder();
 ProgramFolder VexaFolder();
 
 // The host's name (UTF-8) for a CP932 path, as every open, probe, folder and
-// rename takes it. CP932 holds some characters once that Unicode has twice
-// (kTwoForms): a name in the path that holds one is taken in the first of its
-// forms that exists, the one the system last gave (Cp932Exactly), the given
-// one, the typed one; a name that exists in none, a new file, takes the first.
+// rename takes it: HostName, looking for each name in its folder.
 std::string HostPath(std::string_view cp932Path);
 
 // Creates the last folder of the path; true also when a folder is there

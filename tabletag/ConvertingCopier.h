@@ -18,6 +18,8 @@ public:
     bool CopyEntry(const NumberPrefix& own, const NumberPrefix& next) override;
 
 private:
+    void WriteConverted(std::string_view line);
+
     platform::TextReader& m_file;
     platform::ReplacingTextWriter& m_page;
     std::string_view m_line;  // the line in hand, in the reader's buffer

@@ -520,20 +520,37 @@ TEST_F(FaultsTest, TwoFirstRunsAtOnceBothSaveTheirSettings) {
 // Unicode has two forms of each of these characters that CP932 holds once: a
 // name given in either is the file read and written, and the same name read
 // back from the settings file is found again.
+// A CP932 answer file beside a UTF-8 question file is converted on its way
+// into the page: a huge line of it costs its own size once, not thrice.
+TEST_F(FaultsTest, AHugeLineConvertedIntoAUtf8PageFitsWhereItIsRead) {
+    if (!CanLimitMemory()) GTEST_SKIP() << "a sanitized program cannot run under a memory limit";
+    constexpr rlim_t kMemory = rlim_t{320} << 20;
+    home.Store("questions.txt", "1. 質問です\n");  // UTF-8
+    home.Store("answers.txt", "1. " + std::string(size_t{150} << 20, 'A') + platform::Cp932("。") + "\n");
+    const Outcome run = Run(Args(1), "", {.memoryLimit = kMemory});
+    EXPECT_EQ(run.status, TS_ALL_GREEN) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(fs::file_size(home.PathOf("page.htm")) > (size_t{150} << 20), true);
+}
+
 TEST_F(FaultsTest, NamesOfEitherFormAreTheFilesTheyName) {
     const std::string questions = home.Load("questions.txt");
     for (const platform::TwoForms& forms : platform::kTwoForms) {
         for (const std::string_view form : {forms.given, forms.typed}) {
             SCOPED_TRACE(form);
-            const std::string question = "質問" + std::string(form) + ".txt";
+            // The question file in the other form, given in the same run.
+            const std::string_view other = form == forms.given ? forms.typed : forms.given;
+            const std::string question = "質問" + std::string(other) + ".txt";
             const std::string page = "結果" + std::string(form) + "2024.htm";
             home.Store(question, questions);
-            const std::vector<std::string> args = {"--write",     "--count",  "3",
-                                                   "--question",  question,   "--answer",
-                                                   "answers.txt", "--output", page.substr(0, page.size() - 4)};
+            // The page's name first: the question's, of the other form, comes last.
+            const std::vector<std::string> args = {
+                "--write",  "--count",     "3",          "--output", page.substr(0, page.size() - 4),
+                "--answer", "answers.txt", "--question", question};
             const Outcome first = Run(args);
             EXPECT_EQ(first.status, TS_ALL_GREEN);
             EXPECT_EQ(first.err, "");
+            EXPECT_NE(first.out.find(home.PathOf(page)), std::string::npos) << first.out;  // the report names it so
             const std::string written = home.Load(page);
             EXPECT_FALSE(written.empty());
 

@@ -10,8 +10,9 @@
 
 namespace dialog::qt {
 
+// A name the user or the system gave shows in the form it came in.
 inline QString FromCp932(std::string_view cp932) {
-    const std::string utf8 = platform::Utf8(cp932);
+    const std::string utf8 = platform::Utf8AsNamed(cp932);
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 

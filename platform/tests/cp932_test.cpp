@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -107,30 +108,51 @@ TEST(Cp932Test, ExactConversionRefusesWhatWouldChange) {
     }
 }
 
-// The form that the system gave last is the one a name takes back; the
-// conversion back gives the given form whatever was remembered.
-TEST(Cp932Test, RemembersTheFormEachCharacterOfTwoFormsCameIn) {
+// A name given in one form comes back in it wherever a text holds that name;
+// another text holds the given form, whatever names came before.
+TEST(Cp932Test, RemembersEachNameInTheFormItCameIn) {
     for (const platform::TwoForms& forms : platform::kTwoForms) {
         SCOPED_TRACE(forms.typed);
-        const std::string given = "a" + std::string(forms.given) + "b";
-        const std::string typed = "a" + std::string(forms.typed) + "b";
-        EXPECT_EQ(platform::InForm(given, platform::Form::Given), given);
-        EXPECT_EQ(platform::InForm(given, platform::Form::Typed), typed);
+        const std::string typed = "結果" + std::string(forms.typed) + "2024";
+        const std::string given = "a" + std::string(forms.given) + ".txt";
+        ASSERT_TRUE(platform::Cp932Exactly(typed));
+        ASSERT_TRUE(platform::Cp932Exactly(given));
+        ASSERT_FALSE(platform::Cp932Exactly("M\xC3\xBCller" + std::string(forms.typed)));
         const struct {
-            std::string cameIn;
-            std::string remembered;
+            std::string cp932;
+            std::string named;
         } cases[] = {
-            {typed, typed},         {"ASCII only", typed},             // a text without the character changes nothing
-            {"/x/" + given, given}, {"M\xC3\xBCller" + typed, given},  // nor does one that does not convert
-            {given + typed, typed}, {typed + given, given},
-            {typed, typed},
+            {platform::Cp932("/x/" + typed + ".htm"), "/x/" + typed + ".htm"},
+            {platform::Cp932("/x/" + given), "/x/" + given},
+            {platform::Cp932("/x/" + given + "/" + typed), "/x/" + given + "/" + typed},
+            {platform::Cp932("b" + std::string(forms.typed)), "b" + std::string(forms.given)},  // no name there
         };
         for (const auto& c : cases) {
-            SCOPED_TRACE(c.cameIn);
-            static_cast<void>(platform::Cp932Exactly(c.cameIn));
-            EXPECT_EQ(platform::InForm(given, platform::Form::Remembered), c.remembered);
+            SCOPED_TRACE(c.named);
+            EXPECT_EQ(platform::Utf8AsNamed(c.cp932), c.named);
+            EXPECT_EQ(platform::Utf8(c.cp932), platform::Utf8(platform::Cp932(c.named)));  // the given forms
         }
-        EXPECT_EQ(platform::Utf8(platform::Cp932(given)), given);
+        EXPECT_TRUE(platform::Cp932Holds(std::string(forms.typed) + "x"));
+        EXPECT_EQ(platform::Utf8AsNamed(platform::Cp932(std::string(forms.typed) + "x")),
+                  std::string(forms.given) + "x");  // a text that was only looked at is no name
+    }
+}
+
+// Pieces end where characters end, so that converted piece by piece a text
+// comes out as converted whole.
+TEST(Cp932Test, PiecesEndWhereCharactersEnd) {
+    const std::string text = platform::Cp932("あaいうbえ") + "\x82\n\x82";  // a lead byte without its trail, twice
+    for (size_t most = 0; most <= text.size() + 1; ++most) {
+        SCOPED_TRACE(most);
+        std::string pieces;
+        for (std::string_view rest = text; !rest.empty();) {
+            const std::string_view piece = platform::Cp932Piece(rest, most);
+            ASSERT_FALSE(piece.empty());
+            EXPECT_LE(piece.size(), std::max<size_t>(most, 2));
+            platform::AppendUtf8(piece, pieces);
+            rest.remove_prefix(piece.size());
+        }
+        EXPECT_EQ(pieces, platform::Utf8(text));
     }
 }
 

@@ -58,30 +58,37 @@ TEST(VexaFolderTest, IsTheExecutablesFolderWhereItMayBeWrittenElseTheUsersDataFo
     if (!ran) GTEST_SKIP() << "cannot give up root";
 }
 
-// Each name of the path on its own: a folder of one form may hold a file of
-// the other. The path comes in the form that Utf8 gives.
-TEST(HostPathTest, FindsANameInTheFormItExistsInAndGivesANewOneTheRememberedForm) {
+// A path that holds no name the system gave, as one from the settings file:
+// each name of it is found in the form it exists in (a folder of one form may
+// hold a file of the other), and a new one takes the given form. A name the
+// system gave then names that very file, whatever exists.
+TEST(HostPathTest, FindsEachNameInTheFormItExistsInUnlessTheSystemGaveIt) {
     ScratchFolder scratch;
     for (const platform::TwoForms& forms : platform::kTwoForms) {
+        const std::string given(forms.given), typed(forms.typed);
         for (const bool folderTyped : {false, true}) {
-            const std::string folderForm(folderTyped ? forms.typed : forms.given);
-            const std::string fileForm(folderTyped ? forms.given : forms.typed);
+            const std::string folderForm = folderTyped ? typed : given;
+            const std::string fileForm = folderTyped ? given : typed;
             SCOPED_TRACE("folder " + folderForm + ", file " + fileForm);
             scratch.Empty();
             fs::create_directory(scratch.PathOf("f" + folderForm));
-            const std::string existing = scratch.PathOf("f" + folderForm + "/q" + fileForm + ".txt");
             scratch.Store("f" + folderForm + "/q" + fileForm + ".txt", "");
-            const std::string cp932 = *platform::Cp932Exactly(existing);
-            const std::string folder = cp932.substr(0, cp932.rfind('/') + 1);
-            for (const std::string_view remembered : {forms.given, forms.typed}) {
-                SCOPED_TRACE("remembered " + std::string(remembered));
-                static_cast<void>(platform::Cp932Exactly(remembered));
-                EXPECT_EQ(platform::HostPath(cp932), existing);
-                EXPECT_EQ(platform::HostPath(folder + "new.htm"), scratch.PathOf("f" + folderForm + "/new.htm"));
-                EXPECT_EQ(platform::HostPath(folder + "new" + platform::Cp932(remembered) + ".htm"),
-                          scratch.PathOf("f" + folderForm + "/new" + std::string(remembered) + ".htm"));
-            }
+            const std::string folder = platform::Cp932(scratch.PathOf("f" + folderForm + "/"));
+            EXPECT_EQ(platform::HostPath(folder + platform::Cp932("q" + fileForm + ".txt")),
+                      scratch.PathOf("f" + folderForm + "/q" + fileForm + ".txt"));
+            EXPECT_EQ(platform::HostPath(folder + "new.htm"), scratch.PathOf("f" + folderForm + "/new.htm"));
+            EXPECT_EQ(platform::HostPath(folder + platform::Cp932("new" + typed + ".htm")),
+                      scratch.PathOf("f" + folderForm + "/new" + given + ".htm"));
         }
+    }
+    for (const platform::TwoForms& forms : platform::kTwoForms) {
+        const std::string given(forms.given), typed(forms.typed);
+        SCOPED_TRACE(typed);
+        scratch.Empty();
+        scratch.Store("q" + given + ".txt", "");
+        const std::string name = *platform::Cp932Exactly("q" + typed + ".txt");
+        EXPECT_EQ(platform::HostPath(platform::Cp932(scratch.Path() + "/") + name),
+                  scratch.PathOf("q" + typed + ".txt"));
     }
     EXPECT_EQ(platform::HostPath(platform::Cp932("/質問/q.txt")), "/質問/q.txt");
 }
