@@ -311,6 +311,7 @@ std::string Cp932(std::string_view utf8) { return Convert("CP932", "UTF-8", utf8
 std::string Utf8(std::string_view cp932) { return Convert("UTF-8", "CP932", cp932, kReplacement, Cp932CharLength); }
 
 std::string_view Cp932Piece(std::string_view cp932, size_t most) {
+    if (cp932.size() <= most) return cp932;
     size_t end = 0;
     while (end < cp932.size()) {
         const size_t next = end + Cp932CharLength(cp932.data() + end, cp932.size() - end);

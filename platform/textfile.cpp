@@ -120,6 +120,24 @@ private:
     std::atomic<const char*>* m_slot = nullptr;
 };
 
+// The signals that end the program, held back while a named new file gets or
+// loses its name and its slot, so that none comes between the two.
+class EndingSignalsHeld {
+public:
+    EndingSignalsHeld() {
+        sigset_t ending;
+        ::sigemptyset(&ending);
+        for (const int number : {SIGTERM, SIGINT, SIGHUP}) ::sigaddset(&ending, number);
+        ::pthread_sigmask(SIG_BLOCK, &ending, &m_before);
+    }
+    ~EndingSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &m_before, nullptr); }
+    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+private:
+    sigset_t m_before;
+};
+
 // Async-signal-safe: the disposition is back to the default when this runs.
 void RemoveNamedFilesAndEnd(int number) {
     for (const std::atomic<const char*>& slot : g_namedFiles) {
@@ -432,6 +450,7 @@ struct ReplacingTextWriter::Impl {
     std::string targetPath;  // the file replaced, its links followed
     std::string newPath;     // the new file's name; empty while it has none
     NamedFileSlot slot;      // holds newPath for the signal handler
+    NewFiles newFiles;
     std::unique_ptr<char[]> buffer = std::make_unique<char[]>(kBufferSize + kScanSlack);
     bool failed = false;
     int error = 0;
@@ -482,6 +501,7 @@ struct ReplacingTextWriter::Impl {
 
     void RemoveNewFile() {
         fd.Close();
+        const EndingSignalsHeld held;
         if (!newPath.empty()) ::unlink(newPath.c_str());
         slot.Clear();
         newPath.clear();
@@ -490,7 +510,7 @@ struct ReplacingTextWriter::Impl {
     // An unnamed file where the file system has them, else a named one.
     bool CreateNewFile(mode_t mode) {
         const std::string folder = FolderOf(targetPath);
-        if (UnnamedFilesCanBeLinked()) {
+        if (newFiles == NewFiles::UnnamedWherePossible && UnnamedFilesCanBeLinked()) {
             fd = Descriptor(::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
             if (fd.IsOpen()) return true;
         }
@@ -519,6 +539,7 @@ struct ReplacingTextWriter::Impl {
         constexpr int kAttempts = 100;
         for (int attempt = 0; attempt < kAttempts; ++attempt) {
             std::string path = TemporaryName(folder, name, random);
+            const EndingSignalsHeld held;
             if (make(path)) {
                 newPath = std::move(path);
                 slot.Hold(newPath.c_str());
@@ -534,8 +555,13 @@ struct ReplacingTextWriter::Impl {
         Flush(next);
         if (!failed) LinkIn();
         if (!fd.Close()) Fail(errno);
-        if (!failed && ::rename(newPath.c_str(), targetPath.c_str()) != 0) Fail(errno);
         if (failed) {
+            RemoveNewFile();
+            return false;
+        }
+        const EndingSignalsHeld held;
+        if (::rename(newPath.c_str(), targetPath.c_str()) != 0) {
+            Fail(errno);
             RemoveNewFile();
             return false;
         }
@@ -545,7 +571,10 @@ struct ReplacingTextWriter::Impl {
     }
 };
 
-ReplacingTextWriter::ReplacingTextWriter() : m_impl(std::make_unique<Impl>()) { m_next = m_end = m_impl->buffer.get(); }
+ReplacingTextWriter::ReplacingTextWriter(NewFiles newFiles) : m_impl(std::make_unique<Impl>()) {
+    m_impl->newFiles = newFiles;
+    m_next = m_end = m_impl->buffer.get();
+}
 ReplacingTextWriter::~ReplacingTextWriter() { Discard(); }
 
 bool ReplacingTextWriter::Open(std::string_view cp932TargetPath) {

@@ -86,7 +86,12 @@ private:
 // has removed on the signals that end a program.
 class ReplacingTextWriter {
 public:
-    ReplacingTextWriter();
+    // How the new file is made: unnamed until the commit links it in, where the
+    // file system allows it, so that nothing of it is left even by a kill; or
+    // named from the start, as on a file system without unnamed files.
+    enum class NewFiles { UnnamedWherePossible, Named };
+
+    explicit ReplacingTextWriter(NewFiles newFiles = NewFiles::UnnamedWherePossible);
     ~ReplacingTextWriter();
     ReplacingTextWriter(const ReplacingTextWriter&) = delete;
     ReplacingTextWriter& operator=(const ReplacingTextWriter&) = delete;

@@ -241,29 +241,36 @@ TEST_F(TextFileTest, OpensCp932PathsUnderTheirHostNames) {
     EXPECT_TRUE(fs::is_regular_file(PathOf("ページ.htm")));
 }
 
+// The new file bears no name until the commit where the file system allows
+// it, else a hidden one beside the target.
 TEST_F(TextFileTest, WriterCreatesTheFileOnlyAtCommit) {
-    const mode_t oldMask = ::umask(027);
-    platform::ReplacingTextWriter writer;
-    ASSERT_TRUE(writer.Open(PathOf("page.htm")));
-    writer.Write("a\nb");
-    writer.Write("\n\nc");
-    writer.WriteLine("line\n");
-    writer.WriteLine("last");
-    writer.Write(platform::StoredText("\n<TR>\n"));
-    if (UnnamedFilesHere()) {
-        EXPECT_EQ(Entries(), std::vector<std::string>{});
-    } else {
-        ASSERT_EQ(Entries().size(), 1u);
-        EXPECT_TRUE(Entries()[0].starts_with(".page.htm.")) << Entries()[0];
-        EXPECT_TRUE(Entries()[0].ends_with(".tmp")) << Entries()[0];
-    }
+    using NewFiles = platform::ReplacingTextWriter::NewFiles;
+    for (const NewFiles newFiles : {NewFiles::UnnamedWherePossible, NewFiles::Named}) {
+        SCOPED_TRACE(newFiles == NewFiles::Named ? "named" : "unnamed where possible");
+        Empty();
+        const mode_t oldMask = ::umask(027);
+        platform::ReplacingTextWriter writer(newFiles);
+        ASSERT_TRUE(writer.Open(PathOf("page.htm")));
+        writer.Write("a\nb");
+        writer.Write("\n\nc");
+        writer.WriteLine("line\n");
+        writer.WriteLine("last");
+        writer.Write(platform::StoredText("\n<TR>\n"));
+        if (newFiles == NewFiles::UnnamedWherePossible && UnnamedFilesHere()) {
+            EXPECT_EQ(Entries(), std::vector<std::string>{});
+        } else {
+            ASSERT_EQ(Entries().size(), 1u);
+            EXPECT_TRUE(Entries()[0].starts_with(".page.htm.")) << Entries()[0];
+            EXPECT_TRUE(Entries()[0].ends_with(".tmp")) << Entries()[0];
+        }
 
-    EXPECT_TRUE(writer.Commit());
-    ::umask(oldMask);
-    EXPECT_FALSE(writer.Failed());
-    EXPECT_EQ(Entries(), std::vector<std::string>{"page.htm"});
-    EXPECT_EQ(Load("page.htm"), "a\r\nb\r\n\r\ncline\r\nlast\r\n<TR>\r\n");
-    EXPECT_EQ(ModeOf("page.htm"), 0640u);
+        EXPECT_TRUE(writer.Commit());
+        ::umask(oldMask);
+        EXPECT_FALSE(writer.Failed());
+        EXPECT_EQ(Entries(), std::vector<std::string>{"page.htm"});
+        EXPECT_EQ(Load("page.htm"), "a\r\nb\r\n\r\ncline\r\nlast\r\n<TR>\r\n");
+        EXPECT_EQ(ModeOf("page.htm"), 0640u);
+    }
 }
 
 TEST_F(TextFileTest, WriterGivesRoomToFillBetweenWrites) {
@@ -476,25 +483,29 @@ TEST_F(TextFileTest, FilesThatDoNotOpenForUpdateAreNotReplaced) {
 }
 
 // In a child, which ends by the signal: the old page whole, no new file left.
+// A named new file is removed by the signal's handler, an unnamed one never
+// had a name to leave.
 TEST_F(TextFileTest, SignalsThatEndTheProgramLeaveNoNewFile) {
+    using NewFiles = platform::ReplacingTextWriter::NewFiles;
     Store("page.htm", "old");
-    for (const int ending : {SIGTERM, SIGINT, SIGHUP}) {
-        SCOPED_TRACE(strsignal(ending));
-        const pid_t child = ::fork();
-        if (child == 0) {
-            platform::PrepareForSignals();
-            platform::ReplacingTextWriter writer;
-            if (!writer.Open(PathOf("page.htm"))) ::_exit(2);
-            writer.Write(std::string(3 * platform::kBufferSize, 'x'));
-            ::raise(ending);
-            ::_exit(1);
+    for (const NewFiles newFiles : {NewFiles::UnnamedWherePossible, NewFiles::Named})
+        for (const int ending : {SIGTERM, SIGINT, SIGHUP}) {
+            SCOPED_TRACE(std::string(strsignal(ending)) + (newFiles == NewFiles::Named ? ", named" : ""));
+            const pid_t child = ::fork();
+            if (child == 0) {
+                platform::PrepareForSignals();
+                platform::ReplacingTextWriter writer(newFiles);
+                if (!writer.Open(PathOf("page.htm"))) ::_exit(2);
+                writer.Write(std::string(3 * platform::kBufferSize, 'x'));
+                ::raise(ending);
+                ::_exit(1);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == ending) << status;
+            EXPECT_EQ(Load("page.htm"), "old");
+            EXPECT_EQ(Entries(), std::vector<std::string>{"page.htm"});
         }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == ending) << status;
-        EXPECT_EQ(Load("page.htm"), "old");
-        EXPECT_EQ(Entries(), std::vector<std::string>{"page.htm"});
-    }
 }
 
 // nohup and background jobs start a program with signals ignored, which stay so;
