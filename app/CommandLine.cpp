@@ -54,16 +54,19 @@ constexpr std::string_view kUsage =
     "--question, --answer and --output (also written --count=N and so on) types its\n"
     "value into that box, the last one given winning, and the page NAME.htm is\n"
     "written into Vexa's folder. N is 1 to 10 digits, at most 2147483647; a relative\n"
-    "PATH is taken from the working folder. The success report goes to standard\n"
-    "output, every other message to standard error; the overwrite question reads a\n"
-    "line from standard input, where y or yes (any case) is Yes.\n"
+    "PATH is taken from the working folder; a value that holds a line end or a\n"
+    "character that CP932 cannot hold is refused. The success report goes to\n"
+    "standard output, every other message to standard error, and after a message\n"
+    "about a file one more line names the file and the system's reason; the\n"
+    "overwrite question reads a line from standard input, where y or yes (any case)\n"
+    "is Yes.\n"
     "\n"
     "Vexa's folder is the folder of the vexa program when it holds dat/ or may be\n"
     "written; otherwise $XDG_DATA_HOME/vexa (~/.local/share/vexa when unset).\n"
     "\n"
     "Exit status:\n"
     "   0  the page was written\n"
-    "   1  no question file is given\n"
+    "   1  no question file is given (without --write: the window cannot open)\n"
     "   2  no answer file is given\n"
     "   3  no output name is given\n"
     "   4  the question file cannot be opened or read\n"
@@ -75,8 +78,8 @@ constexpr std::string_view kUsage =
     "  11  the page cannot be written to its end\n"
     "  12  the stored form holds a colour of more than 6 characters\n"
     "  64  the command line cannot be taken\n"
-    "  78  Vexa's folder cannot be used: its path is too long or holds a character\n"
-    "      that CP932 cannot hold\n";
+    "  78  Vexa's folder cannot be used: the program's own folder cannot be found,\n"
+    "      its path is too long, or it holds a character that CP932 cannot hold\n";
 
 void Print(std::FILE* stream, std::string_view text) { std::fwrite(text.data(), 1, text.size(), stream); }
 

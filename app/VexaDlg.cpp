@@ -307,10 +307,10 @@ void CVexaDlg::Browse(const FileBox& box) {
 std::string CVexaDlg::BrowseFolder(const std::string& file) const {
     if (!file.empty()) {
         std::error_code error;
-        const std::filesystem::path folder = std::filesystem::absolute(platform::Utf8(file), error).parent_path();
+        const std::filesystem::path folder = std::filesystem::absolute(platform::HostPath(file), error).parent_path();
         if (!error && std::filesystem::is_directory(folder, error)) return folder.string();
     }
-    return platform::Utf8(m_tag.m_pszExeDir);
+    return platform::HostPath(m_tag.m_pszExeDir);
 }
 
 void CVexaDlg::OnDropFile(int id, std::string_view hostPath) {

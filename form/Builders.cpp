@@ -1,14 +1,9 @@
 #include <string_view>
 
+#include "form/Fields.h"
 #include "form/Fragment.h"
 #include "form/VexaForm.h"
 #include "platform/numbers.h"
-
-namespace {
-
-constexpr size_t kColorLength = 6;
-
-}  // namespace
 
 std::string CVexaForm::MakeNumberAttr(const std::string& text, const char* name, int threshold) const {
     const int n = platform::DecimalInt(text);
@@ -23,7 +18,7 @@ std::string CVexaForm::MakeChoiceAttr(const dialog::ChoiceList& list, const char
 }
 
 std::string CVexaForm::MakeColorAttr(const std::string& text, const char* name) const {
-    if (text.size() != kColorLength) return {};
-    if (m_tag.CountHexDigits(text) != static_cast<int>(kColorLength)) return {};
+    if (text.size() != static_cast<size_t>(form::kColorChars)) return {};
+    if (m_tag.CountHexDigits(text) != form::kColorChars) return {};
     return fragment::Attribute(name, {"#", text});
 }

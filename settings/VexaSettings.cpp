@@ -219,6 +219,9 @@ int CVexaSettings::LoadSettings() {
 
 TagResult CVexaSettings::SaveSettings() {
     const std::string path = m_tag.m_pszExeDir + kSettingsFile;
+    // An installed copy's own folder is made on its first write, the page's
+    // folder too, whether or not the settings can be saved.
+    platform::MakeFolders(m_tag.m_pszExeDir);
     if (m_nUnreadError != 0) return SaveFailure(path, m_nUnreadError);
     const std::optional<std::string> text = SettingsText(*this);
     if (!text) return SaveFailure(path, EINVAL);

@@ -103,6 +103,17 @@ TEST_F(SettingsTest, AValueHoldingALineEndIsNeverStored) {
     }
 }
 
+// An installed copy's folder is made on the first write, where the page goes
+// too, even when the settings cannot be saved.
+TEST_F(SettingsTest, VexasOwnFolderIsMadeEvenWhereTheSettingsCannotBeSaved) {
+    Values values = KnownValues();
+    values["m_strQuestionFile"] = "/home/user/q\n.txt";
+    auto form = FormWith(values);
+    form->m_tag.m_pszExeDir = m_dir + "share/vexa/";
+    EXPECT_EQ(form->SaveSettings().error, EINVAL);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"share/", "share/vexa/"}));
+}
+
 TEST_F(SettingsTest, ReadOnlyFileIsReadButNotReplaced) {
     const bool ran = RunUnprivileged(m_dir, [&] {
         Store("dat/init.vexa", Joined(KnownLines()));
