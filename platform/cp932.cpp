@@ -289,6 +289,9 @@ bool Cp932Holds(std::string_view utf8) {
 }
 
 std::string HostName(std::string_view cp932Path, const std::function<bool(const std::string&)>& exists) {
+    std::string given = Utf8(cp932Path);
+    const auto holds = [&given](const TwoForms& forms) { return given.find(forms.given) != std::string::npos; };
+    if (std::none_of(kTwoForms.begin(), kTwoForms.end(), holds)) return given;  // as most paths are
     const Cp932Chars chars = CharsOf(cp932Path);
     const std::vector<std::string> named = NamedForms(cp932Path, chars);
     std::string host;
