@@ -1,5 +1,5 @@
-#include "app/CommandLine.h"
-#include "platform/textfile.h"
+#include "app/command_line.h"
+#include "platform/text_writer.h"
 
 int main(int argc, char** argv) {
     platform::PrepareForSignals();

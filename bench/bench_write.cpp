@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "platform/numbers.h"
-#include "tabletag/TableTag.h"
+#include "tabletag/table_tag.h"
 
 int main(int argc, char** argv) {
     if (argc != 5) {

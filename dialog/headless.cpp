@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/cp932.h"
-#include "platform/textfile.h"
+#include "platform/text_reader.h"
 
 namespace dialog {
 namespace {

@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "form/Fields.h"
-#include "form/VexaForm.h"
+#include "form/fields.h"
+#include "form/vexa_form.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/numbers.h"
 

@@ -15,7 +15,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "platform/numbers.h"
-#include "tabletag/TableTag.h"
+#include "tabletag/table_tag.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_support.h"
-#include "settings/VexaSettings.h"
+#include "settings/vexa_settings.h"
 
 namespace {
 

@@ -25,8 +25,8 @@
 
 #include "app/tests/program_copy.h"
 #include "platform/cp932.h"
-#include "platform/textfile.h"
-#include "tabletag/TableTag.h"
+#include "platform/text_reader.h"
+#include "tabletag/table_tag.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "app/tests/program_copy.h"
 #include "platform/cp932.h"
-#include "tabletag/TableTag.h"
+#include "tabletag/table_tag.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "form/Fields.h"
-#include "form/VexaForm.h"
+#include "form/fields.h"
+#include "form/vexa_form.h"
 #include "res/ids.h"
 #include "testing/scripted_desktop.h"
 

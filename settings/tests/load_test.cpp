@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "fixture.h"
+#include "settings/tests/settings_fixture.h"
 
 namespace {
 

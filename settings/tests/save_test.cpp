@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fixture.h"
+#include "settings/tests/settings_fixture.h"
 #include "testing/test_files.h"
 
 namespace {

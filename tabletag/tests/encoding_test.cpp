@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/cp932.h"
-#include "tabletag/InputEncoding.h"
+#include "tabletag/input_encoding.h"
 #include "testing/test_files.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "platform/cp932.h"
 #include "platform/paths.h"
-#include "tabletag/TableTag.h"
+#include "tabletag/table_tag.h"
 
 namespace {
 

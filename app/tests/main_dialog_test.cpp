@@ -1,0 +1,656 @@
+// The main window driven as a user drives it, on a scripted desktop.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/vexa_dlg.h"
+#include "platform/cp932.h"
+#include "platform/paths.h"
+#include "res/ids.h"
+#include "res/resources.h"
+#include "testing/scripted_desktop.h"
+#include "testing/temporary_folders.h"
+#include "testing/test_files.h"
+
+namespace {
+
+using platform::Cp932;
+
+std::string Load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::string Numbered(const std::vector<std::string>& entries) {
+    std::string text;
+    for (size_t i = 0; i < entries.size(); ++i) text += std::to_string(i + 1) + ". " + entries[i] + "\n";
+    return text;
+}
+
+// The window opens beside the test program, which has no settings folder, so it
+// starts on its defaults; what it writes is sent to a scratch folder instead.
+class VexaDlgTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(std::filesystem::exists(platform::ExecutableFolder().host + "dat"))
+            << "a settings folder beside the test program would change the start-up";
+        ASSERT_TRUE(dlg.Create());
+        window = install.desktop->LastWindow();
+        dlg.m_tag.m_pszExeDir = folder.Path() + "/";
+    }
+
+    const std::string& Text(int id) const { return window->Control(id).text; }
+    int State(int id) const { return window->Control(id).checkState; }
+    const std::vector<ScriptedDesktop::Shown>& Shown() const { return install.desktop->shown; }
+    std::vector<std::string> ShownTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& box : Shown()) texts.push_back(box.text);
+        return texts;
+    }
+
+    // Input files of two entries each and a page named page, ready to write.
+    void PrepareWrite(int count = 2) {
+        folder.Store("q.txt", Numbered({Cp932("春"), Cp932("夏")}));
+        folder.Store("a.txt", Numbered({Cp932("はい"), Cp932("いいえ")}));
+        window->Type(res::kCountEdit, std::to_string(count));
+        window->Type(res::kQuestionFileEdit, folder.PathOf("q.txt"));
+        window->Type(res::kAnswerFileEdit, folder.PathOf("a.txt"));
+        window->Type(res::kOutputNameEdit, "page");
+    }
+
+    std::string SuccessReport() const {
+        return Cp932("テーブルタグファイルが正常に生成されました。\n確認して下さい\n\n　タグ書き出しファイル名：") +
+               folder.PathOf("page.htm") + "\n";
+    }
+
+    DesktopInstall<> install;
+    ScratchFolder folder;
+    CVexaDlg dlg;
+    dialog::HeadlessWindow* window = nullptr;
+};
+
+TEST_F(VexaDlgTest, StartsOnTheDefaultsWithoutASettingsFile) {
+    EXPECT_EQ(Text(res::kCountEdit), "100");
+    EXPECT_EQ(dlg.m_tag.m_nCount, 100);
+    for (int box : {res::kWidthEdit, res::kBorderEdit, res::kCellSpacingEdit, res::kCellPaddingEdit, res::kBgColorEdit,
+                    res::kFontSizeEdit, res::kColWidth1Edit, res::kQuestionFileEdit, res::kOutputNameEdit}) {
+        EXPECT_EQ(Text(box), "") << box;
+    }
+    EXPECT_EQ(State(res::kPercentCheck), 1);
+    EXPECT_EQ(State(res::kPixelCheck), 0);
+    EXPECT_EQ(State(res::kColgroupUseCheck), 0);
+    EXPECT_EQ(State(res::kColgroupNoUseCheck), 1);
+    EXPECT_TRUE(dlg.m_bPercent);
+    EXPECT_FALSE(dlg.m_bUseColgroup);
+    for (int list : {res::kRulesList, res::kFrameList, res::kAlign1List, res::kVAlign1List, res::kAlign2List,
+                     res::kVAlign2List, res::kAlign3List, res::kVAlign3List}) {
+        EXPECT_EQ(window->Control(list).selection, 0) << list;
+    }
+    EXPECT_EQ(window->Control(res::kFontFamilyList).selection, -1);
+    EXPECT_EQ(window->Control(res::kFontFamilyList).items.size(), 5u);
+    EXPECT_EQ(window->Control(res::kFontFamilyList).dropDownWidth, 125);  // with or without a font list
+    // An empty name makes the folder alone plus ".htm", which the write reports.
+    EXPECT_EQ(dlg.m_tag.m_pszOutputPath, platform::VexaFolder().cp932 + ".htm");
+    const std::vector<std::pair<unsigned, std::string>> menu = {{32u, Cp932("ブラウザで確認(&P)")},
+                                                                {16u, Cp932("Vexa のﾊﾞｰｼﾞｮﾝ情報(&A)...")}};
+    EXPECT_EQ(window->SystemMenu(), menu);
+    for (const dialog::ControlTemplate& c : res::MainDialog().controls) {
+        const bool takesFiles = c.id == res::kQuestionFileEdit || c.id == res::kBrowseQuestionButton ||
+                                c.id == res::kAnswerFileEdit || c.id == res::kBrowseAnswerButton;
+        EXPECT_EQ(window->Control(c.id).takesFiles, takesFiles) << c.id;
+    }
+    EXPECT_EQ(dlg.OnQueryDragIcon(), &res::AppIcon());
+}
+
+TEST_F(VexaDlgTest, CountBoxHoldsANegativeCountAsZeroAndKeepsTheText) {
+    const struct {
+        const char* typed;
+        int count;
+    } cases[] = {{"-7", 0}, {"12abc", 12}, {"abc", 0}, {"  +5", 5}, {"0", 0}};
+    for (const auto& c : cases) {
+        window->Type(res::kCountEdit, c.typed);
+        EXPECT_EQ(dlg.m_tag.m_nCount, c.count) << c.typed;
+        EXPECT_EQ(Text(res::kCountEdit), c.typed);
+    }
+}
+
+// A negative count from the settings file is held as it is; typing the very
+// text the box shows replaces it all the same, and the handler holds it as 0.
+TEST_F(VexaDlgTest, TypingTheShownNegativeCountHoldsItAsZero) {
+    window->Type(res::kCountEdit, "-3");
+    dlg.m_tag.m_nCount = -3;  // as start-up leaves a stored -3
+    window->Type(res::kCountEdit, "-3");
+    EXPECT_EQ(dlg.m_tag.m_nCount, 0);
+    EXPECT_EQ(Text(res::kCountEdit), "-3");
+}
+
+// Each box is wired to the rule of its own attribute.
+TEST_F(VexaDlgTest, EditBoxesRebuildTheirFragmentsAsTheyChange) {
+    using Field = const std::string& (*)(const CTableTag&);
+    const struct {
+        int box;
+        const char* typed;
+        Field field;
+        const char* fragment;
+    } cases[] = {
+        {res::kWidthEdit, "80", [](const CTableTag& t) -> const std::string& { return t.m_pszWidth; },
+         " width=\"80%\""},
+        {res::kBorderEdit, "2", [](const CTableTag& t) -> const std::string& { return t.m_pszBorder; },
+         " border=\"2\""},
+        {res::kCellSpacingEdit, "4", [](const CTableTag& t) -> const std::string& { return t.m_pszCellSpacing; },
+         " cellspacing=\"4\""},
+        {res::kCellPaddingEdit, "3", [](const CTableTag& t) -> const std::string& { return t.m_pszCellPadding; },
+         " cellpadding=\"3\""},
+        {res::kBgColorEdit, "ff00aa", [](const CTableTag& t) -> const std::string& { return t.m_pszBgColor; },
+         " bgcolor=\"#FF00AA\""},
+        {res::kBorderColorEdit, "00ff00", [](const CTableTag& t) -> const std::string& { return t.m_pszBorderColor; },
+         " bordercolor=\"#00FF00\""},
+        {res::kBorderColorDarkEdit, "111111",
+         [](const CTableTag& t) -> const std::string& { return t.m_pszBorderColorDark; },
+         " bordercolordark=\"#111111\""},
+        {res::kBorderColorLightEdit, "222222",
+         [](const CTableTag& t) -> const std::string& { return t.m_pszBorderColorLight; },
+         " bordercolorlight=\"#222222\""},
+        {res::kFontSizeEdit, "12", [](const CTableTag& t) -> const std::string& { return t.m_pszStyle; },
+         " style=\"font-size:12.0pt\""},
+        {res::kColWidth1Edit, "10", [](const CTableTag& t) -> const std::string& { return t.m_pszColWidth[0]; },
+         " width=\"10\""},
+        {res::kColWidth2Edit, "20", [](const CTableTag& t) -> const std::string& { return t.m_pszColWidth[1]; },
+         " width=\"20\""},
+        {res::kColWidth3Edit, "30", [](const CTableTag& t) -> const std::string& { return t.m_pszColWidth[2]; },
+         " width=\"30\""},
+    };
+    for (const auto& c : cases) {
+        window->Type(c.box, c.typed);
+        EXPECT_EQ(c.field(dlg.m_tag), c.fragment) << c.box;
+    }
+    EXPECT_EQ(Text(res::kBgColorEdit), "FF00AA");
+}
+
+TEST_F(VexaDlgTest, ChoosingAListItemRunsNothingUntilTheWrite) {
+    PrepareWrite();
+    window->Choose(res::kAlign2List, 1);
+    window->Choose(res::kRulesList, 1);
+    EXPECT_EQ(dlg.m_tag.m_pszColAlign[1], "");
+    EXPECT_EQ(dlg.m_tag.m_pszRules, "");
+
+    window->Click(res::kWriteFileButton);
+    const std::string page = folder.Load("page.htm");
+    EXPECT_NE(page.find("<TABLE rules=\"ROWS\">"), std::string::npos);
+    EXPECT_NE(page.find("<TD align=\"CENTER\">\r\n" + Cp932("夏")), std::string::npos);
+}
+
+TEST_F(VexaDlgTest, WidthUnitPairChecksExactlyTheClickedBox) {
+    window->Type(res::kWidthEdit, "80");
+    window->Click(res::kPixelCheck);
+    EXPECT_EQ(State(res::kPixelCheck), 1);
+    EXPECT_EQ(State(res::kPercentCheck), 0);
+    EXPECT_FALSE(dlg.m_bPercent);
+    EXPECT_EQ(dlg.m_tag.m_pszWidth, " width=\"80\"");
+
+    for (int click = 0; click < 2; ++click) {  // the second click lands on a checked box
+        window->Click(res::kPercentCheck);
+        EXPECT_EQ(State(res::kPercentCheck), 1);
+        EXPECT_EQ(State(res::kPixelCheck), 0);
+        EXPECT_TRUE(dlg.m_bPercent);
+        EXPECT_EQ(dlg.m_tag.m_pszWidth, " width=\"80%\"");
+    }
+}
+
+TEST_F(VexaDlgTest, ColgroupPairSetsTheFlagAndNoFragment) {
+    window->Type(res::kColWidth1Edit, "10");
+    for (int click = 0; click < 2; ++click) {
+        window->Click(res::kColgroupUseCheck);
+        EXPECT_EQ(State(res::kColgroupUseCheck), 1);
+        EXPECT_EQ(State(res::kColgroupNoUseCheck), 0);
+        EXPECT_TRUE(dlg.m_bUseColgroup);
+    }
+    EXPECT_EQ(dlg.m_tag.m_pszColWidth[0], " width=\"10\"");
+    window->Click(res::kColgroupNoUseCheck);
+    EXPECT_EQ(State(res::kColgroupUseCheck), 0);
+    EXPECT_EQ(State(res::kColgroupNoUseCheck), 1);
+    EXPECT_FALSE(dlg.m_bUseColgroup);
+}
+
+TEST_F(VexaDlgTest, FileBoxesSetThePathsAsTyped) {
+    window->Type(res::kQuestionFileEdit, Cp932("質問%d.txt"));
+    window->Type(res::kAnswerFileEdit, "a.txt");
+    window->Type(res::kOutputNameEdit, "out/page.html");
+    EXPECT_EQ(dlg.m_tag.m_pszQuestionPath, Cp932("質問%d.txt"));
+    EXPECT_EQ(dlg.m_tag.m_pszAnswerPath, "a.txt");
+    EXPECT_EQ(dlg.m_tag.m_pszOutputPath, folder.Path() + "/out/page.html.htm");
+}
+
+TEST_F(VexaDlgTest, BrowseButtonsFillTheirBoxOrLeaveItOnCancel) {
+    const struct {
+        int button;
+        int box;
+        const char* filter;
+        std::string CTableTag::*path;
+    } cases[] = {
+        {res::kBrowseQuestionButton, res::kQuestionFileEdit, "質問ファイル|*.txt||", &CTableTag::m_pszQuestionPath},
+        {res::kBrowseAnswerButton, res::kAnswerFileEdit, "回答ファイル|*.txt||", &CTableTag::m_pszAnswerPath},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter);
+        window->Type(c.box, "old.txt");
+        install.desktop->fileRequests.clear();
+        window->Click(c.button);  // no file queued: cancelled
+        EXPECT_EQ(Text(c.box), "old.txt");
+        EXPECT_EQ(dlg.m_tag.*c.path, "old.txt");
+        EXPECT_EQ(install.desktop->fileRequests.size(), 1u);
+        for (const dialog::FileOpenRequest& request : install.desktop->fileRequests) {
+            EXPECT_EQ(request.filter, Cp932(c.filter));
+            EXPECT_EQ(request.defaultExtension, "txt");
+        }
+
+        // The dialog names the file as the system does; the box holds it in CP932.
+        install.desktop->chosenFiles.push_back("/home/利用者/アンケート.txt");
+        window->Click(c.button);
+        EXPECT_EQ(Text(c.box), Cp932("/home/利用者/アンケート.txt"));
+        EXPECT_EQ(dlg.m_tag.*c.path, Cp932("/home/利用者/アンケート.txt"));
+    }
+}
+
+// The dialog opens in the folder of the box's file, where that folder is there;
+// else in Vexa's folder.
+TEST_F(VexaDlgTest, TheFileDialogOpensWhereTheBoxsFileLies) {
+    std::filesystem::create_directory(folder.PathOf("質問"));
+    const std::string vexaFolder = folder.Path() + "/";
+    const struct {
+        const char* what;
+        std::string box;  // CP932
+        std::string opensIn;
+    } cases[] = {
+        {"an empty box", "", vexaFolder},
+        {"a file in a folder that is there", Cp932(folder.PathOf("質問/q.txt")), folder.PathOf("質問")},
+        {"a file that is not there, in a folder that is", Cp932(folder.PathOf("質問/gone.txt")), folder.PathOf("質問")},
+        {"a folder that is not there", folder.PathOf("gone/q.txt"), vexaFolder},
+        {"a name alone, in the working folder", "q.txt", std::filesystem::current_path().string()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [box, button] : {std::pair{res::kQuestionFileEdit, res::kBrowseQuestionButton},
+                                          std::pair{res::kAnswerFileEdit, res::kBrowseAnswerButton}}) {
+            window->Type(box, c.box);
+            install.desktop->fileRequests.clear();
+            window->Click(button);
+            ASSERT_EQ(install.desktop->fileRequests.size(), 1u);
+            EXPECT_EQ(install.desktop->fileRequests[0].folder, c.opensIn);
+        }
+    }
+}
+
+// A file chosen in the dialog or dropped onto a file box or its button goes
+// into that box as the program holds names, and its handler runs; a name that
+// CP932 cannot hold, or one with a line end, is refused with a message and
+// changes nothing.
+TEST_F(VexaDlgTest, NamesFromTheDesktopFillTheirBoxOrAreRefused) {
+    enum class Way { FileDialog, DropOntoTheBox, DropOntoTheButton };
+    const std::pair<Way, const char*> ways[] = {
+        {Way::FileDialog, "file dialog"},
+        {Way::DropOntoTheBox, "dropped onto the box"},
+        {Way::DropOntoTheButton, "dropped onto the button"},
+    };
+    const auto give = [this](Way way, int box, int button, const std::string& name) {
+        switch (way) {
+            case Way::FileDialog:
+                install.desktop->chosenFiles.push_back(name);
+                return window->Click(button);
+            case Way::DropOntoTheBox:
+                return window->DropFile(box, name);
+            case Way::DropOntoTheButton:
+                return window->DropFile(button, name);
+        }
+    };
+    const struct {
+        int box;
+        int button;
+        std::string CTableTag::*path;
+    } boxes[] = {
+        {res::kQuestionFileEdit, res::kBrowseQuestionButton, &CTableTag::m_pszQuestionPath},
+        {res::kAnswerFileEdit, res::kBrowseAnswerButton, &CTableTag::m_pszAnswerPath},
+    };
+    const std::string refused = Cp932("ファイル名に使えない文字が含まれています。\n確認して下さい");
+    for (const auto& [way, how] : ways) {
+        for (const auto& b : boxes) {
+            SCOPED_TRACE(std::string(how) + ", box " + std::to_string(b.box));
+            window->Type(b.box, "old.txt");
+            install.desktop->shown.clear();
+            give(way, b.box, b.button, "/home/利用者/アンケート.txt");
+            EXPECT_EQ(Text(b.box), Cp932("/home/利用者/アンケート.txt"));
+            EXPECT_EQ(dlg.m_tag.*b.path, Cp932("/home/利用者/アンケート.txt"));
+            EXPECT_TRUE(Shown().empty());
+
+            for (const char* name : {"/home/Ä/q.txt", "/home/price¥.txt", "/tmp/\xff.txt"}) {
+                SCOPED_TRACE(name);
+                window->Type(b.box, "old.txt");
+                install.desktop->shown.clear();
+                give(way, b.box, b.button, name);
+                EXPECT_EQ(Text(b.box), "old.txt");
+                EXPECT_EQ(dlg.m_tag.*b.path, "old.txt");
+                EXPECT_EQ(ShownTexts(), std::vector<std::string>{refused});
+                EXPECT_EQ(Shown().back().style, dialog::kMbIconExclamation);
+            }
+        }
+    }
+    // Nothing else takes files.
+    window->DropFile(res::kCountEdit, "/tmp/q.txt");
+    window->DropFile(res::kOutputNameEdit, "/tmp/q.txt");
+    EXPECT_EQ(Text(res::kCountEdit), "100");
+    EXPECT_EQ(Text(res::kOutputNameEdit), "");
+}
+
+TEST_F(VexaDlgTest, WriteSavesReportsAndLeavesTheCompletePage) {
+    PrepareWrite();
+    window->Click(res::kWriteFileButton);
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_EQ(Shown()[0].text, SuccessReport());
+    EXPECT_EQ(Shown()[0].style, dialog::kMbOk);
+    const std::string page = folder.Load("page.htm");
+    EXPECT_NE(page.find("<TD>2</TD>\r\n<TD>\r\n" + Cp932("夏") + "\r\n</TD>"), std::string::npos);
+    EXPECT_TRUE(page.starts_with(
+        "<HTML><HEAD><META http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\"></HEAD><BODY>\r\n"));
+    EXPECT_TRUE(page.ends_with("\r\n</BODY></HTML>"));
+    EXPECT_TRUE(std::filesystem::exists(folder.PathOf("dat/init.vexa")));
+}
+
+// Each failure is shown once by whoever met it; the settings are saved first.
+TEST_F(VexaDlgTest, WriteFailuresShowOneMessageAndStop) {
+    using FileError = std::vector<std::pair<std::string, int>>;
+    const struct {
+        int box;
+        std::string typed;
+        int status;
+        FileError fileError;  // what the desktop is told beside the box
+    } cases[] = {
+        {res::kQuestionFileEdit, "", TS_NO_QUESTION_FILE, {}},
+        {res::kAnswerFileEdit, "", TS_NO_ANSWER_FILE, {}},
+        {res::kOutputNameEdit, "", TS_NO_OUTPUT_NAME, {}},
+        {res::kQuestionFileEdit,
+         folder.PathOf("missing.txt"),
+         TS_QUESTION_OPEN_FAILED,
+         {{folder.PathOf("missing.txt"), ENOENT}}},
+        {res::kAnswerFileEdit,
+         folder.PathOf("missing.txt"),
+         TS_ANSWER_OPEN_FAILED,
+         {{folder.PathOf("missing.txt"), ENOENT}}},
+        {res::kOutputNameEdit,
+         "no-such-folder/page",
+         TS_OUTPUT_OPEN_FAILED,
+         {{folder.PathOf("no-such-folder/page.htm"), ENOENT}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("status " + std::to_string(c.status));
+        PrepareWrite();
+        window->Type(c.box, c.typed);
+        install.desktop->shown.clear();
+        install.desktop->fileErrors.clear();
+        std::filesystem::remove_all(folder.PathOf("dat"));
+
+        EXPECT_EQ(dlg.WriteFile(), c.status);
+        EXPECT_EQ(ShownTexts(), std::vector<std::string>{g_pszStatusMsg[c.status]});
+        EXPECT_EQ(Shown().back().style, dialog::kMbIconStop);
+        EXPECT_EQ(install.desktop->fileErrors, c.fileError);
+        EXPECT_TRUE(std::filesystem::exists(folder.PathOf("dat/init.vexa")));
+        EXPECT_FALSE(std::filesystem::exists(folder.PathOf("page.htm")));
+    }
+}
+
+// A name picked in the file dialog may hold a line end, which no line of the
+// settings file can: the save fails as any failed save does (message 8, the
+// old file kept), and the page is written from that file all the same.
+TEST_F(VexaDlgTest, AFileNameWithALineEndIsReadButNotStored) {
+    PrepareWrite();
+    window->Click(res::kWriteFileButton);
+    const std::string saved = folder.Load("dat/init.vexa");
+    for (const char* name : {"q\n.txt", "q\r.txt"}) {
+        SCOPED_TRACE(name[1] == '\n' ? "LF" : "CR");
+        folder.Store(name, Numbered({"A", "B"}));
+        install.desktop->chosenFiles.push_back(folder.PathOf(name));
+        window->Click(res::kBrowseQuestionButton);
+        install.desktop->shown.clear();
+        install.desktop->answers.push_back(dialog::kIdYes);
+
+        EXPECT_EQ(dlg.WriteFile(), TS_ALL_GREEN);
+        EXPECT_EQ(ShownTexts(), (std::vector<std::string>{g_pszStatusMsg[TS_INIT_WRITE_FAILED],
+                                                          g_pszStatusMsg[TS_OVERWRITE_DECLINED], SuccessReport()}));
+        EXPECT_EQ(folder.Load("dat/init.vexa"), saved);
+        EXPECT_NE(folder.Load("page.htm").find("<TD>\r\nB\r\n</TD>"), std::string::npos);
+        folder.Store("page.htm", "old");
+    }
+}
+
+TEST_F(VexaDlgTest, SecondWriteAsksBeforeOverwritingThePage) {
+    PrepareWrite();
+    window->Click(res::kWriteFileButton);
+    const std::string first = folder.Load("page.htm");
+    folder.Store("q.txt", Numbered({"A", "B"}));
+
+    install.desktop->shown.clear();
+    window->Click(res::kWriteFileButton);  // no answer queued: No
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_EQ(Shown()[0].text, g_pszStatusMsg[TS_OVERWRITE_DECLINED]);
+    EXPECT_EQ(Shown()[0].style, dialog::kMbYesNo | dialog::kMbIconQuestion);
+    EXPECT_EQ(folder.Load("page.htm"), first);
+
+    install.desktop->shown.clear();
+    install.desktop->answers.push_back(dialog::kIdYes);
+    window->Click(res::kWriteFileButton);
+    ASSERT_EQ(Shown().size(), 2u);
+    EXPECT_EQ(Shown()[1].text, SuccessReport());
+    EXPECT_NE(folder.Load("page.htm").find("<TD>\r\nB\r\n</TD>"), std::string::npos);
+}
+
+// The boxes of one write show its order: the settings are saved (message 8
+// here), then every fragment is rebuilt (each rule's copy in meets the long
+// colour), and only then are the files opened (the overwrite question).
+TEST_F(VexaDlgTest, WriteSavesThenRebuildsThenOpens) {
+    PrepareWrite();
+    folder.Store("page.htm", "old");
+    folder.Store("dat", "a file where the folder belongs");
+    window->SetText(res::kBorderColorLightEdit, "ABCDEF12");  // as a hand-edited settings file gives it
+    install.desktop->shown.clear();
+
+    EXPECT_EQ(dlg.WriteFile(), TS_OVERWRITE_DECLINED);
+    const std::string tooLong = Cp932("6 文字以下で入力してください。");
+    const std::vector<std::string> boxes = {
+        tooLong,  // the command's own copy in
+        g_pszStatusMsg[TS_INIT_WRITE_FAILED],
+        tooLong,
+        tooLong,
+        tooLong,
+        tooLong,
+        tooLong,
+        tooLong,
+        tooLong,  // the rebuild's copies in
+        g_pszStatusMsg[TS_OVERWRITE_DECLINED],
+    };
+    EXPECT_EQ(ShownTexts(), boxes);
+}
+
+TEST_F(VexaDlgTest, WriteWorksAgainAfterTheCountIsCorrected) {
+    PrepareWrite(3);
+    EXPECT_EQ(dlg.WriteFile(), TS_TOO_FEW_QUESTIONS);
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_TRUE(Shown()[0].text.ends_with(g_pszStatusMsg[TS_TOO_FEW_QUESTIONS]));
+    EXPECT_EQ(Shown()[0].style, dialog::kMbIconStop);
+
+    window->Type(res::kCountEdit, "2");
+    EXPECT_EQ(dlg.WriteFile(), TS_ALL_GREEN);
+    EXPECT_EQ(Shown().back().text, SuccessReport());
+}
+
+// The preview's page is the write's page for the same form, into a private
+// folder of the temporary ones; nothing is asked, saved or written beside the
+// program, and the record keeps the form's page and count.
+TEST_F(VexaDlgTest, PreviewShowsTheWritesPageInTheBrowser) {
+    const TemporaryFolders temporary;
+    PrepareWrite();
+    window->Type(res::kBorderEdit, "2");
+    window->Choose(res::kAlign2List, 1);
+    window->Click(res::kColgroupUseCheck);
+    window->ChooseSystemMenu(res::kPreviewCommand);
+
+    EXPECT_TRUE(Shown().empty());
+    ASSERT_EQ(install.desktop->browsed.size(), 1u);
+    const std::string preview = install.desktop->browsed[0];
+    const std::filesystem::path previewFolder = std::filesystem::path(preview).parent_path();
+    EXPECT_EQ(previewFolder.parent_path(), std::filesystem::path(temporary.Path()));
+    EXPECT_EQ(std::filesystem::status(previewFolder).permissions(), std::filesystem::perms::owner_all);
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"a.txt", "q.txt"}));
+    EXPECT_EQ(dlg.m_tag.m_pszOutputPath, folder.PathOf("page.htm"));
+    EXPECT_EQ(dlg.m_tag.m_nCount, 2);
+
+    ASSERT_EQ(dlg.WriteFile(), TS_ALL_GREEN);
+    const std::string page = folder.Load("page.htm");
+    EXPECT_NE(page.find("<COLGROUP align=\"CENTER\"></COLGROUP>"), std::string::npos);
+    EXPECT_EQ(Load(preview), page);
+
+    // Again, after a change: the same file, rewritten without a question.
+    window->Type(res::kCountEdit, "1");
+    install.desktop->shown.clear();
+    window->ChooseSystemMenu(res::kPreviewCommand | 0x3u);
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(install.desktop->browsed, (std::vector<std::string>{preview, preview}));
+    EXPECT_EQ(Load(preview).find(Cp932("夏")), std::string::npos);
+    EXPECT_EQ(folder.Load("page.htm"), page);
+}
+
+// However many rows the count asks for, the preview holds the first 200: the
+// page a write with that count would write.
+TEST_F(VexaDlgTest, PreviewHoldsAtMostTheFirstRows) {
+    const TemporaryFolders temporary;
+    std::vector<std::string> entries(250, "x");
+    folder.Store("q.txt", Numbered(entries));
+    folder.Store("a.txt", Numbered(entries));
+    window->Type(res::kQuestionFileEdit, folder.PathOf("q.txt"));
+    window->Type(res::kAnswerFileEdit, folder.PathOf("a.txt"));
+    window->Type(res::kOutputNameEdit, "page");
+    for (const int count : {199, 200, 250}) {
+        SCOPED_TRACE(count);
+        window->Type(res::kCountEdit, std::to_string(count));
+        install.desktop->browsed.clear();
+        window->ChooseSystemMenu(res::kPreviewCommand);
+        ASSERT_EQ(install.desktop->browsed.size(), 1u);
+        window->Type(res::kCountEdit, std::to_string(std::min(count, CVexaDlg::kPreviewRows)));
+        install.desktop->answers.push_back(dialog::kIdYes);
+        ASSERT_EQ(dlg.WriteFile(), TS_ALL_GREEN);
+        EXPECT_EQ(Load(install.desktop->browsed[0]), folder.Load("page.htm"));
+    }
+}
+
+// What stops a write stops the preview with the same message; nothing is shown.
+TEST_F(VexaDlgTest, PreviewFailuresShowAsTheWritesDo) {
+    const TemporaryFolders temporary;
+    const struct {
+        const char* what;
+        int box;
+        std::string typed;
+    } cases[] = {
+        {"no question file", res::kQuestionFileEdit, ""},
+        {"an answer file that is not there", res::kAnswerFileEdit, folder.PathOf("missing.txt")},
+        {"too few entries for the count", res::kCountEdit, "3"},
+        {"too few entries for a count past the preview's rows", res::kCountEdit, "300"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrepareWrite();
+        window->Type(c.box, c.typed);
+        install.desktop->shown.clear();
+        window->ChooseSystemMenu(res::kPreviewCommand);
+        const std::vector<std::string> previewed = ShownTexts();
+        EXPECT_TRUE(install.desktop->browsed.empty());
+        install.desktop->shown.clear();
+        dlg.WriteFile();
+        ASSERT_EQ(previewed.size(), 1u);
+        EXPECT_EQ(previewed, ShownTexts());
+        EXPECT_EQ(Shown()[0].style, dialog::kMbIconStop);
+    }
+}
+
+TEST_F(VexaDlgTest, PreviewSaysSoWhereNoBrowserOpensOrNoFileCanBeMade) {
+    PrepareWrite();
+    {
+        const TemporaryFolders temporary;
+        install.desktop->browserOpens = false;
+        window->ChooseSystemMenu(res::kPreviewCommand);
+        EXPECT_EQ(install.desktop->browsed.size(), 1u);
+        EXPECT_EQ(ShownTexts(), std::vector<std::string>{Cp932("ブラウザが開けません")});
+        EXPECT_EQ(Shown()[0].style, dialog::kMbIconStop);
+    }
+    // The folder of the first preview has gone with its temporary folder; one
+    // that cannot be made again is a page that cannot be opened.
+    const TemporaryFolders missing("/nonexistent-vexa-folder");
+    install.desktop->shown.clear();
+    window->ChooseSystemMenu(res::kPreviewCommand);
+    EXPECT_EQ(install.desktop->browsed.size(), 1u);
+    EXPECT_EQ(ShownTexts(), std::vector<std::string>{g_pszStatusMsg[TS_OUTPUT_OPEN_FAILED]});
+}
+
+// The preview's folder goes with the window.
+TEST_F(VexaDlgTest, PreviewFolderGoesWithTheWindow) {
+    const TemporaryFolders temporary;
+    PrepareWrite();
+    std::string preview;
+    {
+        CVexaDlg other;
+        ASSERT_TRUE(other.Create());
+        dialog::HeadlessWindow& otherWindow = *install.desktop->LastWindow();
+        otherWindow.Type(res::kQuestionFileEdit, folder.PathOf("q.txt"));
+        otherWindow.Type(res::kAnswerFileEdit, folder.PathOf("a.txt"));
+        otherWindow.Type(res::kCountEdit, "2");
+        otherWindow.ChooseSystemMenu(res::kPreviewCommand);
+        ASSERT_EQ(install.desktop->browsed.size(), 1u);
+        preview = install.desktop->browsed[0];
+        EXPECT_TRUE(std::filesystem::exists(preview));
+    }
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(preview).parent_path()));
+}
+
+TEST_F(VexaDlgTest, SystemMenuItemOpensTheVersionBoxAndNothingElseDoes) {
+    window->Type(res::kCountEdit, "7");
+    window->ChooseSystemMenu(48u);
+    window->ChooseSystemMenu(16u);
+    window->ChooseSystemMenu(16u | 0x3u);  // the low four bits are the system's
+    const std::vector<int> windows = {res::kMainDialogId, res::kVersionDialogId, res::kVersionDialogId};
+    EXPECT_EQ(install.desktop->created, windows);
+    EXPECT_EQ(Text(res::kCountEdit), "7");
+    EXPECT_EQ(dlg.m_tag.m_nCount, 7);
+    EXPECT_FALSE(window->Ended());
+}
+
+// A client area narrower than the icon truncates toward zero, not toward minus one.
+TEST_F(VexaDlgTest, MinimisedWindowCentresItsIcon) {
+    const struct {
+        dialog::Size client;
+        std::pair<int, int> at;
+    } cases[] = {{{36, 36}, {2, 2}}, {{30, 30}, {0, 0}}, {{29, 100}, {-1, 34}}, {{32, 31}, {0, 0}}};
+    for (const auto& c : cases) {
+        window->SetMinimised(true, c.client);
+        window->Paint();
+        EXPECT_EQ(window->LastIconPosition(), c.at) << c.client.width << "x" << c.client.height;
+    }
+    EXPECT_EQ(window->DefaultPaints(), 0);
+    window->SetMinimised(false, {300, 200});
+    window->Paint();
+    EXPECT_EQ(window->DefaultPaints(), 1);
+}
+
+TEST_F(VexaDlgTest, ClosingTheWindowSavesNothing) {
+    PrepareWrite();
+    window->PressEscape();
+    EXPECT_TRUE(window->Ended());
+    EXPECT_EQ(window->Result(), dialog::kIdCancel);
+    EXPECT_FALSE(std::filesystem::exists(folder.PathOf("dat")));
+}
+
+}  // namespace

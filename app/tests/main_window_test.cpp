@@ -1,0 +1,406 @@
+// The main window on the real widgets, driven with the mouse and keyboard: the
+// colour box, the two pairs of check boxes, a list choice that waits for the
+// write button, whole writes answered through real message boxes in Qt's
+// Japanese, the keys, files dropped from the desktop, the preview in the
+// browser, the version box.
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app/vexa_dlg.h"
+#include "dialog/qt/qt_desktop.h"
+#include "dialog/qt/qt_text.h"
+#include "platform/cp932.h"
+#include "res/ids.h"
+#include "testing/scripted_desktop.h"
+
+using dialog::qt::QtDesktop;
+using dialog::qt::QtWindow;
+using platform::Cp932;
+
+namespace {
+
+QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// A message box as it was shown.
+struct Box {
+    QString text;
+    QMessageBox::Icon icon;
+    QMessageBox::StandardButtons buttons;
+    QStringList buttonTexts;
+};
+
+}  // namespace
+
+// Stands in for the desktop's browser: Qt hands it each file to open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+
+public:
+    explicit UrlCatcher(QList<QUrl>& opened) : m_opened(opened) {}
+
+public slots:
+    void open(const QUrl& url) { m_opened << url; }
+
+private:
+    QList<QUrl>& m_opened;
+};
+
+class VexaWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::optional<DesktopInstall<QtDesktop>> m_install;
+    QtDesktop* m_desktop = nullptr;
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<CVexaDlg> m_dlg;
+    std::deque<std::function<void(QWidget&)>> m_answers;
+    QStringList m_unanswered;
+    std::vector<Box> m_boxes;
+
+    QtWindow& Window() const { return *m_desktop->LastWindow(); }
+    template <typename W>
+    W& Widget(int id) const {
+        return *qobject_cast<W*>(m_mainWindow->Control(id));
+    }
+    QtWindow* m_mainWindow = nullptr;
+
+    void Answer(std::function<void(QWidget&)> answer) { m_answers.push_back(std::move(answer)); }
+    // Notes the next message box and presses `button` on it.
+    void Press(QMessageBox::StandardButton button) {
+        Answer([this, button](QWidget& shown) {
+            auto& box = dynamic_cast<QMessageBox&>(shown);
+            QStringList texts;
+            for (QAbstractButton* b : box.buttons()) texts << b->text();
+            texts.sort();
+            m_boxes.push_back({box.text(), box.icon(), box.standardButtons(), texts});
+            box.button(button)->click();
+        });
+    }
+
+    void Type(int id, const QString& text) {
+        QLineEdit& edit = Widget<QLineEdit>(id);
+        edit.setFocus();
+        edit.selectAll();
+        QTest::keyClicks(&edit, text);
+    }
+    void Click(int id) { QTest::mouseClick(m_mainWindow->Control(id), Qt::LeftButton); }
+    bool Checked(int id) const { return Widget<QCheckBox>(id).isChecked(); }
+
+    QString InFolder(const QString& name) const { return m_folder->filePath(name); }
+    void Store(const QString& name, const std::string& bytes) const {
+        QFile file(InFolder(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    }
+    std::string Load(const QString& name) const {
+        QFile file(InFolder(name));
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        return file.readAll().toStdString();
+    }
+
+    // Two questions and their answers, typed in as a user would.
+    void PrepareWrite() {
+        Store("q.txt", Cp932("1. 春と秋のどちらが好きですか。\n2. 朝は早いですか。\n"));
+        Store("a.txt", Cp932("1. 秋です。\n2. いいえ。\n"));
+        Type(res::kCountEdit, "2");
+        Type(res::kQuestionFileEdit, InFolder("q.txt"));
+        Type(res::kAnswerFileEdit, InFolder("a.txt"));
+        Type(res::kOutputNameEdit, "page");
+    }
+
+private slots:
+    void initTestCase() {
+        m_install.emplace();
+        m_desktop = m_install->desktop;
+        // A box nobody expected would wait for ever: note it and close it.
+        m_desktop->onShown = [this](QWidget& shown) {
+            if (m_answers.empty()) {
+                const auto* box = qobject_cast<QMessageBox*>(&shown);
+                m_unanswered << shown.windowTitle() + ": " + (box ? box->text() : QString());
+                shown.close();
+                return;
+            }
+            const auto answer = std::move(m_answers.front());
+            m_answers.pop_front();
+            answer(shown);
+        };
+    }
+
+    void cleanupTestCase() { m_install.reset(); }
+
+    // The window starts beside the test program, which has no settings folder,
+    // and then writes into a scratch folder instead.
+    void init() {
+        m_folder = std::make_unique<QTemporaryDir>();
+        m_dlg = std::make_unique<CVexaDlg>();
+        QVERIFY(m_dlg->Create());
+        m_mainWindow = &Window();
+        m_dlg->m_tag.m_pszExeDir = dialog::qt::ToCp932(m_folder->path() + "/");
+        m_mainWindow->Dialog().show();
+        QVERIFY(QTest::qWaitForWindowActive(&m_mainWindow->Dialog()));
+    }
+
+    void cleanup() {
+        m_dlg.reset();
+        QVERIFY2(m_unanswered.isEmpty(), qPrintable("unexpected: " + m_unanswered.join(" | ")));
+        QVERIFY2(m_answers.empty(), "an expected box or menu did not open");
+        m_answers.clear();
+        m_unanswered.clear();
+        m_boxes.clear();
+    }
+
+    void theBgColorBoxRaisesLettersAndStopsAtSix() {
+        QLineEdit& box = Widget<QLineEdit>(res::kBgColorEdit);
+        QTest::mouseClick(&box, Qt::LeftButton);
+        QTest::keyClicks(&box, "ff00aa");
+        QCOMPARE(box.text(), Q("FF00AA"));
+        QCOMPARE(m_dlg->m_strBgColor, std::string("FF00AA"));
+        QCOMPARE(m_dlg->m_tag.m_pszBgColor, std::string(" bgcolor=\"#FF00AA\""));
+        QTest::keyClicks(&box, "b");
+        QCOMPARE(box.text(), Q("FF00AA"));
+        QCOMPARE(m_dlg->m_strBgColor, std::string("FF00AA"));
+    }
+
+    void eachPairChecksExactlyTheClickedBox_data() {
+        QTest::addColumn<QList<int>>("clicks");
+        QTest::addColumn<bool>("percent");
+        QTest::addColumn<bool>("colgroup");
+        QTest::newRow("pixel") << QList<int>{res::kPixelCheck} << false << false;
+        QTest::newRow("% while checked") << QList<int>{res::kPercentCheck} << true << false;
+        QTest::newRow("pixel, pixel") << QList<int>{res::kPixelCheck, res::kPixelCheck} << false << false;
+        QTest::newRow("pixel, %") << QList<int>{res::kPixelCheck, res::kPercentCheck} << true << false;
+        QTest::newRow("使用する") << QList<int>{res::kColgroupUseCheck} << true << true;
+        QTest::newRow("使用しない while checked") << QList<int>{res::kColgroupNoUseCheck} << true << false;
+        QTest::newRow("使用する twice") << QList<int>{res::kColgroupUseCheck, res::kColgroupUseCheck} << true << true;
+        QTest::newRow("使用する, 使用しない")
+            << QList<int>{res::kColgroupUseCheck, res::kColgroupNoUseCheck} << true << false;
+    }
+
+    void eachPairChecksExactlyTheClickedBox() {
+        QFETCH(QList<int>, clicks);
+        QFETCH(bool, percent);
+        QFETCH(bool, colgroup);
+        Type(res::kWidthEdit, "80");
+        for (int id : clicks) Click(id);
+        QCOMPARE(Checked(res::kPercentCheck), percent);
+        QCOMPARE(Checked(res::kPixelCheck), !percent);
+        QCOMPARE(m_dlg->m_bPercent, percent);
+        QCOMPARE(m_dlg->m_tag.m_pszWidth, std::string(percent ? " width=\"80%\"" : " width=\"80\""));
+        QCOMPARE(Checked(res::kColgroupUseCheck), colgroup);
+        QCOMPARE(Checked(res::kColgroupNoUseCheck), !colgroup);
+        QCOMPARE(m_dlg->m_bUseColgroup, colgroup);
+    }
+
+    void aListChoiceWaitsForTheWriteButton() {
+        PrepareWrite();
+        QComboBox& align2 = Widget<QComboBox>(res::kAlign2List);
+        align2.showPopup();
+        QAbstractItemView& popup = *align2.view();
+        QTRY_VERIFY(popup.isVisible());
+        QTest::mouseClick(popup.viewport(), Qt::LeftButton, {}, popup.visualRect(popup.model()->index(1, 0)).center());
+        QTRY_VERIFY(!popup.isVisible());
+        QCOMPARE(align2.currentText(), Q("CENTER"));
+        QCOMPARE(m_dlg->m_tag.m_pszColAlign[1], std::string());
+
+        Press(QMessageBox::Ok);
+        Click(res::kWriteFileButton);
+        QCOMPARE(m_dlg->m_tag.m_pszColAlign[1], std::string(" align=\"CENTER\""));
+        const std::string page = Load("page.htm");
+        QVERIFY(page.find("<TD align=\"CENTER\">\r\n" + Cp932("朝は早いですか。")) != std::string::npos);
+    }
+
+    // A name typed with the wave dash, as Linux input methods type it, names
+    // that very page, though CP932 holds the character once.
+    void aNameTypedWithACharacterOfTwoFormsNamesThatFile() {
+        PrepareWrite();
+        QLineEdit& name = Widget<QLineEdit>(res::kOutputNameEdit);
+        name.selectAll();
+        name.insert(Q("結果〜2024"));
+        QCOMPARE(name.text(), Q("結果〜2024"));
+        Press(QMessageBox::Ok);
+        Click(res::kWriteFileButton);
+        QCOMPARE(name.text(), Q("結果〜2024"));
+        QVERIFY(QFile::exists(InFolder(Q("結果〜2024.htm"))));
+        QVERIFY(!QFile::exists(InFolder(Q("結果～2024.htm"))));
+    }
+
+    void aWholeWriteAsksBeforeOverwriting() {
+        PrepareWrite();
+        Press(QMessageBox::Ok);
+        Click(res::kWriteFileButton);
+        QCOMPARE(m_boxes.size(), size_t{1});
+        const QString pagePath = InFolder("page.htm");
+        QCOMPARE(m_boxes[0].icon, QMessageBox::NoIcon);
+        QCOMPARE(m_boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QVERIFY2(m_boxes[0].text.endsWith(pagePath + "\n"), qPrintable(m_boxes[0].text));
+        const std::string first = Load("page.htm");
+        QVERIFY(first.find(Cp932("春と秋のどちらが好きですか。")) != std::string::npos);
+        QVERIFY(first.find(Cp932("いいえ。")) != std::string::npos);
+
+        // With one question less, No keeps the page as it was and Yes replaces it.
+        Type(res::kCountEdit, "1");
+        Press(QMessageBox::No);
+        Click(res::kWriteFileButton);
+        QCOMPARE(m_boxes.size(), size_t{2});
+        QCOMPARE(m_boxes[1].icon, QMessageBox::Question);
+        QCOMPARE(m_boxes[1].buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(m_boxes[1].buttonTexts, (QStringList{Q("いいえ(&N)"), Q("はい(&Y)")}));
+        QCOMPARE(Load("page.htm"), first);
+
+        Press(QMessageBox::Yes);
+        Press(QMessageBox::Ok);
+        Click(res::kWriteFileButton);
+        QCOMPARE(m_boxes.size(), size_t{4});
+        QCOMPARE(m_boxes[3].icon, QMessageBox::NoIcon);
+        const std::string second = Load("page.htm");
+        QVERIFY(second.find(Cp932("春と秋のどちらが好きですか。")) != std::string::npos);
+        QVERIFY(second.find(Cp932("朝は早いですか。")) == std::string::npos);
+    }
+
+    // The window opens with the focus on the count box and its text selected,
+    // so that typing replaces it; Enter in a file box presses no 検索 button,
+    // which is not drawn as the default: it ends the window, as OK does.
+    void theWindowOpensReadyToTypeAndEnterPressesNoButton() {
+        QLineEdit& count = Widget<QLineEdit>(res::kCountEdit);
+        QCOMPARE(QApplication::focusWidget(), &count);
+        QCOMPARE(count.selectedText(), Q("100"));
+        QTest::keyClicks(&count, "7");
+        QCOMPARE(count.text(), Q("7"));
+        QCOMPARE(m_dlg->m_tag.m_nCount, 7);
+
+        for (int button : {res::kBrowseQuestionButton, res::kBrowseAnswerButton, res::kWriteFileButton}) {
+            QVERIFY(!Widget<QPushButton>(button).isDefault());
+        }
+        QLineEdit& question = Widget<QLineEdit>(res::kQuestionFileEdit);
+        question.setFocus();
+        QTest::keyClick(&question, Qt::Key_Return);
+        QVERIFY(!m_dlg->IsOpen());
+        QCOMPARE(m_mainWindow->Dialog().result(), int{dialog::kIdOk});
+    }
+
+    // A file dropped onto a file box or its 検索 button goes into the box as a
+    // file chosen in the dialog does, and its handler runs at once.
+    void aFileDroppedOntoAFileBoxOrItsButtonFillsTheBox_data() {
+        QTest::addColumn<int>("target");
+        QTest::addColumn<int>("box");
+        QTest::newRow("question box") << int{res::kQuestionFileEdit} << int{res::kQuestionFileEdit};
+        QTest::newRow("its button") << int{res::kBrowseQuestionButton} << int{res::kQuestionFileEdit};
+        QTest::newRow("answer box") << int{res::kAnswerFileEdit} << int{res::kAnswerFileEdit};
+        QTest::newRow("its button") << int{res::kBrowseAnswerButton} << int{res::kAnswerFileEdit};
+    }
+
+    void aFileDroppedOntoAFileBoxOrItsButtonFillsTheBox() {
+        QFETCH(int, target);
+        QFETCH(int, box);
+        const QString file = InFolder("アンケート.txt");
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(file)});
+        QWidget& widget = *m_mainWindow->Control(target);
+        QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&widget, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&widget, &drop);
+        QCOMPARE(Widget<QLineEdit>(box).text(), file);
+        const std::string& path =
+            box == res::kQuestionFileEdit ? m_dlg->m_tag.m_pszQuestionPath : m_dlg->m_tag.m_pszAnswerPath;
+        QCOMPARE(path, Cp932(file.toStdString()));
+    }
+
+    // Shift+F10 opens the window menu; its preview writes the page that the
+    // write button writes into a file of its own, which the browser (here a
+    // handler the test registers with Qt) is given, and asks nothing.
+    void thePreviewFromTheWindowMenuShowsTheWritesPage() {
+        PrepareWrite();
+        Type(res::kBorderEdit, "1");
+        QList<QUrl> opened;
+        UrlCatcher catcher(opened);
+        QDesktopServices::setUrlHandler("file", &catcher, "open");
+        QStringList items;
+        Answer([&items](QWidget& shown) {
+            auto& menu = dynamic_cast<QMenu&>(shown);
+            for (QAction* action : menu.actions()) {
+                if (!action->isSeparator()) items << action->text();
+            }
+            QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(menu.actions()[1]).center());
+        });
+        QTest::keyClick(&Widget<QLineEdit>(res::kCountEdit), Qt::Key_F10, Qt::ShiftModifier);
+        QDesktopServices::unsetUrlHandler("file");
+        QCOMPARE(items, (QStringList{Q("ブラウザで確認(&P)"), Q("Vexa のﾊﾞｰｼﾞｮﾝ情報(&A)...")}));
+        QCOMPARE(opened.size(), qsizetype{1});
+        QVERIFY(opened[0].isLocalFile());
+        const QString preview = opened[0].toLocalFile();
+        QVERIFY2(!preview.startsWith(m_folder->path()), qPrintable(preview));
+        QVERIFY(m_boxes.empty());
+
+        Press(QMessageBox::Ok);
+        Click(res::kWriteFileButton);
+        QFile file(preview);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll().toStdString(), Load("page.htm"));
+    }
+
+    void theVersionBoxOpensFromTheWindowMenuAndCloses_data() {
+        QTest::addColumn<QString>("closer");
+        QTest::newRow("OK button") << "ok";
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("close box") << "close";
+    }
+
+    void theVersionBoxOpensFromTheWindowMenuAndCloses() {
+        QFETCH(QString, closer);
+        Type(res::kCountEdit, "42");
+        QString caption;
+        QStringList texts;
+        bool ended = false;
+        bool closedAtOnce = false;
+        Answer([](QWidget& shown) {
+            auto& menu = dynamic_cast<QMenu&>(shown);
+            QAction* about = menu.actions().back();  // the last item
+            QCOMPARE(about->text(), Q("Vexa のﾊﾞｰｼﾞｮﾝ情報(&A)..."));
+            QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(about).center());
+        });
+        Answer([&](QWidget& shown) {
+            caption = shown.windowTitle();
+            for (QLabel* label : shown.findChildren<QLabel*>()) texts << label->text();
+            if (closer == "ok") QTest::mouseClick(shown.findChild<QPushButton*>(), Qt::LeftButton);
+            if (closer == "escape") QTest::keyClick(&shown, Qt::Key_Escape);
+            if (closer == "close") shown.close();
+            closedAtOnce = !shown.isVisible();
+            // Should it stay open, end it here rather than wait for ever.
+            if (!closedAtOnce) QTimer::singleShot(0, &shown, [&shown] { static_cast<QDialog&>(shown).done(0); });
+            ended = true;
+        });
+        const QPoint spot(m_mainWindow->Dialog().width() - 10, 10);  // on the form, clear of every control
+        QTest::mouseClick(m_mainWindow->Dialog().windowHandle(), Qt::RightButton, {}, spot);
+        QTRY_VERIFY(ended);
+        QVERIFY(closedAtOnce);
+        QCOMPARE(caption, Q("Vexaのﾊﾞｰｼﾞｮﾝ情報"));
+        QVERIFY(texts.contains(Q("Vexa Version 1.03")));
+        QVERIFY(m_mainWindow->Dialog().isVisible());
+        QCOMPARE(Widget<QLineEdit>(res::kCountEdit).text(), Q("42"));
+        QCOMPARE(m_dlg->m_tag.m_nCount, 42);
+    }
+};
+
+QTEST_MAIN(VexaWindowTest)
+#include "main_window_test.moc"

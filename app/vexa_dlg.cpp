@@ -1,0 +1,397 @@
+#include "app/vexa_dlg.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <system_error>
+#include <utility>
+#include <variant>
+
+#include "app/version_dlg.h"
+#include "dialog/desktop.h"
+#include "form/fields.h"
+#include "platform/cp932.h"
+#include "platform/numbers.h"
+#include "platform/paths.h"
+#include "res/ids.h"
+#include "res/resources.h"
+
+namespace {
+
+using dialog::ControlEvent;
+
+enum class WindowMessage { SysCommand, Paint, QueryDragIcon };
+
+using PlainHandler = void (CVexaDlg::*)();
+using SysCommandHandler = void (CVexaDlg::*)(unsigned, long);
+using DragIconHandler = const dialog::IconTemplate* (CVexaDlg::*)() const;
+
+// One row of the window's message map.
+struct MessageEntry {
+    int source;  // a control's number, or kWindow for the window itself
+    std::variant<WindowMessage, ControlEvent> event;
+    std::variant<PlainHandler, SysCommandHandler, DragIconHandler> handler;
+};
+
+constexpr int kWindow = 0;
+
+// The window's own three messages reach their handlers through the dialog's
+// hooks, which those handlers override; control events are looked up here.
+// The lists are bound to the edit change of a list that has no edit field, so
+// picking an item runs nothing: the write command rebuilds those fragments.
+constexpr MessageEntry kMessageMap[] = {
+    {kWindow, WindowMessage::SysCommand, &CVexaDlg::OnSysCommand},
+    {kWindow, WindowMessage::Paint, &CVexaDlg::OnPaint},
+    {kWindow, WindowMessage::QueryDragIcon, &CVexaDlg::OnQueryDragIcon},
+    {res::kCountEdit, ControlEvent::Change, &CVexaDlg::OnChangeCount},
+    {res::kWidthEdit, ControlEvent::Change, PlainHandler{&CVexaForm::UpdateWidthAttr}},
+    {res::kBorderEdit, ControlEvent::Change, &CVexaDlg::OnChangeBorder},
+    {res::kCellSpacingEdit, ControlEvent::Change, &CVexaDlg::OnChangeCellSpacing},
+    {res::kCellPaddingEdit, ControlEvent::Change, &CVexaDlg::OnChangeCellPadding},
+    {res::kRulesList, ControlEvent::EditChange, &CVexaDlg::OnEditChangeRules},
+    {res::kFrameList, ControlEvent::EditChange, &CVexaDlg::OnEditChangeFrame},
+    {res::kBgColorEdit, ControlEvent::Change, &CVexaDlg::OnChangeBgColor},
+    {res::kBorderColorEdit, ControlEvent::Change, &CVexaDlg::OnChangeBorderColor},
+    {res::kBorderColorDarkEdit, ControlEvent::Change, &CVexaDlg::OnChangeBorderColorDark},
+    {res::kBorderColorLightEdit, ControlEvent::Change, &CVexaDlg::OnChangeBorderColorLight},
+    {res::kFontSizeEdit, ControlEvent::Change, &CVexaDlg::OnChangeFontSize},
+    {res::kPercentCheck, ControlEvent::Click, &CVexaDlg::OnClickPercent},
+    {res::kPixelCheck, ControlEvent::Click, &CVexaDlg::OnClickPixel},
+    {res::kColgroupUseCheck, ControlEvent::Click, &CVexaDlg::OnClickColgroupUse},
+    {res::kColgroupNoUseCheck, ControlEvent::Click, &CVexaDlg::OnClickColgroupNoUse},
+    {res::kColWidth1Edit, ControlEvent::Change, &CVexaDlg::OnChangeColWidth1},
+    {res::kAlign1List, ControlEvent::EditChange, &CVexaDlg::OnEditChangeAlign1},
+    {res::kVAlign1List, ControlEvent::EditChange, &CVexaDlg::OnEditChangeVAlign1},
+    {res::kColWidth2Edit, ControlEvent::Change, &CVexaDlg::OnChangeColWidth2},
+    {res::kAlign2List, ControlEvent::EditChange, &CVexaDlg::OnEditChangeAlign2},
+    {res::kVAlign2List, ControlEvent::EditChange, &CVexaDlg::OnEditChangeVAlign2},
+    {res::kColWidth3Edit, ControlEvent::Change, &CVexaDlg::OnChangeColWidth3},
+    {res::kAlign3List, ControlEvent::EditChange, &CVexaDlg::OnEditChangeAlign3},
+    {res::kVAlign3List, ControlEvent::EditChange, &CVexaDlg::OnEditChangeVAlign3},
+    {res::kQuestionFileEdit, ControlEvent::Change, &CVexaDlg::OnChangeQuestionFile},
+    {res::kAnswerFileEdit, ControlEvent::Change, &CVexaDlg::OnChangeAnswerFile},
+    {res::kOutputNameEdit, ControlEvent::Change, &CVexaDlg::OnChangeOutputName},
+    {res::kBrowseQuestionButton, ControlEvent::Click, &CVexaDlg::OnBrowseQuestion},
+    {res::kBrowseAnswerButton, ControlEvent::Click, &CVexaDlg::OnBrowseAnswer},
+    {res::kWriteFileButton, ControlEvent::Click, &CVexaDlg::OnWriteFile},
+    {res::kFontFamilyList, ControlEvent::EditChange, &CVexaDlg::OnEditChangeFontFamily},
+};
+static_assert(std::size(kMessageMap) == 35);
+
+// The system reserves the lowest four bits of a system command for itself.
+constexpr unsigned kSystemBits = 0xFu;
+
+// The window menu's own items, in order, each with the string that names it.
+constexpr std::pair<unsigned, int> kMenuItems[] = {
+    {res::kPreviewCommand, res::kPreviewItemStringId},
+    {res::kAboutCommand, res::kAboutItemStringId},
+};
+
+// Anything but an explicit Yes keeps the old page.
+bool AskBeforeOverwriting(const std::string& question) {
+    return dialog::ShowMessage(question, dialog::kMbYesNo | dialog::kMbIconQuestion) == dialog::kIdYes;
+}
+
+// The preview's page, in a folder of its own, which it replaces without asking.
+constexpr char kPreviewFileName[] = "preview.htm";
+bool ReplaceWithoutAsking(const std::string&) { return true; }
+
+void ShowString(int id, unsigned style) { dialog::ShowMessage(platform::Cp932(res::LoadString(id)), style); }
+
+}  // namespace
+
+// A file box with the browse button beside it: the filter of its dialog, its
+// value and its change handler.
+struct CVexaDlg::FileBox {
+    int box;
+    int button;
+    std::string_view filter;
+    std::string CVexaForm::*value;
+    void (CVexaDlg::*onChange)();
+};
+
+const CVexaDlg::FileBox CVexaDlg::kFileBoxes[] = {
+    {res::kQuestionFileEdit, res::kBrowseQuestionButton, "質問ファイル|*.txt||", &CVexaForm::m_strQuestionFile,
+     &CVexaDlg::OnChangeQuestionFile},
+    {res::kAnswerFileEdit, res::kBrowseAnswerButton, "回答ファイル|*.txt||", &CVexaForm::m_strAnswerFile,
+     &CVexaDlg::OnChangeAnswerFile},
+};
+
+CVexaDlg::CVexaDlg() { m_hIcon = &res::AppIcon(); }
+
+// The window's icons come with its template, which names icon 128.
+bool CVexaDlg::OnInitDialog() {
+    CVexaForm::OnInitDialog();
+    for (const auto& [command, stringId] : kMenuItems) {
+        const std::string item = platform::Cp932(res::LoadString(stringId));
+        if (!item.empty()) GetWindow().AddSystemMenuItem(command, item);
+    }
+    // A file from the file manager may be dropped onto its box or the box's button.
+    for (const FileBox& box : kFileBoxes) {
+        GetWindow().AcceptFileDrops(box.box);
+        GetWindow().AcceptFileDrops(box.button);
+    }
+
+    TakeCheckBoxes();
+
+    m_tag.Init();
+    if (LoadSettings() == 0) ApplyDefaults();
+    // A negative count from the settings file stays as it is until the box is edited.
+    m_tag.m_nCount = platform::DecimalInt(m_strCount);
+    m_tag.m_pszQuestionPath = m_strQuestionFile;
+    m_tag.m_pszAnswerPath = m_strAnswerFile;
+    m_tag.m_pszOutputPath = OutputPath();
+    UpdateData(false);
+    return true;
+}
+
+// What the settings file did not give: the other texts and the font-family
+// list keep what a short file gave them.
+void CVexaDlg::ApplyDefaults() {
+    for (const form::TextField* field : form::kTexts) {
+        if (field->fallback != nullptr) this->*field->value = field->fallback;
+    }
+    for (const form::ListField* field : form::kLists) {
+        if (field->firstItemAtStart) (this->*field->member).Select(0);
+    }
+    for (const form::CheckField* field : form::kChecks) {
+        (this->*field->handle)->SetState(field->checkedAtStart ? 1 : 0);
+        if (field->flag != nullptr) this->*field->flag = field->checkedAtStart;
+    }
+}
+
+void CVexaDlg::OnEvent(int id, dialog::ControlEvent event) {
+    for (const MessageEntry& entry : kMessageMap) {
+        if (entry.source != id || entry.event != decltype(entry.event){event}) continue;
+        if (const PlainHandler* handler = std::get_if<PlainHandler>(&entry.handler)) (this->*(*handler))();
+        return;
+    }
+}
+
+void CVexaDlg::OnSysCommand(unsigned command, long param) {
+    switch (command & ~kSystemBits) {
+        case res::kAboutCommand: {
+            CVersionDlg versionBox;
+            versionBox.DoModal();
+            return;
+        }
+        case res::kPreviewCommand:
+            Preview();
+            return;
+        default:
+            CVexaForm::OnSysCommand(command, param);
+    }
+}
+
+// Signed arithmetic on purpose: a client area narrower than the icon gives a
+// position that truncates toward zero rather than a huge unsigned one.
+void CVexaDlg::OnPaint() {
+    dialog::Window& window = GetWindow();
+    if (!window.IsMinimised()) {
+        CVexaForm::OnPaint();
+        return;
+    }
+    const dialog::Size icon = window.StandardIconSize();
+    const dialog::Size client = window.ClientSize();
+    window.DrawIcon((client.width - icon.width + 1) / 2, (client.height - icon.height + 1) / 2);
+}
+
+const dialog::IconTemplate* CVexaDlg::OnQueryDragIcon() const { return m_hIcon; }
+
+// A negative count is held as 0 while the box keeps the typed text.
+void CVexaDlg::OnChangeCount() {
+    UpdateData(true);
+    const int count = platform::DecimalInt(m_strCount);
+    if (count < 0) {
+        m_tag.m_nCount = 0;
+        return;
+    }
+    m_tag.m_nCount = count;
+    UpdateData(false);
+}
+
+void CVexaDlg::OnChangeBorder() { RunBetweenCopies(&CVexaForm::UpdateBorderAttrs); }
+void CVexaDlg::OnChangeCellSpacing() { RunBetweenCopies(&CVexaForm::UpdateCellSpacingAttr); }
+void CVexaDlg::OnChangeCellPadding() { RunBetweenCopies(&CVexaForm::UpdateCellPaddingAttr); }
+void CVexaDlg::OnEditChangeRules() { RunBetweenCopies(&CVexaForm::UpdateBorderAttrs); }
+void CVexaDlg::OnEditChangeFrame() { RunBetweenCopies(&CVexaForm::UpdateBorderAttrs); }
+void CVexaDlg::OnChangeBgColor() { RunBetweenCopies(&CVexaForm::UpdateBgColorAttr); }
+void CVexaDlg::OnChangeBorderColor() { RunBetweenCopies(&CVexaForm::UpdateBorderAttrs); }
+void CVexaDlg::OnChangeBorderColorDark() { RunBetweenCopies(&CVexaForm::UpdateBorderAttrs); }
+void CVexaDlg::OnChangeBorderColorLight() { RunBetweenCopies(&CVexaForm::UpdateBorderAttrs); }
+void CVexaDlg::OnChangeFontSize() { RunBetweenCopies(&CVexaForm::UpdateStyleAttr); }
+void CVexaDlg::OnChangeColWidth1() { RunBetweenCopies(&CVexaForm::UpdateColWidthAttr, 1); }
+void CVexaDlg::OnEditChangeAlign1() { RunBetweenCopies(&CVexaForm::UpdateColAlignAttr, 1); }
+void CVexaDlg::OnEditChangeVAlign1() { RunBetweenCopies(&CVexaForm::UpdateColVAlignAttr, 1); }
+void CVexaDlg::OnChangeColWidth2() { RunBetweenCopies(&CVexaForm::UpdateColWidthAttr, 2); }
+void CVexaDlg::OnEditChangeAlign2() { RunBetweenCopies(&CVexaForm::UpdateColAlignAttr, 2); }
+void CVexaDlg::OnEditChangeVAlign2() { RunBetweenCopies(&CVexaForm::UpdateColVAlignAttr, 2); }
+void CVexaDlg::OnChangeColWidth3() { RunBetweenCopies(&CVexaForm::UpdateColWidthAttr, 3); }
+void CVexaDlg::OnEditChangeAlign3() { RunBetweenCopies(&CVexaForm::UpdateColAlignAttr, 3); }
+void CVexaDlg::OnEditChangeVAlign3() { RunBetweenCopies(&CVexaForm::UpdateColVAlignAttr, 3); }
+void CVexaDlg::OnEditChangeFontFamily() { RunBetweenCopies(&CVexaForm::UpdateStyleAttr); }
+
+// The pairs act as exclusive options: the clicked box has toggled itself, and
+// both marks are set again so that exactly the clicked one is checked.
+void CVexaDlg::SetWidthUnit(bool percent) {
+    m_pchkPercent->SetState(percent ? 1 : 0);
+    m_pchkPixel->SetState(percent ? 0 : 1);
+    m_bPercent = percent;
+}
+
+void CVexaDlg::SetColgroupUse(bool use) {
+    m_pchkColgroupUse->SetState(use ? 1 : 0);
+    m_pchkColgroupNoUse->SetState(use ? 0 : 1);
+    m_bUseColgroup = use;
+}
+
+void CVexaDlg::OnClickPercent() {
+    UpdateData(true);
+    SetWidthUnit(true);
+    UpdateWidthAttr();
+}
+
+void CVexaDlg::OnClickPixel() {
+    UpdateData(true);
+    SetWidthUnit(false);
+    UpdateWidthAttr();
+}
+
+void CVexaDlg::OnClickColgroupUse() {
+    UpdateData(true);
+    SetColgroupUse(true);
+}
+
+void CVexaDlg::OnClickColgroupNoUse() {
+    UpdateData(true);
+    SetColgroupUse(false);
+}
+
+void CVexaDlg::OnChangeQuestionFile() {
+    UpdateData(true);
+    m_tag.m_pszQuestionPath = m_strQuestionFile;
+    UpdateData(false);
+}
+
+void CVexaDlg::OnChangeAnswerFile() {
+    UpdateData(true);
+    m_tag.m_pszAnswerPath = m_strAnswerFile;
+    UpdateData(false);
+}
+
+// The name is not checked here: an empty one is reported by the write command.
+void CVexaDlg::OnChangeOutputName() {
+    UpdateData(true);
+    m_tag.m_pszOutputPath = OutputPath();
+    UpdateData(false);
+}
+
+std::string CVexaDlg::OutputPath() const { return m_tag.m_pszExeDir + m_strOutputName + ".htm"; }
+
+void CVexaDlg::OnBrowseQuestion() { Browse(kFileBoxes[0]); }
+void CVexaDlg::OnBrowseAnswer() { Browse(kFileBoxes[1]); }
+
+void CVexaDlg::Browse(const FileBox& box) {
+    dialog::FileOpenRequest request;
+    request.filter = platform::Cp932(box.filter);
+    request.defaultExtension = "txt";
+    request.folder = BrowseFolder(GetWindow().Text(box.box));
+    const std::optional<std::string> chosen = dialog::CurrentDesktop().OpenFileDialog(request);
+    if (chosen) TakeFile(box, *chosen);
+}
+
+// The dialog opens where the box's file lies, when that folder is there, else
+// in Vexa's folder.
+std::string CVexaDlg::BrowseFolder(const std::string& file) const {
+    if (!file.empty()) {
+        std::error_code error;
+        const std::filesystem::path folder = std::filesystem::absolute(platform::HostPath(file), error).parent_path();
+        if (!error && std::filesystem::is_directory(folder, error)) return folder.string();
+    }
+    return platform::HostPath(m_tag.m_pszExeDir);
+}
+
+void CVexaDlg::OnDropFile(int id, std::string_view hostPath) {
+    for (const FileBox& box : kFileBoxes) {
+        if (id == box.box || id == box.button) return TakeFile(box, hostPath);
+    }
+}
+
+// A name from the desktop, chosen in the file dialog or dropped, fills the box
+// as CP932 holds it; one it cannot hold exactly leaves the box as it was. (One
+// with a line end is taken: the write reads the file, the settings file keeps
+// the name it had.) The copy out raises no change, so the box's handler is run
+// by hand afterwards.
+void CVexaDlg::TakeFile(const FileBox& box, std::string_view hostPath) {
+    const std::optional<std::string> name = platform::Cp932Exactly(hostPath);
+    if (!name) {
+        ShowString(res::kUnusableFileNameStringId, dialog::kMbIconExclamation);
+        return;
+    }
+    UpdateData(true);
+    this->*box.value = *name;
+    UpdateData(false);
+    (this->*box.onChange)();
+}
+
+void CVexaDlg::OnWriteFile() { WriteFile(); }
+
+// The data operations say what happened and this tells the user, in the order
+// it happened. A failure leaves the form as it was, so the next press starts
+// the whole command again.
+int CVexaDlg::WriteFile() {
+    UpdateData(true);
+    UpdateData(false);
+    const TagResult saved = SaveSettings();
+    if (!saved.Ok()) Tell(saved);
+    const TagResult result = WritePage(AskBeforeOverwriting, std::numeric_limits<int>::max());
+    if (!result.Ok()) return result.status;
+    dialog::ShowMessage(SuccessReport(), dialog::kMbOk);
+    return TS_ALL_GREEN;
+}
+
+// A failure's message, and the file it is about with the system's reason where
+// the desktop says more than the box.
+void CVexaDlg::Tell(const TagResult& failure) {
+    dialog::ShowMessage(failure.message, dialog::kMbIconStop);
+    if (!failure.path.empty()) dialog::CurrentDesktop().NoteFileError(platform::HostPath(failure.path), failure.error);
+}
+
+// The page of the form at m_tag's output path, through the record's data
+// operations; what went wrong is told here, for the write and the preview alike.
+TagResult CVexaDlg::WritePage(const OverwriteQuestion& mayOverwrite, int rowLimit) {
+    UpdateAllAttrs();
+    TagResult result = m_tag.OpenFiles(mayOverwrite);
+    if (result.Ok()) result = m_tag.WriteTable(m_bUseColgroup, rowLimit);
+    if (result.Ok()) result = m_tag.CloseFiles();
+    if (!result.Ok() && !result.message.empty()) Tell(result);
+    return result;
+}
+
+// While the preview is written, the record's page is the preview's; the form's
+// comes back after, as the box made it.
+void CVexaDlg::Preview() {
+    if (!UpdateData(true)) return;
+    UpdateData(false);
+    if (!m_previewFolder || !m_previewFolder->Made()) m_previewFolder = std::make_unique<platform::TemporaryFolder>();
+    const std::string page = m_previewFolder->Host() + kPreviewFileName;
+    const std::optional<std::string> cp932Page = platform::Cp932Exactly(page);
+    if (!m_previewFolder->Made() || !cp932Page) {
+        dialog::ShowMessage(g_pszStatusMsg[TS_OUTPUT_OPEN_FAILED], dialog::kMbIconStop);
+        return;
+    }
+    const std::string outputPath = std::exchange(m_tag.m_pszOutputPath, *cp932Page);
+    const TagResult result = WritePage(ReplaceWithoutAsking, kPreviewRows);
+    m_tag.m_pszOutputPath = outputPath;
+    if (result.Ok() && !dialog::CurrentDesktop().OpenInBrowser(page)) {
+        ShowString(res::kNoBrowserStringId, dialog::kMbIconStop);
+    }
+}
+
+std::string CVexaDlg::SuccessReport() const {
+    return platform::Cp932(
+               "テーブルタグファイルが正常に生成されました。\n確認して下さい\n\n　タグ書き出しファイル名：") +
+           m_tag.m_pszOutputPath + "\n";
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The main window: its start-up, its own window messages and what each control
+// event runs, up to the write command that saves the form and produces the page.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/temporary_folder.h"
+#include "settings/vexa_settings.h"
+
+class CVexaDlg : public CVexaSettings {
+public:
+    CVexaDlg();
+
+    // The window's own messages.
+    void OnSysCommand(unsigned command, long param) override;
+    void OnPaint() override;
+    const dialog::IconTemplate* OnQueryDragIcon() const;
+
+    // Control events.
+    void OnChangeCount();
+    void OnChangeBorder();
+    void OnChangeCellSpacing();
+    void OnChangeCellPadding();
+    void OnEditChangeRules();
+    void OnEditChangeFrame();
+    void OnChangeBgColor();
+    void OnChangeBorderColor();
+    void OnChangeBorderColorDark();
+    void OnChangeBorderColorLight();
+    void OnChangeFontSize();
+    void OnClickPercent();
+    void OnClickPixel();
+    void OnClickColgroupUse();
+    void OnClickColgroupNoUse();
+    void OnChangeColWidth1();
+    void OnEditChangeAlign1();
+    void OnEditChangeVAlign1();
+    void OnChangeColWidth2();
+    void OnEditChangeAlign2();
+    void OnEditChangeVAlign2();
+    void OnChangeColWidth3();
+    void OnEditChangeAlign3();
+    void OnEditChangeVAlign3();
+    void OnChangeQuestionFile();
+    void OnChangeAnswerFile();
+    void OnChangeOutputName();
+    void OnBrowseQuestion();
+    void OnBrowseAnswer();
+    void OnWriteFile();
+    void OnEditChangeFontFamily();
+
+    // The write command; 0 when the page was written, else the status of the
+    // failure, whose message it has shown.
+    int WriteFile();
+
+    // The window menu's preview: the page the write command would write for the
+    // form, cut to its first rows, into a file of its own that each preview
+    // rewrites, shown in the browser; nothing is asked and nothing saved.
+    void Preview();
+    static constexpr int kPreviewRows = 200;
+
+protected:
+    bool OnInitDialog() override;
+    void OnEvent(int id, dialog::ControlEvent event) override;
+    void OnDropFile(int id, std::string_view hostPath) override;
+
+private:
+    struct FileBox;
+    static const FileBox kFileBoxes[];
+
+    void ApplyDefaults();
+    void SetWidthUnit(bool percent);
+    void SetColgroupUse(bool use);
+    std::string OutputPath() const;
+    std::string SuccessReport() const;
+    TagResult WritePage(const OverwriteQuestion& mayOverwrite, int rowLimit);
+    void Tell(const TagResult& failure);
+    void Browse(const FileBox& box);
+    std::string BrowseFolder(const std::string& file) const;
+    void TakeFile(const FileBox& box, std::string_view hostPath);
+
+    std::unique_ptr<platform::TemporaryFolder> m_previewFolder;  // made by the first preview
+};

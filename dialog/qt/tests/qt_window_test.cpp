@@ -1,0 +1,631 @@
+// The Qt back end on its own: templates laid out as widgets, the widgets' rules,
+// the keys, the window menu, dropped files, message boxes, the file-open dialog
+// and the browser, in Qt's Japanese.
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStyleOptionMenuItem>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "dialog/qt/qt_desktop.h"
+#include "dialog/qt/qt_text.h"
+#include "platform/cp932.h"
+#include "res/resources.h"
+
+using namespace dialog;
+using dialog::qt::QtDesktop;
+using dialog::qt::QtWindow;
+using platform::Cp932;
+
+namespace {
+
+// What the window told its owner, in order.
+struct Heard {
+    enum What { Control, System, Ok, Cancel };
+    What what;
+    int id;
+    ControlEvent event;
+    int checkStateThen;  // a check box's state when its click arrived
+};
+
+class Recorder : public WindowEvents {
+public:
+    void OnControlEvent(int id, ControlEvent event) override {
+        heard.push_back({Heard::Control, id, event, window ? window->CheckState(id) : 0});
+    }
+    void OnSystemCommand(unsigned command, long) override {
+        heard.push_back({Heard::System, static_cast<int>(command), {}, 0});
+    }
+    void OnPaintRequest() override {
+        if (window) window->DefaultPaint();
+    }
+    void OnOkKey() override { heard.push_back({Heard::Ok, 0, {}, 0}); }
+    void OnCancelKey() override { heard.push_back({Heard::Cancel, 0, {}, 0}); }
+    void OnFileDropped(int id, std::string_view hostPath) override { drops.emplace_back(id, hostPath); }
+
+    int Count(Heard::What what, ControlEvent event = ControlEvent::Change) const {
+        int n = 0;
+        for (const Heard& h : heard) n += h.what == what && (what != Heard::Control || h.event == event);
+        return n;
+    }
+
+    Window* window = nullptr;
+    std::vector<Heard> heard;
+    std::vector<std::pair<int, std::string>> drops;
+};
+
+enum : int { kEdit = 1, kColour = 2, kList = 3, kCheck = 4, kButton = 5 };
+
+constexpr ControlTemplate kControls[] = {
+    {kEdit, ControlKind::Edit, "", 5, 5, 60, 14, kAutoHScroll | kTabStop},
+    {kColour, ControlKind::Edit, "", 5, 25, 45, 14, kAutoHScroll | kTabStop | kUpperCase},
+    {kList, ControlKind::DropList, "", 5, 45, 45, 60, kTabStop},
+    {kCheck, ControlKind::CheckBox, "pixel", 5, 65, 30, 10, kTabStop},
+    {kButton, ControlKind::PushButton, "検索", 5, 80, 25, 14, kTabStop},
+};
+
+constexpr DialogTemplate kSmall = {7, "Small", "ＭＳ Ｐゴシック", 9, 100, 100, kControls, {}, nullptr};
+
+QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// The room a control gives its text.
+int TextRoom(QWidget& widget) {
+    if (auto* button = qobject_cast<QAbstractButton*>(&widget)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const auto element =
+            qobject_cast<QCheckBox*>(button) ? QStyle::SE_CheckBoxContents : QStyle::SE_PushButtonContents;
+        return button->style()->subElementRect(element, &option, button).width();
+    }
+    return widget.width();
+}
+
+QString TextOf(QWidget& widget) {
+    if (auto* button = qobject_cast<QAbstractButton*>(&widget)) return button->text();
+    if (auto* label = qobject_cast<QLabel*>(&widget)) return label->text();
+    return {};
+}
+
+}  // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    QtDesktop m_desktop;
+    std::unique_ptr<Recorder> m_events;
+    std::unique_ptr<Window> m_window;
+
+    // Makes the window; Show puts it on the screen, Open does both.
+    QtWindow& Make(const DialogTemplate& tpl) {
+        m_events = std::make_unique<Recorder>();
+        m_window = m_desktop.CreateWindow(tpl, *m_events);
+        m_events->window = m_window.get();
+        return *m_desktop.LastWindow();
+    }
+    QtWindow& Show() {
+        QtWindow& window = *m_desktop.LastWindow();
+        window.Dialog().show();
+        window.Dialog().activateWindow();
+        if (!QTest::qWaitForWindowActive(&window.Dialog())) qWarning("the window did not become active");
+        return window;
+    }
+    QtWindow& Open(const DialogTemplate& tpl) {
+        Make(tpl);
+        return Show();
+    }
+    template <typename W>
+    W& Widget(int id) {
+        return *qobject_cast<W*>(m_desktop.LastWindow()->Control(id));
+    }
+
+    // Answers the next box or menu this desktop opens.
+    void Answer(std::function<void(QWidget&)> answer) { m_answers.push_back(std::move(answer)); }
+    std::deque<std::function<void(QWidget&)>> m_answers;
+
+private slots:
+    void initTestCase() {
+        m_desktop.onShown = [this](QWidget& shown) {
+            if (m_answers.empty()) return;
+            const auto answer = std::move(m_answers.front());
+            m_answers.pop_front();
+            answer(shown);
+        };
+    }
+
+    void cleanup() {
+        m_window.reset();
+        const bool answered = m_answers.empty();
+        m_answers.clear();
+        QVERIFY2(answered, "a box or menu that was to be answered did not open");
+    }
+
+    void templatesBecomeFixedDialogsInTheirFont_data() {
+        QTest::addColumn<int>("which");
+        QTest::newRow("main window") << 0;
+        QTest::newRow("version box") << 1;
+    }
+
+    void templatesBecomeFixedDialogsInTheirFont() {
+        QFETCH(int, which);
+        const DialogTemplate& tpl = which == 0 ? res::MainDialog() : res::VersionDialog();
+        QtWindow& window = Open(tpl);
+        QDialog& dialog = window.Dialog();
+        const qt::BaseUnits units = window.Units();
+
+        QCOMPARE(dialog.windowTitle(), qt::FromUtf8(tpl.caption));
+        QCOMPARE(dialog.size(), units.ToPixels(tpl.cx, tpl.cy));
+        QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+        QVERIFY(!(dialog.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QVERIFY(dialog.windowFlags() & Qt::WindowCloseButtonHint);
+        QVERIFY(QFontDatabase::writingSystems(QFontInfo(dialog.font()).family()).contains(QFontDatabase::Japanese));
+        QCOMPARE(dialog.windowIcon().availableSizes(), (QList<QSize>{{32, 32}, {16, 16}}));
+
+        // Each control where the template puts it, with its whole text showing and
+        // clear of the others (group boxes hold them, so only they may overlap).
+        for (const ControlTemplate& c : tpl.controls) {
+            if (c.id == -1) continue;
+            QWidget& widget = *window.Control(c.id);
+            const QRect box = units.ToPixels(c.x, c.y, c.cx, c.cy);
+            QCOMPARE(widget.pos(), box.topLeft());
+            QCOMPARE(widget.width(), box.width());
+            QVERIFY(widget.height() <= box.height());
+            if (c.kind != ControlKind::DropList) QCOMPARE(widget.height(), box.height());
+        }
+        std::vector<QWidget*> placed;
+        for (QWidget* widget : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (qobject_cast<QGroupBox*>(widget)) continue;
+            const QString text = TextOf(*widget);
+            if (!text.isEmpty())
+                QVERIFY2(widget->fontMetrics().horizontalAdvance(text) <= TextRoom(*widget), qPrintable(text));
+            placed.push_back(widget);
+        }
+        for (size_t i = 0; i < placed.size(); ++i) {
+            for (size_t k = i + 1; k < placed.size(); ++k) {
+                QVERIFY2(!placed[i]->geometry().intersects(placed[k]->geometry()),
+                         qPrintable(TextOf(*placed[i]) + " / " + TextOf(*placed[k])));
+            }
+        }
+
+        // The tab key visits the tab stops in template order.
+        std::vector<QWidget*> stops;
+        for (const ControlTemplate& c : tpl.controls) {
+            if (c.style & kTabStop) stops.push_back(window.Control(c.id));
+        }
+        QCOMPARE(QApplication::focusWidget(), stops.front());  // where the focus starts
+        for (size_t i = 1; i <= stops.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), stops[i % stops.size()]);
+        }
+
+        // Only the template's default button is drawn as one, also once the
+        // focus has been on each button and has gone on.
+        for (const ControlTemplate& c : tpl.controls) {
+            if (auto* button = qobject_cast<QPushButton*>(window.Control(c.id))) {
+                QCOMPARE(button->isDefault(), c.kind == ControlKind::DefaultButton);
+            }
+        }
+    }
+
+    // As the window opens and as Tab moves into an edit box, its text is
+    // selected, so that typing replaces it; a click leaves the caret where it is.
+    void editBoxesSelectTheirTextAsTheFocusArrives() {
+        Make(kSmall);
+        m_window->SetText(kEdit, "5");
+        m_window->SetText(kColour, "FF00AA");
+        Show();
+        QLineEdit& edit = Widget<QLineEdit>(kEdit);
+        QLineEdit& colour = Widget<QLineEdit>(kColour);
+        QCOMPARE(QApplication::focusWidget(), &edit);
+        QCOMPARE(edit.selectedText(), Q("5"));
+        QTest::keyClicks(&edit, "7");
+        QCOMPARE(edit.text(), Q("7"));
+
+        QTest::keyClick(&edit, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), &colour);
+        QCOMPARE(colour.selectedText(), Q("FF00AA"));
+        QTest::keyClick(&colour, Qt::Key_Backtab);
+        QCOMPARE(edit.selectedText(), Q("7"));
+
+        QTest::mouseClick(&colour, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), &colour);
+        QCOMPARE(colour.selectedText(), QString());
+    }
+
+    void editBoxesTakeTypingWithinTheirRules() {
+        Open(kSmall);
+        QLineEdit& colour = Widget<QLineEdit>(kColour);
+        m_window->SetTextLimit(kColour, 6);
+        QTest::keyClicks(&colour, "ff00aa1");
+        QCOMPARE(colour.text(), Q("FF00AA"));
+        QCOMPARE(m_window->Text(kColour), std::string("FF00AA"));
+        QCOMPARE(m_events->Count(Heard::Control), 6);
+
+        // Text the program puts in stays whole and in its own case; typing may shorten it only.
+        m_window->SetText(kColour, "abcdef12");
+        QCOMPARE(colour.text(), Q("abcdef12"));
+        colour.end(false);
+        QTest::keyClicks(&colour, "3");
+        QCOMPARE(colour.text(), Q("abcdef12"));
+        QTest::keyClick(&colour, Qt::Key_Backspace);
+        QCOMPARE(colour.text(), Q("abcdef1"));
+
+        // An insertion longer than the room left is cut to fit, counting CP932 bytes.
+        m_window->SetText(kColour, "");
+        colour.insert(Q("0123456789"));
+        QCOMPARE(colour.text(), Q("012345"));
+        m_window->SetText(kColour, "");
+        colour.insert(Q("ab質問"));
+        QCOMPARE(m_window->Text(kColour), Cp932("AB質問"));
+        colour.insert(Q("x"));
+        QCOMPARE(m_window->Text(kColour), Cp932("AB質問"));
+
+        // A box without rules keeps what is typed, as typed, beyond its width.
+        QLineEdit& plain = Widget<QLineEdit>(kEdit);
+        const QString longText = Q("/home/someone/a/rather/long/folder/name/for/the/questions.txt");
+        QTest::keyClicks(&plain, longText);
+        QCOMPARE(m_window->Text(kEdit), ToCp932Of(longText));
+
+        // A character that CP932 cannot hold is refused, never kept as a '?'.
+        m_window->SetText(kEdit, "");
+        QTest::keyClicks(&plain, "M");
+        plain.insert(Q("ü"));
+        QTest::keyClicks(&plain, "l");
+        QCOMPARE(plain.text(), Q("Ml"));
+        plain.insert(Q("ler¥"));
+        QCOMPARE(plain.text(), Q("Ml"));
+        plain.insert(Q("〜"));  // typed as Linux input methods do: CP932 holds it
+        QCOMPARE(m_window->Text(kEdit), "Ml\x81\x60");
+    }
+
+    void listsMayHaveNoSelection() {
+        Open(kSmall);
+        QComboBox& list = Widget<QComboBox>(kList);
+        QVERIFY(!list.isEditable());
+        for (const char* item : {"MIDDLE", "TOP", "BASELINE"}) m_window->AppendItem(kList, item);
+        QCOMPARE(m_window->Selection(kList), -1);
+        QCOMPARE(m_window->ItemCount(kList), 3);
+        QCOMPARE(m_window->ItemText(kList, 2), std::string("BASELINE"));
+        QCOMPARE(m_window->ItemText(kList, 3), std::string());
+        m_window->Select(kList, 1);
+        QCOMPARE(list.currentText(), Q("TOP"));
+        m_window->Select(kList, 3);
+        QCOMPARE(m_window->Selection(kList), -1);
+        QCOMPARE(m_events->Count(Heard::Control, ControlEvent::SelectionChange), 0);
+
+        // Choosing from the keyboard is the user's choice, reported as such.
+        list.setFocus();
+        QTest::keyClick(&list, Qt::Key_Down);
+        QCOMPARE(m_window->Selection(kList), 0);
+        QCOMPARE(m_events->Count(Heard::Control, ControlEvent::SelectionChange), 1);
+
+        // The open part is at least as wide as the program asks.
+        m_window->SetDropDownWidth(kList, 125);
+        list.showPopup();
+        QTRY_VERIFY(list.view()->isVisible());
+        QVERIFY(list.view()->window()->width() >= 125);
+        list.hidePopup();
+    }
+
+    // A name longer than the closed list shows whole in the open one, in the
+    // window's font; the closed list keeps its size and narrows its text.
+    void anOpenListShowsEachItemWhole() {
+        QtWindow& window = Open(kSmall);
+        QComboBox& list = Widget<QComboBox>(kList);
+        const QSize closed = list.size();
+        m_window->SetDropDownWidth(kList, 60);
+        for (const char* item : {"TOP", "ＭＳ Ｐゴシック 長い名前の書体 Extra Long Name"}) {
+            m_window->AppendItem(kList, Cp932(item));
+        }
+        QCOMPARE(list.size(), closed);
+        list.showPopup();
+        QAbstractItemView& view = *list.view();
+        QTRY_VERIFY(view.isVisible());
+        QCOMPARE(view.font(), window.Dialog().font());
+        // Each item's row holds its text and the margins that the style puts around a menu item.
+        QStyleOptionMenuItem option;
+        option.initFrom(&view);
+        const int margins = list.style()->sizeFromContents(QStyle::CT_MenuItem, &option, {0, 0}, &list).width();
+        for (int row = 0; row < list.count(); ++row) {
+            const QModelIndex index = list.model()->index(row, 0);
+            const int text = view.fontMetrics().horizontalAdvance(list.itemText(row));
+            QVERIFY2(view.visualRect(index).width() >= text + margins, qPrintable(list.itemText(row)));
+        }
+        QVERIFY(view.visualRect(list.model()->index(1, 0)).width() > list.width());
+        list.hidePopup();
+    }
+
+    void checkBoxesToggleBeforeTheClickArrives() {
+        Open(kSmall);
+        QCheckBox& box = Widget<QCheckBox>(kCheck);
+        QTest::mouseClick(&box, Qt::LeftButton);
+        QCOMPARE(m_events->heard.size(), size_t{1});
+        QCOMPARE(m_events->heard[0].id, kCheck);
+        QCOMPARE(m_events->heard[0].checkStateThen, 1);
+        m_window->SetCheckState(kCheck, 0);
+        m_window->SetCheckState(kCheck, 1);
+        QCOMPARE(m_events->heard.size(), size_t{1});
+        m_window->SetCheckState(kCheck, 2);
+        QCOMPARE(m_window->CheckState(kCheck), 0);
+        QVERIFY(!box.isChecked());
+    }
+
+    void keysAndTheCloseBoxGoToTheOwner() {
+        QtWindow& window = Open(kSmall);
+        QTest::keyClick(&Widget<QLineEdit>(kEdit), Qt::Key_Return);
+        QTest::keyClick(&Widget<QCheckBox>(kCheck), Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClick(&Widget<QLineEdit>(kEdit), Qt::Key_Escape);
+        window.Dialog().close();
+        QCOMPARE(m_events->Count(Heard::Ok), 2);
+        QCOMPARE(m_events->Count(Heard::Cancel), 2);
+        QVERIFY(window.Dialog().isVisible());  // the owner decides whether it ends
+
+        // A focused push button takes Enter itself.
+        QTest::keyClick(&Widget<QPushButton>(kButton), Qt::Key_Return);
+        QCOMPARE(m_events->Count(Heard::Control, ControlEvent::Click), 1);
+        QCOMPARE(m_events->Count(Heard::Ok), 2);
+    }
+
+    void runModalReturnsWhatEndsIt() {
+        QtWindow& window = Open(kSmall);
+        window.Dialog().hide();
+        Answer([this](QWidget&) { m_window->End(kIdOk); });
+        QCOMPARE(m_window->RunModal(), int{kIdOk});
+        QVERIFY(!window.Dialog().isVisible());
+        QCOMPARE(m_window->RunModal(), int{kIdOk});  // ended already: returns at once
+    }
+
+    void theSystemMenuItemIsTheWindowMenu() {
+        QtWindow& window = Open(kSmall);
+        m_window->AddSystemMenuItem(16, Cp932("Vexa のﾊﾞｰｼﾞｮﾝ情報(&A)..."));
+        QStringList seen;
+        const auto choose = [&seen](QWidget& shown) {
+            auto& menu = dynamic_cast<QMenu&>(shown);
+            const QList<QAction*> actions = menu.actions();
+            for (QAction* action : actions) seen << (action->isSeparator() ? Q("-") : action->text());
+            QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(actions.back()).center());
+        };
+        Answer(choose);
+        const QPoint corner(window.Dialog().width() - 5, 5);
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, corner, window.Dialog().mapToGlobal(corner));
+        QApplication::sendEvent(&window.Dialog(), &rightClick);
+        QCOMPARE(seen, (QStringList{"-", Q("Vexa のﾊﾞｰｼﾞｮﾝ情報(&A)...")}));
+
+        // The menu key and Shift+F10 open it, as right-click does, even over an
+        // edit box, which has a menu of its own.
+        const struct {
+            int id;
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+        } keys[] = {
+            {kEdit, Qt::Key_Menu, Qt::NoModifier},
+            {kEdit, Qt::Key_F10, Qt::ShiftModifier},
+            {kCheck, Qt::Key_F10, Qt::ShiftModifier},
+        };
+        int chosen = 1;
+        for (const auto& k : keys) {
+            Answer(choose);
+            QTest::keyClick(window.Control(k.id), k.key, k.modifiers);
+            QCOMPARE(m_events->Count(Heard::System), ++chosen);
+            QCOMPARE(m_events->heard.back().id, 16);
+        }
+        QTest::keyClick(&Widget<QLineEdit>(kEdit), Qt::Key_F10);  // F10 alone is not one of them
+        QCOMPARE(m_events->Count(Heard::System), chosen);
+
+        // The context menu that a system makes of the menu key opens nothing more.
+        bool otherMenu = false;
+        QTimer::singleShot(50, [&otherMenu] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                otherMenu = true;
+                popup->close();
+            }
+        });
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(2, 2), QPoint(2, 2));
+        QApplication::sendEvent(&Widget<QLineEdit>(kEdit), &menuKey);
+        QTest::qWait(100);
+        QVERIFY(!otherMenu);
+        QCOMPARE(m_events->Count(Heard::System), chosen);
+    }
+
+    void messageBoxesShowTheirStyle_data() {
+        QTest::addColumn<unsigned>("style");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<int>("press");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("error") << 0x10u << int{QMessageBox::Critical} << int{QMessageBox::Ok} << int{kIdOk};
+        QTest::newRow("question, Yes") << 0x24u << int{QMessageBox::Question} << int{QMessageBox::Yes} << int{kIdYes};
+        QTest::newRow("question, No") << 0x24u << int{QMessageBox::Question} << int{QMessageBox::No} << int{kIdNo};
+        QTest::newRow("report") << 0x00u << int{QMessageBox::NoIcon} << int{QMessageBox::Ok} << int{kIdOk};
+        QTest::newRow("too long") << 0x30u << int{QMessageBox::Warning} << int{QMessageBox::Ok} << int{kIdOk};
+    }
+
+    void messageBoxesShowTheirStyle() {
+        QFETCH(unsigned, style);
+        QFETCH(int, icon);
+        QFETCH(int, press);
+        QFETCH(int, answer);
+        QString caption, text;
+        int shownIcon = -1;
+        int buttons = 0;
+        QStringList buttonTexts;
+        Answer([&](QWidget& shown) {
+            auto& box = dynamic_cast<QMessageBox&>(shown);
+            caption = box.windowTitle();
+            text = box.text();
+            shownIcon = box.icon();
+            buttons = static_cast<int>(box.standardButtons());
+            for (QMessageBox::StandardButton b : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Ok}) {
+                if (box.button(b)) buttonTexts << box.button(b)->text();
+            }
+            box.button(static_cast<QMessageBox::StandardButton>(press))->click();
+        });
+        const std::string message = Cp932("<TABLE>の質問ファイルが見つかりません。\n確認して下さい");
+        QCOMPARE(m_desktop.ShowMessage(message, style), answer);
+        QCOMPARE(caption, Q("Vexa"));
+        QCOMPARE(text, Q("<TABLE>の質問ファイルが見つかりません。\n確認して下さい"));
+        QCOMPARE(shownIcon, icon);
+        const bool yesNo = (style & 0x0F) == kMbYesNo;
+        QCOMPARE(buttons, yesNo ? QMessageBox::Yes | QMessageBox::No : int{QMessageBox::Ok});
+        // Qt's own button texts are Japanese, as the window is, whatever the locale.
+        QCOMPARE(buttonTexts, yesNo ? (QStringList{Q("はい(&Y)"), Q("いいえ(&N)")}) : QStringList{Q("OK")});
+    }
+
+    // Boxes and the file dialog that open over a window take its font; Qt's
+    // texts in them and in the edit boxes' own menu are Japanese.
+    void boxesOverAWindowSpeakJapaneseInItsFont() {
+        QtWindow& window = Open(kSmall);
+        const QFont font = window.Dialog().font();
+        QFont boxFont;
+        Answer([&](QWidget& shown) {
+            boxFont = shown.font();
+            dynamic_cast<QMessageBox&>(shown).button(QMessageBox::Ok)->click();
+        });
+        m_desktop.ShowMessage(Cp932("書き出しファイルが開けません"), kMbIconStop);
+        QCOMPARE(boxFont, font);
+
+        QFont dialogFont;
+        QStringList labels;
+        Answer([&](QWidget& shown) {
+            dialogFont = shown.font();
+            for (QLabel* label : shown.findChildren<QLabel*>()) labels << label->text();
+            dynamic_cast<QFileDialog&>(shown).reject();
+        });
+        m_desktop.OpenFileDialog({});
+        QCOMPARE(dialogFont, font);
+        QVERIFY2(labels.contains(Q("ファイル名(&N):")), qPrintable(labels.join(" | ")));
+
+        const std::unique_ptr<QMenu> menu(Widget<QLineEdit>(kEdit).createStandardContextMenu());
+        QStringList items;
+        for (QAction* action : menu->actions()) items << action->text().section(u'\t', 0, 0);  // less the keys
+        QVERIFY2(items.contains(Q("元に戻す(&U)")), qPrintable(items.join(" | ")));
+    }
+
+    // The chosen name comes back as the system names it, also where CP932
+    // could not hold it: the program decides what to do with such a name.
+    void theFileDialogOpensInTheFolderAskedAndGivesTheFullHostName() {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(Q("質問 Ä"));
+        QVERIFY(QDir().mkpath(folder));
+        QFile file(folder + Q("/q.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+
+        FileOpenRequest request;
+        request.filter = Cp932("質問ファイル|*.txt||");
+        request.defaultExtension = "txt";
+        request.folder = folder.toStdString();
+        QStringList filters;
+        QString suffix;
+        QString openedIn;
+        Answer([&](QWidget& shown) {
+            auto& dialog = dynamic_cast<QFileDialog&>(shown);
+            filters = dialog.nameFilters();
+            suffix = dialog.defaultSuffix();
+            openedIn = dialog.directory().absolutePath();
+            if (openedIn != folder) return dialog.reject();  // no file there to choose
+            dialog.selectFile(Q("q"));                       // the default extension completes it
+            static_cast<QDialog&>(dialog).accept();
+        });
+        const std::optional<std::string> chosen = m_desktop.OpenFileDialog(request);
+        QCOMPARE(filters, (QStringList{Q("質問ファイル (*.txt)")}));
+        QCOMPARE(suffix, Q("txt"));
+        QCOMPARE(openedIn, folder);
+        QVERIFY(chosen.has_value());
+        QCOMPARE(*chosen, QFileInfo(file).absoluteFilePath().toStdString());
+
+        // A folder that is not there leaves the dialog where it would open anyway.
+        QFileDialog plain;
+        plain.setOption(QFileDialog::DontUseNativeDialog);
+        const QString anyway = plain.directory().absolutePath();
+        request.folder = dir.filePath(Q("gone")).toStdString();
+        Answer([&](QWidget& shown) {
+            auto& dialog = dynamic_cast<QFileDialog&>(shown);
+            openedIn = dialog.directory().absolutePath();
+            dialog.reject();
+        });
+        QVERIFY(!m_desktop.OpenFileDialog(request).has_value());
+        QCOMPARE(openedIn, anyway);
+    }
+
+    // A local file dropped onto a control that takes files is reported with its
+    // name as the system has it; other drags are not the control's to take.
+    void filesDroppedOntoTheControlsThatTakeThemAreReported() {
+        Open(kSmall);
+        m_window->AcceptFileDrops(kEdit);
+        m_window->AcceptFileDrops(kButton);
+        const QString file = Q("/home/利用者/質問 Ä.txt");
+        const struct {
+            const char* what;
+            int id;
+            QList<QUrl> urls;
+            bool taken;
+        } cases[] = {
+            {"a file onto the edit box", kEdit, {QUrl::fromLocalFile(file)}, true},
+            {"the first local file of several, onto the button",
+             kButton,
+             {QUrl("https://example.org/q.txt"), QUrl::fromLocalFile(file), QUrl::fromLocalFile(Q("/tmp/a.txt"))},
+             true},
+            {"a web address", kEdit, {QUrl("https://example.org/q.txt")}, false},
+            {"a box that takes no files", kColour, {QUrl::fromLocalFile(file)}, false},
+        };
+        for (const auto& c : cases) {
+            m_events->drops.clear();
+            QWidget& target = *m_desktop.LastWindow()->Control(c.id);
+            QMimeData data;
+            data.setUrls(c.urls);
+            QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&target, &enter);
+            QCOMPARE(enter.isAccepted(), c.taken);
+            QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&target, &drop);
+            const std::vector<std::pair<int, std::string>> expected =
+                c.taken ? std::vector<std::pair<int, std::string>>{{c.id, file.toStdString()}}
+                        : std::vector<std::pair<int, std::string>>{};
+            QVERIFY2(m_events->drops == expected, c.what);
+            QVERIFY2(m_window->Text(c.id) == (c.id == kButton ? Cp932("検索") : std::string()), c.what);
+        }
+        QCOMPARE(m_events->heard.size(), size_t{0});
+    }
+
+    // The browser is the desktop's, reached through Qt, which hands a URL
+    // handler that the test registers the file's address.
+    void aFileOpensInTheBrowserByItsAddress() {
+        QDesktopServices::setUrlHandler("file", this, "openUrl");
+        const QString page = Q("/tmp/vexa-1234/質問 Ä.htm");
+        QVERIFY(m_desktop.OpenInBrowser(page.toStdString()));
+        QDesktopServices::unsetUrlHandler("file");
+        QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(page)});
+    }
+
+public slots:
+    void openUrl(const QUrl& url) { m_opened << url; }
+
+private:
+    QList<QUrl> m_opened;
+
+private:
+    static std::string ToCp932Of(const QString& text) { return qt::ToCp932(text); }
+};
+
+QTEST_MAIN(WindowTest)
+#include "qt_window_test.moc"

@@ -1,0 +1,260 @@
+#include "platform/text_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <bit>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "platform/file_descriptor.h"
+#include "platform/paths.h"
+
+namespace platform {
+namespace {
+
+// The bytes whose line feeds are looked for at once.
+constexpr size_t kBlock = 64;
+static_assert(kScanSlack >= kBlock, "a block read at the last byte stays in the buffer");
+
+// How many open readers read the file that is the standard input.
+int g_standardInputReaders = 0;
+
+bool IsStandardInput(const struct stat& file) {
+    struct stat input {};
+    return ::fstat(STDIN_FILENO, &input) == 0 && input.st_dev == file.st_dev && input.st_ino == file.st_ino;
+}
+
+// The line feeds among the 64 bytes at `p`, one bit each, lowest first; the
+// bytes from `valid` on are not counted. All 64 bytes must be readable.
+// One compare a block finds every line end in it, where a search of its own
+// for each short line would cost far more.
+uint64_t LineFeedBits(const char* p, size_t valid) {
+    uint64_t bits = 0;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (int i = 0; i < 4; ++i) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        const auto found = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
+        bits |= static_cast<uint64_t>(found) << (16 * i);
+    }
+#else
+    for (size_t i = 0; i < kBlock; ++i) bits |= static_cast<uint64_t>(p[i] == '\n') << i;
+#endif
+    return valid < kBlock ? bits & ((uint64_t{1} << valid) - 1) : bits;
+}
+
+}  // namespace
+
+// realloc, not a vector: a large block's pages are moved, not copied, as it
+// grows, so a long line costs about its own size.
+struct FreeBytes {
+    void operator()(char* bytes) const { std::free(bytes); }
+};
+
+struct TextReader::Impl {
+    // The byte before the unread ones, kept in front of them.
+    static constexpr size_t kHistory = 1;
+
+    Descriptor fd;
+    // The history byte, the bytes read, and slack that a scan may look at.
+    std::unique_ptr<char, FreeBytes> buffer{static_cast<char*>(std::calloc(kHistory + kBufferSize + kScanSlack, 1))};
+    size_t capacity = kBufferSize;
+    size_t begin = kHistory;  // where the next line starts
+    size_t end = kHistory;
+    size_t blockStart = 0;   // the block that lineFeeds describes
+    uint64_t lineFeeds = 0;  // its line feeds
+    bool blockValid = false;
+    bool ended = false;
+    bool failed = false;
+    int error = 0;
+    // The bytes that a regular file held at its open and those read of it;
+    // they tell how far a line can still grow.
+    size_t fileSize = 0;
+    size_t bytesRead = 0;
+    bool standardInput = false;
+
+    Impl() {
+        if (!buffer) throw std::bad_alloc();
+        Reset();
+    }
+
+    // Empty, at the start of a line.
+    void Reset() {
+        buffer.get()[0] = '\n';
+        begin = end = kHistory;
+        blockValid = ended = failed = false;
+        error = 0;
+        fileSize = bytesRead = 0;
+        if (standardInput) --g_standardInputReaders;
+        standardInput = false;
+    }
+
+    bool Fail(int why) {
+        failed = true;
+        error = why;
+        return false;
+    }
+
+    // The first line feed at or after `from`, or end when there is none.
+    size_t FindLineFeed(size_t from) {
+        for (;;) {
+            if (blockValid && from >= blockStart && from - blockStart < kBlock) {
+                const uint64_t ahead = lineFeeds >> (from - blockStart);
+                if (ahead != 0) return from + static_cast<size_t>(std::countr_zero(ahead));
+                from = blockStart + kBlock;
+            }
+            if (from >= end) return end;
+            blockStart = from;
+            lineFeeds = LineFeedBits(buffer.get() + from, end - from);
+            blockValid = true;
+        }
+    }
+
+    // Room for a line that fills the buffer: half as much again, or what the
+    // rest of a regular file holds where that is less, and a byte to find its
+    // end by. False when there is no memory for it.
+    bool Grow() {
+        const size_t rest = fileSize > bytesRead ? fileSize - bytesRead : 0;
+        const size_t more = rest > 0 && rest < capacity / 2 ? rest + 1 : capacity / 2;
+        char* grown = static_cast<char*>(std::realloc(buffer.get(), kHistory + capacity + more + kScanSlack));
+        if (grown == nullptr) return Fail(ENOMEM);
+        static_cast<void>(buffer.release());
+        buffer.reset(grown);
+        std::memset(grown + kHistory + capacity, 0, more + kScanSlack);
+        capacity += more;
+        return true;
+    }
+
+    // Moves the unread bytes, and the one before them, to the front, grows
+    // the buffer when a line fills it, and reads more behind them. False at
+    // the end of the file or on an error.
+    bool Refill() {
+        char* data = buffer.get();
+        data[0] = data[begin - 1];
+        std::memmove(data + kHistory, data + begin, end - begin);
+        end = kHistory + end - begin;
+        begin = kHistory;
+        blockValid = false;
+        if (end - kHistory == capacity && !Grow()) return false;
+        for (;;) {
+            const ssize_t got = ::read(fd.Get(), buffer.get() + end, kHistory + capacity - end);
+            if (got > 0) {
+                end += static_cast<size_t>(got);
+                bytesRead += static_cast<size_t>(got);
+                return true;
+            }
+            if (got == 0) {
+                ended = true;
+                return false;
+            }
+            if (errno != EINTR) return Fail(errno);
+        }
+    }
+
+    std::string_view Take(size_t length, size_t next) {
+        const std::string_view line(buffer.get() + begin, length);
+        begin = next;
+        return line;
+    }
+};
+
+TextReader::TextReader() : m_impl(std::make_unique<Impl>()) {}
+TextReader::~TextReader() { Close(); }
+
+bool TextReader::Open(std::string_view cp932Path) {
+    Close();
+    Impl& in = *m_impl;
+    const std::string host = HostPath(cp932Path);
+    // Only a FIFO's open waits, for its writer: any other file opens at once,
+    // even one that became a FIFO in between, which then reads as it stands.
+    struct stat info {};
+    const bool fifo = ::stat(host.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
+    in.fd = OpenKind(host, O_RDONLY | (fifo ? 0 : O_NONBLOCK), IsReadable, info, in.error);
+    if (!in.fd.IsOpen()) return false;
+    if (!fifo) ::fcntl(in.fd.Get(), F_SETFL, ::fcntl(in.fd.Get(), F_GETFL) & ~O_NONBLOCK);
+    if (S_ISREG(info.st_mode)) {
+        in.fileSize = static_cast<size_t>(info.st_size);
+        ::posix_fadvise(in.fd.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    }
+    in.standardInput = IsStandardInput(info);
+    if (in.standardInput) ++g_standardInputReaders;
+    return true;
+}
+
+bool TextReader::IsOpen() const { return m_impl->fd.IsOpen(); }
+
+void TextReader::Close() {
+    m_impl->fd.Close();
+    m_impl->Reset();
+}
+
+bool TextReader::ReadLine(std::string& line) {
+    std::string_view view;
+    const bool read = ReadLine(view);
+    line.assign(view);
+    return read;
+}
+
+bool TextReader::ReadLine(std::string_view& line) {
+    Impl& in = *m_impl;
+    line = {};
+    if (!in.fd.IsOpen() || in.failed) return false;
+    size_t from = in.begin;
+    for (;;) {
+        const size_t at = in.FindLineFeed(from);
+        if (at < in.end) {
+            // A CR before the LF goes: the LF moves into its place. The line is
+            // whole in the buffer here, so a CR read before its LF is found too.
+            // Computed without a branch, as CR LF and LF lines may alternate.
+            char* const data = in.buffer.get();
+            const size_t cr = data[at > in.begin ? at - 1 : at] == '\r' ? 1 : 0;
+            data[at - cr] = '\n';
+            line = in.Take(at + 1 - cr - in.begin, at + 1);
+            return true;
+        }
+        const size_t scanned = in.end - in.begin;
+        if (in.ended || !in.Refill()) {
+            if (in.failed || in.begin == in.end) return false;
+            line = in.Take(in.end - in.begin, in.end);  // the last line, without a line feed
+            return true;
+        }
+        from = in.begin + scanned;
+    }
+}
+
+bool TextReader::Failed() const { return m_impl->failed; }
+
+int TextReader::Error() const { return m_impl->error; }
+
+std::string_view TextReader::Unread() const {
+    const Impl& in = *m_impl;
+    return {in.buffer.get() + in.begin, in.end - in.begin};
+}
+
+void TextReader::Take(size_t size) { m_impl->begin += size; }
+
+void TextReader::TakeMark(size_t size) {
+    Impl& in = *m_impl;
+    in.begin += size;
+    in.buffer.get()[in.begin - 1] = '\n';
+}
+
+bool TextReader::ReadMore() {
+    Impl& in = *m_impl;
+    return in.fd.IsOpen() && !in.ended && !in.failed && in.Refill();
+}
+
+bool TextReader::Ended() const { return m_impl->ended; }
+
+bool StandardInputIsTaken() { return g_standardInputReaders > 0; }
+
+}  // namespace platform

@@ -1,0 +1,66 @@
+#pragma once
+// Reading text files as the program's stored files expect them: a CR that stands
+// before an LF is dropped. Paths are CP932, as the form holds them; they are
+// converted to host names here.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/text_buffer.h"
+
+namespace platform {
+
+// Reads a text file, opened for reading only, one whole line at a time.
+class TextReader {
+public:
+    TextReader();
+    ~TextReader();
+    TextReader(const TextReader&) = delete;
+    TextReader& operator=(const TextReader&) = delete;
+
+    // False when the file is missing, is neither a regular file nor a pipe (a
+    // folder, say), or cannot be read. A pipe is read as the stream it is: its
+    // open waits for a writer, as any reader of a FIFO does.
+    bool Open(std::string_view cp932Path);
+    bool IsOpen() const;
+    void Close();
+
+    // Puts the next line into `line`, whatever its length, its line feed kept
+    // (a CR before it dropped). False when the file has ended and nothing was
+    // read, or on a read error (then Failed() is true).
+    bool ReadLine(std::string& line);
+    // The same without a copy: `line` views the reader's buffer and stays valid
+    // until the next read or Close.
+    bool ReadLine(std::string_view& line);
+    // A read error, or no memory for a line (then Error() is ENOMEM).
+    bool Failed() const;
+    // The system's error (errno) of the failed open or read; 0 when none.
+    int Error() const;
+
+    // For a caller that scans the bytes itself, a buffer at a time: the bytes
+    // read and not yet taken, exactly as stored (no CR dropped). The byte before
+    // them may be read as well (a line feed at the start of the file, so that it
+    // tells whether they begin a line), and kScanSlack bytes after them.
+    // Valid until the next ReadMore, ReadLine or Close.
+    std::string_view Unread() const;
+    // Marks the first `size` unread bytes as taken.
+    void Take(size_t size);
+    // Takes a mark that stands before the first line (a byte order mark): as
+    // Take, but the bytes after it begin a line, as a file's first byte does.
+    void TakeMark(size_t size);
+    // Moves the bytes not taken to the front and reads more behind them. False
+    // at the end of the file (then Ended) or on a read error (then Failed).
+    bool ReadMore();
+    bool Ended() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+// True while a TextReader reads the file that is the standard input, which then
+// has no line to spare for a question.
+bool StandardInputIsTaken();
+
+}  // namespace platform

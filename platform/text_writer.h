@@ -1,0 +1,121 @@
+#pragma once
+// Writing text files as the program's stored files expect them: each line feed
+// written is stored as CR LF, and a file is replaced only once it is complete.
+// Paths are CP932, as the form holds them; they are converted to host names here.
+
+#include <cstring>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/text_buffer.h"
+
+namespace platform {
+
+// A text written many times, its line feeds turned into CR LF once.
+class StoredText {
+public:
+    explicit StoredText(std::string_view text = {});
+    std::string_view Bytes() const { return m_bytes; }
+
+private:
+    std::string m_bytes;
+};
+
+// Writes a text file that replaces its target only when it is complete: the text
+// goes to a new file in the target's folder, put in place of the target by
+// Commit. Until then the target keeps its old bytes (or stays absent); a writer
+// ended without Commit removes its new file. The new file has no name until the
+// commit where the file system allows it, so that not even SIGKILL leaves it
+// behind; elsewhere it is a hidden ".NAME.XXXXXX.tmp", which PrepareForSignals
+// has removed on the signals that end a program.
+class ReplacingTextWriter {
+public:
+    // How the new file is made: unnamed until the commit links it in, where the
+    // file system allows it, so that nothing of it is left even by a kill; or
+    // named from the start, as on a file system without unnamed files.
+    enum class NewFiles { UnnamedWherePossible, Named };
+
+    explicit ReplacingTextWriter(NewFiles newFiles = NewFiles::UnnamedWherePossible);
+    ~ReplacingTextWriter();
+    ReplacingTextWriter(const ReplacingTextWriter&) = delete;
+    ReplacingTextWriter& operator=(const ReplacingTextWriter&) = delete;
+
+    // False when the target exists but does not open for reading and writing
+    // (a folder in its place, no right to read or change it) or its folder does
+    // not take a new file. A target that is a symbolic link stays one: the file
+    // it points to is replaced, in that file's folder. The replacement keeps the
+    // old file's mode and, as far as the program may, its owner and group.
+    bool Open(std::string_view cp932TargetPath);
+    bool IsOpen() const;
+
+    // Buffers the text, each "\n" becoming "\r\n". A failed write is remembered.
+    void Write(std::string_view text);
+    // The same for a text whose only line feed, if any, is its last byte (a
+    // line as TextReader gives it), without looking for others.
+    void WriteLine(std::string_view line) {
+        if (line.ends_with('\n')) {
+            Put(line.substr(0, line.size() - 1));
+            Put("\r\n");
+        } else {
+            Put(line);
+        }
+    }
+    void Write(const StoredText& text) { Put(text.Bytes()); }
+    bool Failed() const;
+    // The system's error (errno) of the first failure: of the open, a write,
+    // the close or the commit; 0 when none.
+    int Error() const;
+
+    // For a caller that fills the buffer itself: free room for at least `size`
+    // bytes (a few kilobytes at most), written out first if need be, and
+    // kScanSlack more that may be overwritten. Bytes go into the file only
+    // through Filled.
+    std::span<char> Room(size_t size) {
+        if (static_cast<size_t>(m_end - m_next) < size) MakeRoom();
+        return {m_next, m_end};
+    }
+    // Takes the bytes of the room given up to `end` as written.
+    void Filled(char* end) { m_next = end; }
+
+    // Writes out, closes and renames over the target. False, with the target
+    // untouched and the new file removed, when any write, the close or the
+    // rename failed.
+    bool Commit();
+    // Removes the new file; the target stays as it was.
+    void Discard();
+
+private:
+    // Buffers bytes as they are. Most texts are short and fit without a call.
+    void Put(std::string_view bytes) {
+        if (bytes.size() <= static_cast<size_t>(m_end - m_next)) {
+            std::memcpy(m_next, bytes.data(), bytes.size());
+            m_next += bytes.size();
+        } else {
+            PutLong(bytes);
+        }
+    }
+    void PutLong(std::string_view bytes);
+    // Writes out the buffer to make all of it free.
+    void MakeRoom();
+
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+    // The free part of the buffer. No room while no new file is open, so that
+    // a write then counts as failed.
+    char* m_next = nullptr;
+    char* m_end = nullptr;
+};
+
+// True when the file exists and opens for reading and update (the probe asked
+// before a page is overwritten). Opens nothing that stays open.
+bool OpensForUpdate(std::string_view cp932Path);
+
+// Once, at the start: SIGXFSZ is ignored, so that a write beyond the file size
+// limit fails as a write; SIGTERM, SIGINT and SIGHUP, unless they are ignored,
+// remove the named new files of the writers and then end the program as the
+// signal does.
+void PrepareForSignals();
+
+}  // namespace platform

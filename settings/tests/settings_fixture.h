@@ -1,0 +1,260 @@
+#pragma once
+// A settings form working in a scratch folder as its executable's directory,
+// and the stored file's layout.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "form/fields.h"
+#include "platform/cp932.h"
+#include "settings/vexa_settings.h"
+#include "testing/test_files.h"
+
+// Form values by member name, as the stored file spells them: texts as they
+// are, indexes and check states in decimal, flags "true" or "false".
+using Values = std::map<std::string, std::string>;
+
+// Where one form value lives in the file: its line (from 1) and its value column.
+struct ValueLine {
+    int line;
+    size_t column;
+    std::string name;
+};
+
+inline const std::vector<ValueLine>& ValueLines() {
+    static const std::vector<ValueLine> lines = {
+        {2, 4, "m_strCount"},
+        {5, 22, "m_strWidth"},
+        {6, 22, "m_strBorder"},
+        {7, 22, "m_strCellSpacing"},
+        {8, 22, "m_strCellPadding"},
+        {9, 22, "m_cbRules"},
+        {10, 22, "m_cbFrame"},
+        {11, 22, "m_strBgColor"},
+        {12, 22, "m_strBorderColor"},
+        {13, 22, "m_strBorderColorDark"},
+        {14, 22, "m_strBorderColorLight"},
+        {15, 22, "m_strFontSize"},
+        {16, 22, "m_cbFontFamily"},
+        {19, 12, "m_strColWidth1"},
+        {20, 12, "m_cbAlign1"},
+        {21, 12, "m_cbVAlign1"},
+        {24, 12, "m_strColWidth2"},
+        {25, 12, "m_cbAlign2"},
+        {26, 12, "m_cbVAlign2"},
+        {29, 12, "m_strColWidth3"},
+        {30, 12, "m_cbAlign3"},
+        {31, 12, "m_cbVAlign3"},
+        {34, 22, "m_pchkPercent"},
+        {34, 22, "m_bPercent"},
+        {35, 22, "m_pchkPixel"},
+        {36, 22, "m_pchkColgroupUse"},
+        {36, 22, "m_bUseColgroup"},
+        {37, 22, "m_pchkColgroupNoUse"},
+        {40, 24, "m_strQuestionFile"},
+        {41, 24, "m_strAnswerFile"},
+        {42, 24, "m_strOutputName"},
+    };
+    return lines;
+}
+
+// The flags that follow the first box of each pair, by the names the tests give them.
+inline const std::pair<const char*, const form::CheckField*> kFlags[] = {
+    {"m_bPercent", &form::kPercent},
+    {"m_bUseColgroup", &form::kColgroupUse},
+};
+
+// Every value of the form by name.
+inline Values ValuesOf(CVexaForm& form) {
+    Values values;
+    for (const form::TextField* field : form::kTexts) values[std::string(field->name)] = form.*field->value;
+    for (const form::ListField* field : form::kLists) {
+        values[std::string(field->name)] = std::to_string((form.*field->member).Selection());
+    }
+    for (const form::CheckField* field : form::kChecks) {
+        values[std::string(field->name)] = std::to_string((form.*field->handle)->State());
+    }
+    for (const auto& [name, field] : kFlags) values[name] = form.*field->flag ? "true" : "false";
+    return values;
+}
+
+// Sets every value of the form that `values` names.
+inline void SetValues(CVexaForm& form, const Values& values) {
+    const auto given = [&values](std::string_view name) { return values.find(std::string(name)); };
+    for (const form::TextField* field : form::kTexts) {
+        if (auto it = given(field->name); it != values.end()) form.*field->value = it->second;
+    }
+    for (const form::ListField* field : form::kLists) {
+        if (auto it = given(field->name); it != values.end()) (form.*field->member).Select(std::stoi(it->second));
+    }
+    for (const form::CheckField* field : form::kChecks) {
+        if (auto it = given(field->name); it != values.end()) (form.*field->handle)->SetState(std::stoi(it->second));
+    }
+    for (const auto& [name, field] : kFlags) {
+        if (auto it = given(name); it != values.end()) form.*field->flag = it->second == "true";
+    }
+}
+
+// A form in which every value differs from the same value in the file below.
+inline Values KnownValues() {
+    return {
+        {"m_strCount", "25"},
+        {"m_strWidth", "80"},
+        {"m_strBorder", "2"},
+        {"m_strCellSpacing", "4"},
+        {"m_strCellPadding", "3"},
+        {"m_cbRules", "2"},
+        {"m_cbFrame", "7"},
+        {"m_strBgColor", "FF00AA"},
+        {"m_strBorderColor", "00FF00"},
+        {"m_strBorderColorDark", "123456"},
+        {"m_strBorderColorLight", "ABCDEF"},
+        {"m_strFontSize", "12pt"},
+        {"m_cbFontFamily", "3"},
+        {"m_strColWidth1", "10%"},
+        {"m_cbAlign1", "4"},
+        {"m_cbVAlign1", "3"},
+        {"m_strColWidth2", "30"},
+        {"m_cbAlign2", "1"},
+        {"m_cbVAlign2", "1"},
+        {"m_strColWidth3", "60%"},
+        {"m_cbAlign3", "2"},
+        {"m_cbVAlign3", "2"},
+        {"m_pchkPercent", "0"},
+        {"m_bPercent", "false"},
+        {"m_pchkPixel", "1"},
+        {"m_pchkColgroupUse", "1"},
+        {"m_bUseColgroup", "true"},
+        {"m_pchkColgroupNoUse", "0"},
+        {"m_strQuestionFile", platform::Cp932("/home/user/質問.txt")},
+        {"m_strAnswerFile", "/home/user/a b.txt"},
+        {"m_strOutputName", platform::Cp932("結果")},
+    };
+}
+
+// The file that the known form is stored as, line by line without line ends.
+inline std::vector<std::string> KnownLines() {
+    return {
+        "*** NUMBER OF QUESTION AND ANSWER ***",
+        "01. 25",
+        "",
+        "*** <TABLE> TAG ATTRIBUTE ***",
+        "11.            width: 80",
+        "12.           border: 2",
+        "13.      cellspacing: 4",
+        "14.      cdllpadding: 3",
+        "15.            rules: 2",
+        "16.            frame: 7",
+        "17.          bgcolor: FF00AA",
+        "18.      bordercolor: 00FF00",
+        "19.  bordercolordark: 123456",
+        "20. bordercolorlight: ABCDEF",
+        "21.        font-size: 12pt",
+        "22.      font-family: 3",
+        "",
+        "*** <TD> OR <COLGROUP> OF 1ST TAG ATTRIBUTE ***",
+        "30.  width: 10%",
+        "31.  align: 4",
+        "32. valing: 3",
+        "",
+        "*** <TD> OR <COLGROUP> OF 2ND TAG ATTRIBUTE ***",
+        "40.  width: 30",
+        "41.  align: 1",
+        "42. valing: 1",
+        "",
+        "*** <TD> OR <COLGROUP> OF 3RD TAG ATTRIBUTE ***",
+        "50.  width: 60%",
+        "51.  align: 2",
+        "52. valing: 2",
+        "",
+        "*** CHECK CONTROL BOX ***",
+        "80.  unit of width %: 0",
+        "80. unit of width px: 1",
+        "81.   <COLGROUP> use: 1",
+        "81. <COLGROUP> nouse: 0",
+        "",
+        "*** CONTROLED FILE  ***",
+        "90. question file path: " + platform::Cp932("/home/user/質問.txt"),
+        "91.   answer file path: /home/user/a b.txt",
+        "92.   output file name: " + platform::Cp932("結果"),
+    };
+}
+
+// What a loader must not touch: every value unlike the known form's, the
+// lists at their first item, the boxes as a first start leaves them.
+inline Values PresetValues() {
+    Values values;
+    for (const ValueLine& v : ValueLines()) values[v.name] = "untouched";
+    for (const char* list : {"m_cbRules", "m_cbFrame", "m_cbFontFamily", "m_cbAlign1", "m_cbVAlign1", "m_cbAlign2",
+                             "m_cbVAlign2", "m_cbAlign3", "m_cbVAlign3"})
+        values[list] = "0";
+    values["m_pchkPercent"] = "1";
+    values["m_bPercent"] = "true";
+    values["m_pchkPixel"] = "0";
+    values["m_pchkColgroupUse"] = "0";
+    values["m_bUseColgroup"] = "false";
+    values["m_pchkColgroupNoUse"] = "1";
+    return values;
+}
+
+// The lines joined, each ended with `lineEnd`.
+inline std::string Joined(const std::vector<std::string>& lines, const std::string& lineEnd = "\r\n") {
+    std::string text;
+    for (const std::string& line : lines) text += line + lineEnd;
+    return text;
+}
+
+// The text cut at each line end, the line ends dropped.
+inline std::vector<std::string> Split(const std::string& text, const std::string& lineEnd = "\r\n") {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find(lineEnd, start)) != std::string::npos; start = end + lineEnd.size()) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    return lines;
+}
+
+class SettingsTest : public ::testing::Test {
+public:
+    void SetUp() override { m_dir = m_folder.Path() + "/"; }
+
+    // A window just made, as start-up has it before the settings are loaded.
+    std::unique_ptr<CVexaSettings> NewForm() const {
+        auto form = std::make_unique<CVexaSettings>();
+        form->Create();
+        form->TakeCheckBoxes();
+        form->m_tag.m_pszExeDir = m_dir;
+        return form;
+    }
+    std::unique_ptr<CVexaSettings> FormWith(const Values& values) const {
+        auto form = NewForm();
+        SetValues(*form, values);
+        return form;
+    }
+
+    void Store(const std::string& name, const std::string& bytes) const {
+        std::filesystem::create_directories(std::filesystem::path(m_dir + name).parent_path());
+        m_folder.Store(name, bytes);
+    }
+    std::string Load(const std::string& name) const { return m_folder.Load(name); }
+    // Everything under the folder, by path from it, folders marked with a '/'.
+    std::vector<std::string> Entries(const std::string& folder = "") const {
+        std::vector<std::string> names;
+        const std::filesystem::path root = m_dir + folder;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+            names.push_back(entry.path().lexically_relative(root).string() + (entry.is_directory() ? "/" : ""));
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    ScratchFolder m_folder;
+    std::string m_dir;  // the folder with its '/', as the executable's directory is held
+};

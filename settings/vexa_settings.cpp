@@ -1,0 +1,239 @@
+#include "settings/vexa_settings.h"
+
+#include <array>
+#include <cerrno>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+
+#include "form/fields.h"
+#include "platform/numbers.h"
+#include "platform/paths.h"
+#include "platform/text_reader.h"
+#include "platform/text_writer.h"
+
+namespace {
+
+// Beside the executable; the font list is the user's, only ever read.
+constexpr char kFolder[] = "dat";
+constexpr char kSettingsFile[] = "dat/init.vexa";
+constexpr char kFontListFile[] = "dat/font.vexa";
+
+// The open drop-down part of the font-family list is at least this wide, in pixels.
+constexpr int kFontDropDownWidth = 125;
+
+// What a value line holds: a text as it is, the index of a list's selection
+// (-1 for none), or a check box's state; a heading or an empty line holds none.
+using LineValue = std::variant<std::monostate, const form::TextField*, const form::ListField*, const form::CheckField*>;
+
+// One line of the settings file. `lead` is the whole line of a heading or an
+// empty line, and the label of a value line, whose length is the value's column.
+struct SettingsLine {
+    std::string_view lead;
+    LineValue value;
+};
+
+constexpr SettingsLine Skip(std::string_view line) { return {line, std::monostate{}}; }
+constexpr SettingsLine Text(std::string_view label, const form::TextField& field) { return {label, &field}; }
+constexpr SettingsLine Index(std::string_view label, const form::ListField& field) { return {label, &field}; }
+constexpr SettingsLine Check(std::string_view label, const form::CheckField& field) { return {label, &field}; }
+
+// The file line by line. Files of earlier versions must keep reading, so every
+// byte stays as it always was, misspellings included; the reader goes by
+// position and column only, so hand-edited labels do not matter.
+constexpr std::array kSettingsLines = {
+    Skip("*** NUMBER OF QUESTION AND ANSWER ***"),
+    Text("01. ", form::kCount),
+    Skip(""),
+    Skip("*** <TABLE> TAG ATTRIBUTE ***"),
+    Text("11.            width: ", form::kWidth),
+    Text("12.           border: ", form::kBorder),
+    Text("13.      cellspacing: ", form::kCellSpacing),
+    Text("14.      cdllpadding: ", form::kCellPadding),
+    Index("15.            rules: ", form::kRules),
+    Index("16.            frame: ", form::kFrame),
+    Text("17.          bgcolor: ", form::kBgColor),
+    Text("18.      bordercolor: ", form::kBorderColor),
+    Text("19.  bordercolordark: ", form::kBorderColorDark),
+    Text("20. bordercolorlight: ", form::kBorderColorLight),
+    Text("21.        font-size: ", form::kFontSize),
+    Index("22.      font-family: ", form::kFontFamily),
+    Skip(""),
+    Skip("*** <TD> OR <COLGROUP> OF 1ST TAG ATTRIBUTE ***"),
+    Text("30.  width: ", form::kColWidth1),
+    Index("31.  align: ", form::kAlign1),
+    Index("32. valing: ", form::kVAlign1),
+    Skip(""),
+    Skip("*** <TD> OR <COLGROUP> OF 2ND TAG ATTRIBUTE ***"),
+    Text("40.  width: ", form::kColWidth2),
+    Index("41.  align: ", form::kAlign2),
+    Index("42. valing: ", form::kVAlign2),
+    Skip(""),
+    Skip("*** <TD> OR <COLGROUP> OF 3RD TAG ATTRIBUTE ***"),
+    Text("50.  width: ", form::kColWidth3),
+    Index("51.  align: ", form::kAlign3),
+    Index("52. valing: ", form::kVAlign3),
+    Skip(""),
+    Skip("*** CHECK CONTROL BOX ***"),
+    Check("80.  unit of width %: ", form::kPercent),
+    Check("80. unit of width px: ", form::kPixel),
+    Check("81.   <COLGROUP> use: ", form::kColgroupUse),
+    Check("81. <COLGROUP> nouse: ", form::kColgroupNoUse),
+    Skip(""),
+    Skip("*** CONTROLED FILE  ***"),
+    Text("90. question file path: ", form::kQuestionFile),
+    Text("91.   answer file path: ", form::kAnswerFile),
+    Text("92.   output file name: ", form::kOutputName),
+};
+static_assert(kSettingsLines.size() == 42);
+
+// The line's text: up to a NUL, which ends a stored text, and without its line
+// feed (a CR before it is already gone); nothing else is cut.
+std::string_view LineText(std::string_view line) {
+    line = line.substr(0, line.find('\0'));
+    if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+    return line;
+}
+
+// From the column to the end; empty when the line stops short of the column.
+std::string_view ValueAt(std::string_view line, size_t column) {
+    return line.size() > column ? line.substr(column) : std::string_view{};
+}
+
+// Whether an open that failed found no file there: then there is nothing to
+// read through. A file that is there but does not open counts as unread.
+bool NoFile(const platform::TextReader& file) { return file.Error() == ENOENT || file.Error() == ENOTDIR; }
+
+// Each line is one name, an empty line an empty name; the list is optional.
+// The errno of a failure to read it through, 0 when none.
+int AppendFontList(dialog::ChoiceList& list, const std::string& path) {
+    platform::TextReader file;
+    if (!file.Open(path)) return NoFile(file) ? 0 : file.Error();
+    std::string_view line;
+    while (file.ReadLine(line)) list.Append(LineText(line));
+    return file.Error();
+}
+
+// Each kind of value as it is read into the form and as it is stored.
+void Apply(CVexaForm& form, const form::TextField& field, std::string_view value) { form.*field.value = value; }
+std::string Stored(const CVexaForm& form, const form::TextField& field) { return form.*field.value; }
+
+void Apply(CVexaForm& form, const form::ListField& field, std::string_view value) {
+    (form.*field.member).Select(platform::DecimalInt(value));
+}
+std::string Stored(const CVexaForm& form, const form::ListField& field) {
+    return std::to_string((form.*field.member).Selection());
+}
+
+// The pair's flag follows its first box: only a state of 1 sets it.
+void Apply(CVexaForm& form, const form::CheckField& field, std::string_view value) {
+    const int state = platform::DecimalInt(value);
+    (form.*field.handle)->SetState(state);
+    if (field.flag != nullptr) form.*field.flag = state == 1;
+}
+std::string Stored(const CVexaForm& form, const form::CheckField& field) {
+    return std::to_string((form.*field.handle)->State());
+}
+
+void ApplyLine(CVexaForm& form, const SettingsLine& entry, std::string_view line) {
+    const std::string_view value = ValueAt(LineText(line), entry.lead.size());
+    std::visit(
+        [&](auto field) {
+            if constexpr (std::is_pointer_v<decltype(field)>) {
+                Apply(form, *field, value);
+            }
+        },
+        entry.value);
+}
+
+std::string StoredValue(const CVexaForm& form, const SettingsLine& entry) {
+    return std::visit(
+        [&](auto field) {
+            if constexpr (std::is_pointer_v<decltype(field)>) {
+                return Stored(form, *field);
+            } else {
+                return std::string();
+            }
+        },
+        entry.value);
+}
+
+// The whole file; nothing when a value holds a line end, which would move
+// every later value to another line.
+std::optional<std::string> SettingsText(const CVexaForm& form) {
+    std::string text;
+    for (const SettingsLine& entry : kSettingsLines) {
+        const std::string value = StoredValue(form, entry);
+        if (value.find_first_of("\r\n") != std::string::npos) return std::nullopt;
+        text.append(entry.lead).append(value).append("\n");
+    }
+    return text;
+}
+
+// The settings file into the form, line by line; `read` is 1 when all lines
+// were read. The errno of a failure to read it through, 0 when none.
+int ReadSettings(CVexaForm& form, const std::string& path, int& read) {
+    platform::TextReader file;
+    if (!file.Open(path)) return NoFile(file) ? 0 : file.Error();
+    std::string_view line;
+    for (const SettingsLine& entry : kSettingsLines) {
+        if (!file.ReadLine(line)) return file.Error();
+        ApplyLine(form, entry, line);
+    }
+    read = 1;
+    return 0;
+}
+
+// The reading's errno, or ENOMEM where memory ran out, as it does only for a
+// line of enormous length: such a file counts as not read through too.
+template <typename Reading>
+int UnreadError(Reading reading) {
+    try {
+        return reading();
+    } catch (const std::bad_alloc&) {
+        return ENOMEM;
+    }
+}
+
+TagResult SaveFailure(const std::string& path, int error) {
+    TagResult result(TS_INIT_WRITE_FAILED, g_pszStatusMsg[TS_INIT_WRITE_FAILED]);
+    result.path = path;
+    result.error = error;
+    return result;
+}
+
+}  // namespace
+
+int CVexaSettings::LoadSettings() {
+    const int fontListError =
+        UnreadError([this] { return AppendFontList(m_cbFontFamily, m_tag.m_pszExeDir + kFontListFile); });
+    m_cbFontFamily.SetDropDownWidth(kFontDropDownWidth);
+    int read = 0;
+    const int settingsError =
+        UnreadError([this, &read] { return ReadSettings(*this, m_tag.m_pszExeDir + kSettingsFile, read); });
+    m_nUnreadError = settingsError != 0 ? settingsError : fontListError;
+    return read;
+}
+
+TagResult CVexaSettings::SaveSettings() {
+    const std::string path = m_tag.m_pszExeDir + kSettingsFile;
+    // An installed copy's own folder is made on its first write, the page's
+    // folder too, whether or not the settings can be saved.
+    platform::MakeFolders(m_tag.m_pszExeDir);
+    if (m_nUnreadError != 0) return SaveFailure(path, m_nUnreadError);
+    const std::optional<std::string> text = SettingsText(*this);
+    if (!text) return SaveFailure(path, EINVAL);
+    platform::ReplacingTextWriter file;
+    // The folders are made only when the file cannot be opened without them, as
+    // on the first save; an installed copy's own folder may be missing too.
+    if (!file.Open(path)) {
+        if (!platform::MakeFolders(m_tag.m_pszExeDir + kFolder)) return SaveFailure(path, errno);
+        if (!file.Open(path)) return SaveFailure(path, file.Error());
+    }
+    file.Write(*text);
+    if (!file.Commit()) return SaveFailure(path, file.Error());
+    return {};
+}

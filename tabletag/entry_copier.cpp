@@ -1,0 +1,249 @@
+#include "tabletag/entry_copier.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <limits>
+#include <span>
+
+namespace {
+
+// The bytes whose stops are found at once.
+constexpr size_t kBlock = 64;
+// The page bytes that one block can give: every byte a line feed that needs a CR.
+constexpr size_t kMostPerBlock = 2 * kBlock;
+static_assert(platform::kScanSlack >= kBlock, "a block's copy may run past its bytes");
+
+// A stop looks at most at a number prefix (its 16 bytes compared at once) and
+// a CR LF behind it.
+constexpr size_t kLookahead = NumberPrefix::kMaxSize + 2;
+// The longest prefix: that of the largest count plus one, and ". ".
+static_assert(std::numeric_limits<int>::digits10 + 1 + 2 <= NumberPrefix::kMaxSize);
+
+// A byte where the page differs from the file, or may: a line feed without a
+// CR before it, or a line start with a CR (a blank line, perhaps) or a digit
+// (a number prefix, perhaps). The byte before `p` tells whether it starts a line.
+bool IsStop(const char* p) {
+    const char c = p[0];
+    const char before = p[-1];
+    return (c == '\n' && before != '\r') || (before == '\n' && (c == '\r' || (c >= '0' && c <= '9')));
+}
+
+// The bits of the block's bytes before `limit`.
+uint64_t Valid(uint64_t bits, const char* block, const char* limit) {
+    const auto valid = static_cast<size_t>(limit - block);
+    return valid < kBlock ? bits & ((uint64_t{1} << valid) - 1) : bits;
+}
+
+// One byte at a time: the stops as defined, where no vector compare is to be had.
+void FindStopsPlain(const char* block, const char* limit, uint64_t* words, size_t count) {
+    for (size_t k = 0; k < count; ++k, block += kBlock) {
+        uint64_t bits = 0;
+        for (size_t i = 0; i < kBlock && block + i < limit; ++i) bits |= static_cast<uint64_t>(IsStop(block + i)) << i;
+        words[k] = bits;
+    }
+}
+
+#if defined(__SSE2__)
+// Compares 16 bytes at a time with the 16 one byte before them, so that the
+// first byte of a block is no exception.
+void FindStopsSse2(const char* block, const char* limit, uint64_t* words, size_t count) {
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i zero = _mm_set1_epi8('0');
+    const __m128i nine = _mm_set1_epi8(9);
+    for (size_t k = 0; k < count; ++k, block += kBlock) {
+        if (block >= limit) {
+            words[k] = 0;
+            continue;
+        }
+        uint64_t bits = 0;
+        for (int i = 0; i < 4; ++i) {
+            const char* const p = block + 16 * i;
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 1));
+            const __m128i fromZero = _mm_sub_epi8(bytes, zero);
+            const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(fromZero, nine), fromZero);
+            const __m128i bare = _mm_andnot_si128(_mm_cmpeq_epi8(before, cr), _mm_cmpeq_epi8(bytes, lf));
+            const __m128i start =
+                _mm_and_si128(_mm_cmpeq_epi8(before, lf), _mm_or_si128(digit, _mm_cmpeq_epi8(bytes, cr)));
+            const auto found = static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(bare, start)));
+            bits |= static_cast<uint64_t>(found) << (16 * i);
+        }
+        words[k] = Valid(bits, block, limit);
+    }
+}
+
+constexpr EntryCopier::StopFinder kFastStops = FindStopsSse2;
+#else
+constexpr EntryCopier::StopFinder kFastStops = FindStopsPlain;
+#endif
+
+// Past the rest of a line when nothing but its line feed is left of it.
+const char* PastBlank(const char* at, const char* end) {
+    if (at < end && at[0] == '\n') return at + 1;
+    if (end - at >= 2 && at[0] == '\r' && at[1] == '\n') return at + 2;
+    return at;
+}
+
+// The next line start after `from`, or `limit` when none comes before it.
+const char* AfterLineFeed(const char* from, const char* limit) {
+    const void* lineFeed = std::memchr(from, '\n', static_cast<size_t>(limit - from));
+    return lineFeed != nullptr ? static_cast<const char*>(lineFeed) + 1 : limit;
+}
+
+// The page's buffer as the copy fills it.
+class PageRoom {
+public:
+    explicit PageRoom(platform::ReplacingTextWriter& page) : m_page(page) { Open(); }
+
+    // Makes sure of room for what one more block can give.
+    void KeepForBlock() {
+        if (static_cast<size_t>(m_end - next) >= kMostPerBlock) return;
+        m_page.Filled(next);
+        Open();
+    }
+    // Hands the bytes copied to the page.
+    void Give() { m_page.Filled(next); }
+
+    char* next = nullptr;  // where the next byte goes
+
+private:
+    void Open() {
+        const std::span<char> room = m_page.Room(kMostPerBlock);
+        next = room.data();
+        m_end = room.data() + room.size();
+    }
+
+    platform::ReplacingTextWriter& m_page;
+    char* m_end = nullptr;
+};
+
+// Copies fewer than kBlock bytes as one block, which may overrun the run in
+// both buffers: their slack takes it, and the next copy overwrites it.
+char* CopyShort(char* out, const char* from, const char* to) {
+    std::memcpy(out, from, kBlock);
+    return out + (to - from);
+}
+
+}  // namespace
+
+const EntryCopier::StopFinder EntryCopier::kFindStops = kFastStops;
+const EntryCopier::StopFinder EntryCopier::kFindStopsPlainly = FindStopsPlain;
+
+// The mask of a word holds the bytes of the prefix in it: its low bytes, on a
+// processor that stores the first byte of a word lowest.
+static_assert(std::endian::native == std::endian::little);
+
+NumberPrefix::NumberPrefix(std::string_view text) : m_size(std::min(text.size(), kMaxSize)) {
+    std::memcpy(m_bytes, text.data(), m_size);
+    for (size_t w = 0; w < kWords; ++w) {
+        const size_t first = w * sizeof(uint64_t);
+        const size_t bytesIn = m_size > first ? std::min(m_size - first, sizeof(uint64_t)) : 0;
+        m_mask[w] = bytesIn == sizeof(uint64_t) ? ~uint64_t{0} : (uint64_t{1} << (8 * bytesIn)) - 1;
+    }
+}
+
+void EntryCopier::Start() {
+    const std::string_view unread = m_file.Unread();
+    m_begin = unread.data();
+    m_end = m_begin + unread.size();
+    m_limit = m_file.Ended() ? m_end : m_end - std::min(unread.size(), kLookahead);
+    ScanFrom(m_begin);
+}
+
+void EntryCopier::ScanFrom(const char* at) {
+    m_from = m_block = at;
+    m_word = kChunk;
+    m_stops = StopsOf(at);
+}
+
+inline uint64_t EntryCopier::StopsOf(const char* block) {
+    if (m_word == kChunk) {
+        kFastStops(block, m_limit, m_words, kChunk);
+        m_word = 0;
+    }
+    return m_words[m_word++];
+}
+
+bool EntryCopier::ReadMore() {
+    m_file.Take(static_cast<size_t>(m_from - m_begin));
+    m_begin = m_from;
+    if (m_file.Ended() || (!m_file.ReadMore() && m_file.Failed())) return false;
+    Start();
+    return true;
+}
+
+bool EntryCopier::SkipTo(const NumberPrefix& first) {
+    if (m_begin == nullptr) Start();
+    for (;;) {
+        // The unread bytes may begin in the middle of a line.
+        const char* line = m_from;
+        if (line[-1] != '\n') line = AfterLineFeed(line, m_limit);
+        for (; line < m_limit; line = AfterLineFeed(line, m_limit)) {
+            if (first.BegunAt(line, m_end)) {
+                ScanFrom(line);
+                return true;
+            }
+        }
+        m_from = std::max(m_from, m_limit);
+        if (!ReadMore()) return false;
+    }
+}
+
+bool EntryCopier::CopyEntry(const NumberPrefix& own, const NumberPrefix& next) {
+    if (m_begin == nullptr) Start();
+    PageRoom out(m_page);
+    for (;;) {
+        // Locals, as the bytes written could otherwise be taken to change them.
+        const char* const end = m_end;
+        const char* const limit = m_limit;
+        const char* from = m_from;
+        const char* block = m_block;
+        uint64_t stops = m_stops;
+        while (block < limit) {
+            for (; stops != 0; stops &= stops - 1) {
+                const char* const at = block + std::countr_zero(stops);
+                if (at < from) continue;  // passed over with a blank line or a prefix
+                out.next = CopyShort(out.next, from, at);
+                from = at;
+                if (*at == '\n') {  // without a CR: a blank line goes, another gets its CR
+                    if (at[-1] == '\n') {
+                        from = at + 1;
+                    } else {
+                        *out.next++ = '\r';
+                    }
+                } else if (*at == '\r') {  // at a line start
+                    from = PastBlank(at, end);
+                } else if (next.BegunAt(at, end)) {  // a digit at a line start
+                    m_from = from;
+                    m_block = block;
+                    m_stops = stops;
+                    out.Give();
+                    return true;
+                } else if (own.BegunAt(at, end)) {
+                    from = PastBlank(at + own.Size(), end);
+                }
+            }
+            const char* const blockEnd = std::min(block + kBlock, limit);
+            if (from < blockEnd) {
+                out.next = CopyShort(out.next, from, blockEnd);
+                from = blockEnd;
+            }
+            out.KeepForBlock();
+            block += kBlock;
+            stops = StopsOf(block);
+        }
+        m_from = from;
+        m_block = block;
+        m_stops = stops;
+        if (!ReadMore()) {
+            out.Give();
+            return false;
+        }
+    }
+}

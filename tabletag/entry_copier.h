@@ -1,0 +1,106 @@
+#pragma once
+// Takes the entries of one numbered input file into the page a read buffer at a
+// time. Most bytes pass as they are stored; the copy stops only where the page
+// may differ from the file: at a line feed without a CR before it, and at a
+// line that may be blank or may begin with a number prefix.
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "platform/text_reader.h"
+#include "platform/text_writer.h"
+
+// The prefix of an entry's number ("12. "), compared with the start of a line
+// two words at a time. Long enough for the numbers of an int count.
+class NumberPrefix {
+public:
+    static constexpr size_t kMaxSize = 16;
+
+    explicit NumberPrefix(std::string_view text);
+
+    size_t Size() const { return m_size; }
+
+    // Whether the bytes at `at`, of which those before `end` are the file's,
+    // begin with the prefix. The kMaxSize bytes at `at` must be readable.
+    bool BegunAt(const char* at, const char* end) const {
+        uint64_t words[kWords];
+        std::memcpy(words, at, sizeof words);
+        const uint64_t differ = ((words[0] ^ m_bytes[0]) & m_mask[0]) | ((words[1] ^ m_bytes[1]) & m_mask[1]);
+        return differ == 0 && static_cast<size_t>(end - at) >= m_size;
+    }
+
+    // Whether the line begins with the prefix; the line's bytes alone are read.
+    bool Begins(std::string_view line) const {
+        return line.size() >= m_size && std::memcmp(line.data(), m_bytes, m_size) == 0;
+    }
+
+private:
+    static constexpr size_t kWords = kMaxSize / sizeof(uint64_t);
+    uint64_t m_bytes[kWords] = {};
+    uint64_t m_mask[kWords] = {};
+    size_t m_size;
+};
+
+// The way of one input's entries into the page.
+class EntrySource {
+public:
+    virtual ~EntrySource() = default;
+
+    // Passes over the lines before the first one that begins with `first`,
+    // which stays unread. False when the file ends or fails first.
+    virtual bool SkipTo(const NumberPrefix& first) = 0;
+
+    // Copies the entry that begins here into the page: its lines as stored, each
+    // line feed as CR LF, less `own` where a line begins with it and less the
+    // lines that are blank then. Stops before the line that begins with `next`
+    // and returns true; false when the file ended first, or failed.
+    virtual bool CopyEntry(const NumberPrefix& own, const NumberPrefix& next) = 0;
+};
+
+// The bytes of the entries go into the page as they are stored.
+class EntryCopier final : public EntrySource {
+public:
+    EntryCopier(platform::TextReader& file, platform::ReplacingTextWriter& page) : m_file(file), m_page(page) {}
+
+    bool SkipTo(const NumberPrefix& first) override;
+    bool CopyEntry(const NumberPrefix& own, const NumberPrefix& next) override;
+
+    // The stops of `count` blocks of 64 bytes from `block`, one word each,
+    // lowest bit first; the bytes from `limit` on have none. `block[-1]` and
+    // the 64 bytes of every block before `limit` must be readable. Shown for
+    // the tests, which hold the one in use to the plain one, byte by byte.
+    using StopFinder = void (*)(const char* block, const char* limit, uint64_t* words, size_t count);
+    static const StopFinder kFindStops;
+    static const StopFinder kFindStopsPlainly;
+
+private:
+    // Takes in the reader's unread bytes and scans them from their start.
+    void Start();
+    // Scans from `at` on, in blocks of 64 bytes.
+    void ScanFrom(const char* at);
+    // The stops of the block after the one asked before.
+    uint64_t StopsOf(const char* block);
+    // Gives the bytes passed back to the reader and takes in what follows.
+    // False when nothing follows: the file has ended, or failed.
+    bool ReadMore();
+
+    // The stops of the blocks ahead are found a chunk of blocks at a time.
+    static constexpr size_t kChunk = 16;
+
+    platform::TextReader& m_file;
+    platform::ReplacingTextWriter& m_page;
+    // The unread bytes in the reader's buffer, taken in by Start.
+    const char* m_begin = nullptr;
+    const char* m_end = nullptr;
+    // Where the scan ends: the end, less the bytes that a stop near it looks
+    // at, unless the file has ended.
+    const char* m_limit = nullptr;
+    // The first byte neither copied nor passed over, the block being scanned
+    // and the stops in it that are still ahead.
+    const char* m_from = nullptr;
+    const char* m_block = nullptr;
+    uint64_t m_stops = 0;
+    uint64_t m_words[kChunk] = {};
+    size_t m_word = kChunk;  // the next of m_words to give
+};

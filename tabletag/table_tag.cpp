@@ -1,0 +1,156 @@
+#include "tabletag/table_tag.h"
+
+#include <string_view>
+#include <utility>
+
+#include "platform/cp932.h"
+#include "platform/paths.h"
+
+const std::array<std::string, TS_COUNT> g_pszStatusMsg = {
+    platform::Cp932("オールグリーン"),
+    platform::Cp932("質問ファイルが指定されていません"),
+    platform::Cp932("回答ファイルが指定されていません"),
+    platform::Cp932("書き出しファイル名が未入力です"),
+    platform::Cp932("質問ファイルが開けません"),
+    platform::Cp932("回答ファイルが開けません"),
+    platform::Cp932("書き出しファイルが開けません"),
+    platform::Cp932("タグ書き出しファイル名に同名ファイルが存在します。\n上書きしますか？"),
+    platform::Cp932("INITファイルが書き出せませんでした"),
+    platform::Cp932("　質問の数が足りません。\n　以下の間違いが無いかチェックして下さい。\n"
+                    "　　１：ファイル書式\n　　２：指定質問数"),
+    platform::Cp932("　回答の数が足りません。\n　以下の間違いが無いかチェックして下さい。\n"
+                    "　　１：ファイル書式\n　　２：指定質問数"),
+    platform::Cp932("書き出しファイルに書き込めません"),
+};
+
+namespace {
+
+// Every string of the record but the executable's directory, which Init finds.
+constexpr std::string CTableTag::*kPlainStrings[] = {
+    &CTableTag::m_pszWidth,
+    &CTableTag::m_pszFrame,
+    &CTableTag::m_pszBorder,
+    &CTableTag::m_pszRules,
+    &CTableTag::m_pszBorderColor,
+    &CTableTag::m_pszBorderColorDark,
+    &CTableTag::m_pszBorderColorLight,
+    &CTableTag::m_pszBgColor,
+    &CTableTag::m_pszCellSpacing,
+    &CTableTag::m_pszCellPadding,
+    &CTableTag::m_pszStyle,
+    &CTableTag::m_pszFontSize,
+    &CTableTag::m_pszFontFamily,
+    &CTableTag::m_pszAnswerPath,
+    &CTableTag::m_pszQuestionPath,
+    &CTableTag::m_pszOutputPath,
+};
+
+constexpr std::array<std::string, 3> CTableTag::*kColumnStrings[] = {
+    &CTableTag::m_pszColWidth,
+    &CTableTag::m_pszColAlign,
+    &CTableTag::m_pszColVAlign,
+};
+
+// A fresh reader on the path, which tells why when it does not open.
+std::unique_ptr<platform::TextReader> OpenInput(const std::string& path) {
+    auto reader = std::make_unique<platform::TextReader>();
+    reader->Open(path);
+    return reader;
+}
+
+template <typename File>
+int ErrorOf(const std::unique_ptr<File>& file) {
+    return file ? file->Error() : 0;
+}
+
+// A failure that names no file.
+TagResult Told(TagStatus status) { return {status, g_pszStatusMsg[status]}; }
+
+// A failure of one of the files, told once the record has dropped them all.
+TagResult Dropped(CTableTag& tag, TagStatus status) {
+    TagResult result = tag.Failure(status, g_pszStatusMsg[status]);
+    tag.DiscardFiles();
+    return result;
+}
+
+}  // namespace
+
+void CTableTag::Init() {
+    m_nCount = 100;
+    for (auto field : kPlainStrings) this->*field = DupString("");
+    for (auto columns : kColumnStrings) {
+        for (std::string& fragment : this->*columns) fragment = DupString("");
+    }
+    m_pszExeDir = platform::VexaFolder().cp932;
+}
+
+std::string CTableTag::DupString(const std::string& text) { return text; }
+
+int CTableTag::CountHexDigits(const std::string& text) {
+    constexpr std::string_view kDigits = "0123456789ABCDEF";
+    constexpr int kMaxDigits = 6;
+    for (int i = 0; i < kMaxDigits; ++i) {
+        if (static_cast<size_t>(i) >= text.size()) return i;
+        char c = text[static_cast<size_t>(i)];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (kDigits.find(c) == std::string_view::npos) return i;
+    }
+    return kMaxDigits;
+}
+
+TagResult CTableTag::OpenFiles(const OverwriteQuestion& mayOverwrite) {
+    if (m_pszQuestionPath.empty()) return Told(TS_NO_QUESTION_FILE);
+    if (m_pszAnswerPath.empty()) return Told(TS_NO_ANSWER_FILE);
+    if (m_pszOutputPath.empty() || m_pszOutputPath == m_pszExeDir + ".htm") return Told(TS_NO_OUTPUT_NAME);
+
+    m_fpQuestion = OpenInput(m_pszQuestionPath);
+    if (!m_fpQuestion->IsOpen()) return Dropped(*this, TS_QUESTION_OPEN_FAILED);
+    m_fpAnswer = OpenInput(m_pszAnswerPath);
+    if (!m_fpAnswer->IsOpen()) return Dropped(*this, TS_ANSWER_OPEN_FAILED);
+
+    if (platform::OpensForUpdate(m_pszOutputPath) && !mayOverwrite(g_pszStatusMsg[TS_OVERWRITE_DECLINED])) {
+        DiscardFiles();
+        return {TS_OVERWRITE_DECLINED, {}};
+    }
+
+    m_fpOutput = std::make_unique<platform::ReplacingTextWriter>();
+    if (!m_fpOutput->Open(m_pszOutputPath)) return Dropped(*this, TS_OUTPUT_OPEN_FAILED);
+    return {};
+}
+
+TagResult CTableTag::CloseFiles() {
+    m_fpQuestion.reset();
+    m_fpAnswer.reset();
+    if (!m_fpOutput) return {};
+    if (!m_fpOutput->Commit()) return Dropped(*this, TS_OUTPUT_WRITE_FAILED);
+    m_fpOutput.reset();
+    return {};
+}
+
+void CTableTag::DiscardFiles() {
+    m_fpQuestion.reset();
+    m_fpAnswer.reset();
+    m_fpOutput.reset();  // the writer removes its unfinished file
+}
+
+TagResult CTableTag::Failure(int status, std::string message) const {
+    TagResult result{status, std::move(message)};
+    switch (status) {
+        case TS_QUESTION_OPEN_FAILED:
+            result.path = m_pszQuestionPath;
+            result.error = ErrorOf(m_fpQuestion);
+            break;
+        case TS_ANSWER_OPEN_FAILED:
+            result.path = m_pszAnswerPath;
+            result.error = ErrorOf(m_fpAnswer);
+            break;
+        case TS_OUTPUT_OPEN_FAILED:
+        case TS_OUTPUT_WRITE_FAILED:
+            result.path = m_pszOutputPath;
+            result.error = ErrorOf(m_fpOutput);
+            break;
+        default:
+            break;
+    }
+    return result;
+}

@@ -1,0 +1,106 @@
+#pragma once
+// The generation record: the question count, the prepared attribute fragments, the
+// paths and the open files that the page writer merges into one HTML table.
+
+#include <array>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "platform/text_reader.h"
+#include "platform/text_writer.h"
+
+enum TagStatus : int {
+    TS_ALL_GREEN = 0,
+    TS_NO_QUESTION_FILE = 1,
+    TS_NO_ANSWER_FILE = 2,
+    TS_NO_OUTPUT_NAME = 3,
+    TS_QUESTION_OPEN_FAILED = 4,
+    TS_ANSWER_OPEN_FAILED = 5,
+    TS_OUTPUT_OPEN_FAILED = 6,
+    TS_OVERWRITE_DECLINED = 7,
+    TS_INIT_WRITE_FAILED = 8,
+    TS_TOO_FEW_QUESTIONS = 9,
+    TS_TOO_FEW_ANSWERS = 10,
+    TS_OUTPUT_WRITE_FAILED = 11,
+    TS_COUNT
+};
+
+// The message of each status, in CP932, indexed by its code.
+extern const std::array<std::string, TS_COUNT> g_pszStatusMsg;
+
+// What an operation on the record came to: its status and, when the user is to
+// be told, the text to tell (CP932). A declined overwrite has nothing to tell.
+// A failure to open, read or write a file names that file, as the program used
+// it, and the system's error.
+struct TagResult {
+    TagResult() = default;
+    TagResult(int code, std::string text) : status(code), message(std::move(text)) {}
+
+    int status = TS_ALL_GREEN;
+    std::string message;
+    std::string path;  // CP932; empty when no file is to blame
+    int error = 0;     // errno; 0 when there is none
+
+    bool Ok() const { return status == TS_ALL_GREEN; }
+};
+
+// Asked before an existing page is replaced, with the question's text; true is Yes.
+using OverwriteQuestion = std::function<bool(const std::string& question)>;
+
+class CTableTag {
+public:
+    int m_nCount = 100;
+    std::string m_pszWidth;
+    std::string m_pszFrame;
+    std::string m_pszBorder;
+    std::string m_pszRules;
+    std::string m_pszBorderColor;
+    std::string m_pszBorderColorDark;
+    std::string m_pszBorderColorLight;
+    std::string m_pszBgColor;
+    std::string m_pszCellSpacing;
+    std::string m_pszCellPadding;
+    std::string m_pszStyle;
+    std::string m_pszFontSize;
+    std::string m_pszFontFamily;
+    std::array<std::string, 3> m_pszColWidth;
+    std::array<std::string, 3> m_pszColAlign;
+    std::array<std::string, 3> m_pszColVAlign;
+    std::string m_pszAnswerPath;
+    std::string m_pszQuestionPath;
+    std::string m_pszOutputPath;
+    std::string m_pszExeDir;  // Vexa's folder, which holds dat/ and the pages; ends in its separator
+    std::unique_ptr<platform::TextReader> m_fpQuestion;
+    std::unique_ptr<platform::TextReader> m_fpAnswer;
+    std::unique_ptr<platform::ReplacingTextWriter> m_fpOutput;
+
+    // Count 100, every fragment and path empty, Vexa's folder found.
+    void Init();
+    static std::string DupString(const std::string& text);
+    // The number of leading hexadecimal digits of the text, at most 6.
+    static int CountHexDigits(const std::string& text);
+
+    // Checks the three paths, opens the inputs, asks before overwriting an
+    // existing page and opens the page. On failure nothing stays open.
+    TagResult OpenFiles(const OverwriteQuestion& mayOverwrite);
+    // Writes the page; on failure (the count report, or an unreadable input or
+    // page) closes all three files, the page left as it was before the write.
+    // A page of at most `rowLimit` rows, as a preview wants, is written and
+    // reported as the first rows of the whole page would be.
+    TagResult WriteTable(bool useColgroup, int rowLimit = std::numeric_limits<int>::max());
+    // Closes the inputs and puts the finished page in place of the old one;
+    // TS_OUTPUT_WRITE_FAILED when the page could not be completed. A second
+    // call does nothing and succeeds.
+    TagResult CloseFiles();
+    // Closes the inputs and drops the unfinished page, the old one left in place.
+    void DiscardFiles();
+
+    // A failure of the status, told by the message, naming the file it is
+    // about while that file is still open: for 4 and 5 the input's path as
+    // given, for 6 and 11 the page's path (never its new file's), with the
+    // error of that file; others name no file.
+    TagResult Failure(int status, std::string message) const;
+};

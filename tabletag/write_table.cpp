@@ -1,0 +1,234 @@
+#include <algorithm>
+#include <memory>
+#include <string_view>
+
+#include "platform/cp932.h"
+#include "tabletag/converting_copier.h"
+#include "tabletag/entry_copier.h"
+#include "tabletag/input_encoding.h"
+#include "tabletag/table_tag.h"
+
+namespace {
+
+// What sets the question file and the answer file apart in the reports.
+struct Side {
+    std::string_view title;       // UTF-8; heads a count report
+    std::string_view foundLabel;  // UTF-8; the count line of what the file held
+    TagStatus tooFew;
+    TagStatus unreadable;
+    bool titledInCells;  // the question cells' report starts without a title
+};
+
+constexpr Side kQuestionSide{"質問数エラー", "　ファイルから読み出した質問数：", TS_TOO_FEW_QUESTIONS,
+                             TS_QUESTION_OPEN_FAILED, false};
+constexpr Side kAnswerSide{"回答数エラー", "　ファイルから読み出した回答数：", TS_TOO_FEW_ANSWERS,
+                           TS_ANSWER_OPEN_FAILED, true};
+
+// The TABLE tag's fragments in the order they are written.
+constexpr std::string CTableTag::*kTableFragments[] = {
+    &CTableTag::m_pszWidth,           &CTableTag::m_pszBorder,
+    &CTableTag::m_pszCellSpacing,     &CTableTag::m_pszCellPadding,
+    &CTableTag::m_pszRules,           &CTableTag::m_pszFrame,
+    &CTableTag::m_pszBgColor,         &CTableTag::m_pszBorderColor,
+    &CTableTag::m_pszBorderColorDark, &CTableTag::m_pszBorderColorLight,
+    &CTableTag::m_pszStyle,
+};
+
+constexpr size_t kColumns = 3;
+
+// The first line names the page's encoding, which a browser would otherwise guess.
+constexpr std::string_view kHeadBeforeCharset =
+    "<HTML><HEAD><META http-equiv=\"Content-Type\" content=\"text/html; charset=";
+constexpr std::string_view kHeadAfterCharset = "\"></HEAD><BODY>\n\n<!-- ここから -->\n\n";
+
+constexpr std::string_view kPageTail =
+    "\n</TABLE>\n"
+    "<DIV align=\"RIGHT\">\n"
+    "<SPAN style=\"line-height:1\">\n"
+    "<FONT size=\"1\" face=\"Times New Roman\">\n"
+    "<I>\n"
+    "Vexa is produced by T.Ugawara<BR>\n"
+    "<A href=\"https://lumentide.example/\">Lumentide</A>\n"
+    "</I>\n"
+    "</FONT>\n"
+    "</SPAN>\n"
+    "</DIV>\n"
+    "\n<!-- ここまで -->\n"
+    "\n</BODY></HTML>";
+
+// What follows the number in the line that begins an entry.
+constexpr std::string_view kPrefixEnd = ". ";
+
+std::string Prefix(long long number) { return std::to_string(number).append(kPrefixEnd); }
+
+// Turns the prefix of one entry into that of the next by counting up its
+// digits, as a conversion for each of a million rows would cost more.
+void CountUp(std::string& prefix) {
+    size_t digit = prefix.size() - kPrefixEnd.size();
+    while (digit > 0 && prefix[digit - 1] == '9') prefix[--digit] = '0';
+    if (digit == 0) {
+        prefix.insert(prefix.begin(), '1');
+    } else {
+        ++prefix[digit - 1];
+    }
+}
+
+// One input file and its way into the page.
+struct Input {
+    const Side& side;
+    platform::TextReader& file;
+    std::unique_ptr<EntrySource> entries;
+};
+
+// The markup of a row around its number and its two cells.
+struct RowMarkup {
+    platform::StoredText beforeNumber;
+    platform::StoredText beforeQuestion;
+    platform::StoredText beforeAnswer;
+    platform::StoredText end;
+};
+
+// Merges the two inputs into the page, one row a question; on failure leaves
+// the text to tell, and the caller drops the page.
+class PageWriter {
+public:
+    explicit PageWriter(CTableTag& tag)
+        : m_tag(tag),
+          m_out(*tag.m_fpOutput),
+          m_question{kQuestionSide, *tag.m_fpQuestion, nullptr},
+          m_answer{kAnswerSide, *tag.m_fpAnswer, nullptr} {}
+
+    int Write(bool useColgroup, int rowLimit) {
+        ChooseEncoding();
+        if (int status = FindFirstEntry(m_question)) return status;
+        if (int status = FindFirstEntry(m_answer)) return status;
+        WriteTableStart();
+        if (useColgroup) WriteColgroups();
+        PrepareRowMarkup();
+        std::string prefix = Prefix(1);
+        std::string next = Prefix(2);
+        NumberPrefix own(prefix);
+        const int rows = std::min(m_tag.m_nCount, rowLimit);
+        for (int i = 0; i < rows; ++i) {
+            const NumberPrefix following(next);
+            if (int status = WriteRow(static_cast<long long>(i) + 1, prefix, own, following)) return status;
+            own = following;
+            CountUp(prefix);
+            CountUp(next);
+        }
+        m_out.Write(InPage(platform::Cp932(kPageTail)));
+        return m_out.Failed() ? Stop(TS_OUTPUT_WRITE_FAILED) : TS_ALL_GREEN;
+    }
+
+    const std::string& Message() const { return m_message; }
+
+private:
+    // The page is UTF-8 when either input is; the lines of a CP932 input are
+    // then converted, those of any other input copied as they are stored.
+    void ChooseEncoding() {
+        const Encoding question = TakeEncoding(m_question.file);
+        const Encoding answer = TakeEncoding(m_answer.file);
+        m_page = question == Encoding::Utf8 || answer == Encoding::Utf8 ? Encoding::Utf8 : Encoding::Cp932;
+        m_question.entries = EntriesOf(m_question.file, question);
+        m_answer.entries = EntriesOf(m_answer.file, answer);
+    }
+
+    std::unique_ptr<EntrySource> EntriesOf(platform::TextReader& file, Encoding encoding) {
+        if (encoding != m_page) return std::make_unique<ConvertingCopier>(file, m_out);
+        return std::make_unique<EntryCopier>(file, m_out);
+    }
+
+    // A text of the record's or the program's own (CP932) as the page holds it.
+    std::string InPage(const std::string& cp932) const {
+        return m_page == Encoding::Utf8 ? platform::Utf8(cp932) : cp932;
+    }
+
+    int FindFirstEntry(Input& in) {
+        return in.entries->SkipTo(NumberPrefix(Prefix(1))) ? TS_ALL_GREEN : RanOut(in, 0, true);
+    }
+
+    void WriteTableStart() {
+        const std::string_view charset = m_page == Encoding::Utf8 ? "UTF-8" : "Shift_JIS";
+        std::string start = platform::Cp932(kHeadAfterCharset) + "<TABLE";
+        for (auto fragment : kTableFragments) start += m_tag.*fragment;
+        m_out.Write(std::string(kHeadBeforeCharset).append(charset) + InPage(start + ">\n"));
+    }
+
+    // The column attributes go on the COLGROUP lines only; every cell is bare.
+    void WriteColgroups() {
+        std::string lines = "\n";
+        for (size_t c = 0; c < kColumns; ++c) {
+            lines += "<COLGROUP" + ColumnFragments(c) + "></COLGROUP>\n";
+            m_tag.m_pszColWidth[c] = CTableTag::DupString("");
+            m_tag.m_pszColAlign[c] = CTableTag::DupString("");
+            m_tag.m_pszColVAlign[c] = CTableTag::DupString("");
+        }
+        m_out.Write(InPage(lines));
+    }
+
+    std::string ColumnFragments(size_t c) const {
+        return m_tag.m_pszColWidth[c] + m_tag.m_pszColAlign[c] + m_tag.m_pszColVAlign[c];
+    }
+
+    // Built once: the cells' attributes are the same on every row.
+    void PrepareRowMarkup() {
+        const auto opening = [this](size_t c) { return InPage("<TD" + ColumnFragments(c) + ">"); };
+        m_row.beforeNumber = platform::StoredText("\n<TR>\n" + opening(0));
+        m_row.beforeQuestion = platform::StoredText("</TD>\n" + opening(1) + "\n");
+        m_row.beforeAnswer = platform::StoredText("</TD>\n" + opening(2) + "\n");
+        m_row.end = platform::StoredText("</TD>\n</TR>\n");
+    }
+
+    // `prefix` (also as `own`) begins this row's entries, `following` the next row's.
+    int WriteRow(long long number, std::string_view prefix, const NumberPrefix& own, const NumberPrefix& following) {
+        const bool last = number == m_tag.m_nCount;
+        m_out.Write(m_row.beforeNumber);
+        m_out.WriteLine(prefix.substr(0, prefix.size() - kPrefixEnd.size()));
+        m_out.Write(m_row.beforeQuestion);
+        if (int status = WriteCell(m_question, own, following, number, last)) return status;
+        m_out.Write(m_row.beforeAnswer);
+        if (int status = WriteCell(m_answer, own, following, number, last)) return status;
+        m_out.Write(m_row.end);
+        // A full disk is found here rather than after the whole input is read.
+        return m_out.Failed() ? Stop(TS_OUTPUT_WRITE_FAILED) : TS_ALL_GREEN;
+    }
+
+    // Writes the entry that begins here; the line that begins the next one stays unread.
+    int WriteCell(Input& in, const NumberPrefix& prefix, const NumberPrefix& next, long long number, bool last) {
+        if (in.entries->CopyEntry(prefix, next) || (last && !in.file.Failed())) return TS_ALL_GREEN;
+        return RanOut(in, number, in.side.titledInCells);
+    }
+
+    // The file ended (or could not be read) before the entries it was to give.
+    int RanOut(const Input& in, long long found, bool titled) {
+        if (in.file.Failed()) return Stop(in.side.unreadable);
+        m_message = platform::Cp932(titled ? in.side.title : "") + "\n\n" + platform::Cp932(in.side.foundLabel) +
+                    std::to_string(found) + "\n" + platform::Cp932("　ユーザが指定した質問数：") +
+                    std::to_string(m_tag.m_nCount) + "\n\n" + g_pszStatusMsg[in.side.tooFew];
+        return in.side.tooFew;
+    }
+
+    int Stop(TagStatus status) {
+        m_message = g_pszStatusMsg[status];
+        return status;
+    }
+
+    CTableTag& m_tag;
+    platform::ReplacingTextWriter& m_out;
+    Input m_question;
+    Input m_answer;
+    Encoding m_page = Encoding::Cp932;
+    RowMarkup m_row;
+    std::string m_message;
+};
+
+}  // namespace
+
+TagResult CTableTag::WriteTable(bool useColgroup, int rowLimit) {
+    PageWriter writer(*this);
+    const int status = writer.Write(useColgroup, rowLimit);
+    if (status == TS_ALL_GREEN) return {};
+    TagResult result = Failure(status, writer.Message());  // while the files can still tell their errors
+    DiscardFiles();
+    return result;
+}
