@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "dialog/qt/window_module.h"
+#include "dialog/window_module.h"
 #include "platform/paths.h"
 
 namespace dialog {

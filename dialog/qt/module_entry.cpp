@@ -8,7 +8,7 @@
 #include <type_traits>
 
 #include "dialog/qt/qt_desktop.h"
-#include "dialog/qt/window_module.h"
+#include "dialog/window_module.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "form/tests/form_fixture.h"
 #include "platform/cp932.h"
-#include "platform/tests/german_locale.h"
+#include "testing/german_locale.h"
 
 namespace {
 

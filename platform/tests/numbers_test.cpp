@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/tests/german_locale.h"
+#include "testing/german_locale.h"
 
 namespace {
 
