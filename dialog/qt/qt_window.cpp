@@ -176,6 +176,48 @@ std::optional<QString> LocalFile(const QMimeData* data) {
     return std::nullopt;
 }
 
+const ControlNameTemplate* GivenName(const DialogTemplate& tpl, int id) {
+    const auto given = std::ranges::find(tpl.names, id, &ControlNameTemplate::id);
+    return given == tpl.names.end() ? nullptr : &*given;
+}
+
+// What a screen reader says of each control: a label names the box or list just
+// after it and is its buddy, unless the template names that control itself. A
+// check box is named by its own text; the label before its row says what the
+// row chooses.
+void NameControls(const DialogTemplate& tpl, const std::vector<QWidget*>& made) {
+    QString row;
+    for (size_t i = 0; i < made.size(); ++i) {
+        const ControlTemplate& c = tpl.controls[i];
+        QWidget& widget = *made[i];
+        if (const ControlNameTemplate* given = GivenName(tpl, c.id)) {
+            widget.setAccessibleName(FromUtf8(given->name));
+            continue;
+        }
+        const bool afterLabel = i > 0 && tpl.controls[i - 1].kind == ControlKind::Label;
+        auto* label = afterLabel ? static_cast<QLabel*>(made[i - 1]) : nullptr;
+        switch (c.kind) {
+            case ControlKind::Edit:
+            case ControlKind::DropList:
+                if (!label) break;
+                label->setBuddy(&widget);
+                widget.setAccessibleName(label->text());
+                break;
+            case ControlKind::CheckBox:
+                if (label) {
+                    label->setBuddy(&widget);
+                    row = label->text();
+                } else if (i == 0 || tpl.controls[i - 1].kind != ControlKind::CheckBox) {
+                    row.clear();
+                }
+                widget.setAccessibleDescription(row);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
 }  // namespace
 
 void AnnounceWhenShown(const ShownHook& hook, QWidget& widget) {
@@ -338,15 +380,18 @@ QtWindow::QtWindow(const DialogTemplate& tpl, WindowEvents& events, const ShownH
         m_dialog->setWindowIcon(m_icon);
     }
     // Made in template order, so the focus chain is the template's tab order.
-    for (const ControlTemplate& c : tpl.controls) AddControl(c, events);
+    std::vector<QWidget*> made;
+    for (const ControlTemplate& c : tpl.controls) made.push_back(AddControl(c, events));
+    NameControls(tpl, made);
 }
 
 QtWindow::~QtWindow() { delete m_dialog.data(); }
 
-void QtWindow::AddControl(const ControlTemplate& c, WindowEvents& events) {
+QWidget* QtWindow::AddControl(const ControlTemplate& c, WindowEvents& events) {
     QWidget* widget = MakeWidget(c, events);
     widget->installEventFilter(m_dialog);
     if (c.id != -1) m_controls.emplace(c.id, widget);
+    return widget;
 }
 
 QWidget* QtWindow::MakeWidget(const ControlTemplate& c, WindowEvents& events) {

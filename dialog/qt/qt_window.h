@@ -103,7 +103,7 @@ public:
     BaseUnits Units() const { return m_units; }
 
 private:
-    void AddControl(const ControlTemplate& c, WindowEvents& events);
+    QWidget* AddControl(const ControlTemplate& c, WindowEvents& events);
     QWidget* MakeWidget(const ControlTemplate& c, WindowEvents& events);
     QLineEdit* MakeEdit(const ControlTemplate& c, WindowEvents& events);
     QComboBox* MakeDropList(const ControlTemplate& c, WindowEvents& events);

@@ -3,6 +3,7 @@
 // and the browser, in Qt's Japanese.
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -225,6 +226,55 @@ private slots:
                 QCOMPARE(button->isDefault(), c.kind == ControlKind::DefaultButton);
             }
         }
+    }
+
+    // A screen reader hears each box and list by the label just before it, or by
+    // the name the template gives a control that no label just before it names;
+    // a check box by its own text, with the label of its row as its description.
+    void eachControlIsNamedForScreenReaders() {
+        QtWindow& window = Open(res::MainDialog());
+        const struct {
+            int id;
+            const char* name;
+            const char* description;
+        } cases[] = {
+            {res::kCountEdit, "質問数", ""},
+            {res::kBorderEdit, "border", ""},  // by a label without a number
+            {res::kRulesList, "rules", ""},
+            {res::kFontFamilyList, "font-family", ""},
+            {res::kPercentCheck, "%", "width単位の指定"},
+            {res::kPixelCheck, "pixel", "width単位の指定"},
+            {res::kColgroupNoUseCheck, "使用しない", "<COLGROUP>使用の有無"},
+            {res::kColWidth1Edit, "１行目のwidth", ""},  // the label just before it is "valign"
+            {res::kAlign2List, "２行目のalign", ""},
+            {res::kVAlign3List, "３行目のvalign", ""},
+            {res::kQuestionFileEdit, "質問ファイル", ""},
+            {res::kBrowseQuestionButton, "質問ファイルを選ぶ", ""},
+            {res::kBrowseAnswerButton, "回答ファイルを選ぶ", ""},
+            {res::kOutputNameEdit, "書き出しファイル名", ""},
+            {res::kWriteFileButton, "ファイル書き出し", ""},
+        };
+        for (const auto& c : cases) {
+            QAccessibleInterface* control = QAccessible::queryAccessibleInterface(window.Control(c.id));
+            QVERIFY(control);
+            QCOMPARE(control->text(QAccessible::Name), Q(c.name));
+            QCOMPARE(control->text(QAccessible::Description), Q(c.description));
+        }
+
+        // Every box, list and button has a name of its own.
+        QStringList names;
+        for (const ControlTemplate& c : res::MainDialog().controls) {
+            if (c.kind == ControlKind::Label || c.kind == ControlKind::GroupBox) continue;
+            const QString name = QAccessible::queryAccessibleInterface(window.Control(c.id))->text(QAccessible::Name);
+            QVERIFY2(!name.isEmpty() && !names.contains(name), qPrintable(QString::number(c.id) + " " + name));
+            names << name;
+        }
+
+        // The label is the box's, which the reader may go to from either.
+        QAccessibleInterface* count = QAccessible::queryAccessibleInterface(window.Control(res::kCountEdit));
+        const auto labels = count->relations(QAccessible::Label);
+        QCOMPARE(labels.size(), qsizetype{1});
+        QCOMPARE(labels.front().first->text(QAccessible::Name), Q("質問数"));
     }
 
     // As the window opens and as Tab moves into an edit box, its text is
