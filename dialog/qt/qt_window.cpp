@@ -38,8 +38,13 @@ namespace {
 
 // A title bar with the window menu and a close box, a fixed frame, no minimise
 // or maximise box.
-constexpr Qt::WindowFlags kDialogFlags =
-    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+constexpr Qt::WindowFlags kFrameHints =
+    Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+
+// A window opened over another is a dialog of it; one of its own is a normal
+// window, which taskbars and window switchers list (a parentless dialog would
+// be made transient for Qt's hidden leader window, which they may skip).
+Qt::WindowFlags FlagsOver(const QWidget* parent) { return kFrameHints | (parent ? Qt::Dialog : Qt::Window); }
 
 // A text that does not fit its box is drawn narrower, down to this stretch,
 // rather than cut off.
@@ -226,7 +231,7 @@ void AnnounceWhenShown(const ShownHook& hook, QWidget& widget) {
 }
 
 FormDialog::FormDialog(WindowEvents& events, const ShownHook& shown, QWidget* parent)
-    : QDialog(parent, kDialogFlags), m_events(events), m_shown(shown) {}
+    : QDialog(parent, FlagsOver(parent)), m_events(events), m_shown(shown) {}
 
 void FormDialog::AddMenuItem(unsigned command, const QString& text) { m_menu.emplace_back(command, text); }
 

@@ -277,6 +277,20 @@ private slots:
         QCOMPARE(labels.front().first->text(QAccessible::Name), Q("質問数"));
     }
 
+    // A window of its own is a normal one, which taskbars list; a window made
+    // over another, as the version box over the main window, is a dialog of it.
+    void aWindowOfItsOwnIsNormalAndOneOverItADialog() {
+        QtWindow& main = Open(kSmall);
+        QCOMPARE(main.Dialog().windowType(), Qt::Window);
+        QVERIFY(!main.Dialog().parentWidget());
+        Recorder events;
+        const qt::ShownHook none;
+        QtWindow over(res::VersionDialog(), events, none, &main.Dialog());
+        QCOMPARE(over.Dialog().windowType(), Qt::Dialog);
+        QCOMPARE(over.Dialog().parentWidget(), &main.Dialog());
+        QVERIFY(!(over.Dialog().windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    }
+
     // As the window opens and as Tab moves into an edit box, its text is
     // selected, so that typing replaces it; a click leaves the caret where it is.
     void editBoxesSelectTheirTextAsTheFocusArrives() {
