@@ -102,6 +102,14 @@ private:
         edit.selectAll();
         QTest::keyClicks(&edit, text);
     }
+    // Drag data as a file manager or a browser makes it: the addresses, and the
+    // same as text.
+    static void DragOf(QMimeData& data, const QList<QUrl>& urls) {
+        data.setUrls(urls);
+        QStringList lines;
+        for (const QUrl& url : urls) lines << url.toString();
+        data.setText(lines.join(u'\n'));
+    }
     void Click(int id) { QTest::mouseClick(m_mainWindow->Control(id), Qt::LeftButton); }
     bool Checked(int id) const { return Widget<QCheckBox>(id).isChecked(); }
 
@@ -313,7 +321,7 @@ private slots:
         QFETCH(int, box);
         const QString file = InFolder("アンケート.txt");
         QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(file)});
+        DragOf(data, {QUrl::fromLocalFile(file)});
         QWidget& widget = *m_mainWindow->Control(target);
         QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&widget, &enter);
@@ -324,6 +332,42 @@ private slots:
         const std::string& path =
             box == res::kQuestionFileEdit ? m_dlg->m_tag.m_pszQuestionPath : m_dlg->m_tag.m_pszAnswerPath;
         QCOMPARE(path, Cp932(file.toStdString()));
+    }
+
+    // A drag of anything but a local file types nothing into a file box, and a
+    // file or an address dropped onto another box types nothing either, though
+    // each drag carries its addresses as text too: nothing reaches the form.
+    void dragsThatAreNoFileForTheBoxLeaveTheFormAsItWas_data() {
+        QTest::addColumn<int>("target");
+        QTest::addColumn<QUrl>("url");
+        const QUrl file = QUrl::fromLocalFile("/tmp/q.txt");
+        const QUrl web("https://example.org/q.txt");
+        QTest::newRow("a web address onto 質問ファイル") << int{res::kQuestionFileEdit} << web;
+        QTest::newRow("a web address onto its button") << int{res::kBrowseQuestionButton} << web;
+        QTest::newRow("a file onto 書き出しファイル名") << int{res::kOutputNameEdit} << file;
+        QTest::newRow("a web address onto 書き出しファイル名") << int{res::kOutputNameEdit} << web;
+        QTest::newRow("a file onto 質問数") << int{res::kCountEdit} << file;
+    }
+
+    void dragsThatAreNoFileForTheBoxLeaveTheFormAsItWas() {
+        QFETCH(int, target);
+        QFETCH(QUrl, url);
+        Type(res::kQuestionFileEdit, InFolder("q.txt"));
+        Type(res::kOutputNameEdit, "page");
+        const std::string question = m_dlg->m_strQuestionFile;
+        QMimeData data;
+        DragOf(data, {url});
+        QWidget& widget = *m_mainWindow->Control(target);
+        QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&widget, &enter);
+        QVERIFY(!enter.isAccepted());
+        QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&widget, &drop);
+        QCOMPARE(Widget<QLineEdit>(res::kQuestionFileEdit).text(), InFolder("q.txt"));
+        QCOMPARE(Widget<QLineEdit>(res::kOutputNameEdit).text(), Q("page"));
+        QCOMPARE(Widget<QLineEdit>(res::kCountEdit).text(), Q("100"));
+        QCOMPARE(m_dlg->m_strQuestionFile, question);
+        QCOMPARE(m_dlg->m_strOutputName, std::string("page"));
     }
 
     // Shift+F10 opens the window menu; its preview writes the page that the

@@ -254,15 +254,16 @@ void FormDialog::TakeFileDrops(QWidget& control, int id) {
     m_fileTargets[&control] = id;
 }
 
-// A drag that carries a local file is the control's to take, before an edit box
-// would type the file's address.
-bool FormDialog::TakeDrop(int id, QEvent& event) {
-    auto& drop = static_cast<QDropEvent&>(event);
+// A control that takes files takes a drag that carries a local file, and
+// refuses any other, before an edit box would type what the drag carries as text.
+void FormDialog::TakeDrop(int id, QDropEvent& drop) {
     const std::optional<QString> file = LocalFile(drop.mimeData());
-    if (!file) return false;
+    if (!file) {
+        drop.ignore();
+        return;
+    }
     drop.acceptProposedAction();
-    if (event.type() == QEvent::Drop) m_events.OnFileDropped(id, QFile::encodeName(*file).toStdString());
-    return true;
+    if (drop.type() == QEvent::Drop) m_events.OnFileDropped(id, QFile::encodeName(*file).toStdString());
 }
 
 void FormDialog::PaintDefault() {
@@ -356,11 +357,19 @@ bool FormDialog::eventFilter(QObject* watched, QEvent* event) {
             break;
         case QEvent::DragEnter:
         case QEvent::DragMove:
-        case QEvent::Drop:
+        case QEvent::Drop: {
+            auto& drop = *static_cast<QDropEvent*>(event);
             if (const auto target = m_fileTargets.find(watched); target != m_fileTargets.end()) {
-                if (TakeDrop(target->second, *event)) return true;
+                TakeDrop(target->second, drop);
+                return true;
+            }
+            // Another box takes text, but never the address of a file or a page.
+            if (drop.mimeData() && drop.mimeData()->hasUrls()) {
+                drop.ignore();
+                return true;
             }
             break;
+        }
         default:
             break;
     }

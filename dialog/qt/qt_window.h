@@ -15,6 +15,7 @@
 #include "dialog/qt/dialog_units.h"
 
 class QComboBox;
+class QDropEvent;
 class QLineEdit;
 
 namespace dialog::qt {
@@ -57,7 +58,7 @@ protected:
 
 private:
     QWidget* FirstTabStop();
-    bool TakeDrop(int id, QEvent& event);
+    void TakeDrop(int id, QDropEvent& drop);
 
     WindowEvents& m_events;
     const ShownHook& m_shown;

@@ -632,43 +632,64 @@ private slots:
     }
 
     // A local file dropped onto a control that takes files is reported with its
-    // name as the system has it; other drags are not the control's to take.
+    // name as the system has it; the control refuses any other drag, and a box
+    // that takes no files refuses files and addresses, though a drag carries
+    // them as text too, and still takes plain text.
     void filesDroppedOntoTheControlsThatTakeThemAreReported() {
         Open(kSmall);
         m_window->AcceptFileDrops(kEdit);
         m_window->AcceptFileDrops(kButton);
         const QString file = Q("/home/利用者/質問 Ä.txt");
+        const QUrl web("https://example.org/q.txt");
         const struct {
             const char* what;
             int id;
             QList<QUrl> urls;
+            QString text;  // without urls: a drag of text alone
             bool taken;
+            const char* typed;
         } cases[] = {
-            {"a file onto the edit box", kEdit, {QUrl::fromLocalFile(file)}, true},
+            {"a file onto the edit box", kEdit, {QUrl::fromLocalFile(file)}, {}, true, ""},
             {"the first local file of several, onto the button",
              kButton,
-             {QUrl("https://example.org/q.txt"), QUrl::fromLocalFile(file), QUrl::fromLocalFile(Q("/tmp/a.txt"))},
-             true},
-            {"a web address", kEdit, {QUrl("https://example.org/q.txt")}, false},
-            {"a box that takes no files", kColour, {QUrl::fromLocalFile(file)}, false},
+             {web, QUrl::fromLocalFile(file), QUrl::fromLocalFile(Q("/tmp/a.txt"))},
+             {},
+             true,
+             "検索"},
+            {"a web address", kEdit, {web}, {}, false, ""},
+            {"a web address onto the button", kButton, {web}, {}, false, "検索"},
+            {"text onto a box that takes files", kEdit, {}, Q("q.txt"), false, ""},
+            {"a file onto a box that takes no files", kColour, {QUrl::fromLocalFile(file)}, {}, false, ""},
+            {"a web address onto a box that takes no files", kColour, {web}, {}, false, ""},
+            {"text onto a box that takes no files", kColour, {}, Q("ff00aa"), true, "FF00AA"},
         };
         for (const auto& c : cases) {
             m_events->drops.clear();
             QWidget& target = *m_desktop.LastWindow()->Control(c.id);
             QMimeData data;
-            data.setUrls(c.urls);
+            if (c.urls.isEmpty()) {
+                data.setText(c.text);
+            } else {
+                // As a file manager or a browser drags them: the addresses as text too.
+                data.setUrls(c.urls);
+                QStringList lines;
+                for (const QUrl& url : c.urls) lines << url.toString();
+                data.setText(lines.join(u'\n'));
+            }
             QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(&target, &enter);
-            QCOMPARE(enter.isAccepted(), c.taken);
+            QVERIFY2(enter.isAccepted() == c.taken, c.what);
             QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(&target, &drop);
+            const bool reported = c.taken && !c.urls.isEmpty();
             const std::vector<std::pair<int, std::string>> expected =
-                c.taken ? std::vector<std::pair<int, std::string>>{{c.id, file.toStdString()}}
-                        : std::vector<std::pair<int, std::string>>{};
+                reported ? std::vector<std::pair<int, std::string>>{{c.id, file.toStdString()}}
+                         : std::vector<std::pair<int, std::string>>{};
             QVERIFY2(m_events->drops == expected, c.what);
-            QVERIFY2(m_window->Text(c.id) == (c.id == kButton ? Cp932("検索") : std::string()), c.what);
+            QVERIFY2(m_window->Text(c.id) == Cp932(c.typed), c.what);
         }
-        QCOMPARE(m_events->heard.size(), size_t{0});
+        QCOMPARE(m_events->Count(Heard::Control, ControlEvent::Change), 1);  // the text typed into the colour box
+        QCOMPARE(m_events->heard.size(), size_t{1});
     }
 
     // The browser is the desktop's, reached through Qt, which hands a URL
