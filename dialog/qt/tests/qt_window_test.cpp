@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QGroupBox>
@@ -23,6 +24,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <csignal>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -30,6 +32,7 @@
 
 #include "dialog/qt/qt_desktop.h"
 #include "dialog/qt/qt_text.h"
+#include "dialog/qt/tests/fake_opener.h"
 #include "platform/cp932.h"
 #include "res/resources.h"
 
@@ -692,11 +695,44 @@ private slots:
         QCOMPARE(m_events->heard.size(), size_t{1});
     }
 
-    // The browser is the desktop's, reached through Qt, which hands a URL
-    // handler that the test registers the file's address.
+    // The browser is the desktop's opener, given the file's address; an opener
+    // that runs and fails, or one that cannot run, has opened nothing, and one
+    // still running after a while runs the browser itself. Without an opener
+    // Qt is asked, which hands a URL handler that the test registers the address.
     void aFileOpensInTheBrowserByItsAddress() {
-        QDesktopServices::setUrlHandler("file", this, "openUrl");
         const QString page = Q("/tmp/vexa-1234/質問 Ä.htm");
+        const QString address = QUrl::fromLocalFile(page).toString(QUrl::FullyEncoded);
+        const struct {
+            const char* what;
+            std::optional<QString> ending;
+            bool opened;
+        } cases[] = {
+            {"an opener that succeeds", Q("exit 0"), true},
+            {"an opener that fails", Q("exit 1"), false},
+            {"an opener killed", Q("kill -TERM $$"), false},
+        };
+        for (const auto& c : cases) {
+            const FakeOpener opener(c.ending);
+            QVERIFY2(m_desktop.OpenInBrowser(page.toStdString()) == c.opened, c.what);
+            QVERIFY2(opener.Opened() == QStringList{address}, c.what);
+            QCOMPARE(QUrl(opener.Opened().front()), QUrl::fromLocalFile(page));
+        }
+
+        {
+            const FakeOpener opener(Q("echo $$ >\"$0.pid\"; exec /bin/sleep 30"));
+            QElapsedTimer waited;
+            waited.start();
+            QVERIFY(m_desktop.OpenInBrowser(page.toStdString()));
+            QVERIFY(waited.elapsed() < 10000);
+            QFile pid(opener.Folder() + "/xdg-open.pid");
+            QVERIFY(pid.open(QIODevice::ReadOnly));
+            const pid_t running = pid.readAll().trimmed().toInt();
+            QVERIFY(running > 0 && ::kill(running, 0) == 0);  // not killed either
+            ::kill(running, SIGTERM);
+        }
+
+        const FakeOpener none(std::nullopt);
+        QDesktopServices::setUrlHandler("file", this, "openUrl");
         QVERIFY(m_desktop.OpenInBrowser(page.toStdString()));
         QDesktopServices::unsetUrlHandler("file");
         QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(page)});
