@@ -14,6 +14,7 @@
 #include "app/vexa_app.h"
 #include "app/vexa_dlg.h"
 #include "dialog/headless.h"
+#include "dialog/qt/window_module.h"
 #include "dialog/window_desktop.h"
 #include "form/fields.h"
 #include "platform/cp932.h"
@@ -45,7 +46,7 @@ constexpr BoxOption kBoxOptions[] = {
 };
 
 constexpr std::string_view kUsage =
-    "Usage: vexa                  open the window\n"
+    "Usage: vexa [QT OPTION]...   open the window\n"
     "       vexa --write [--count N] [--question PATH] [--answer PATH] [--output NAME]\n"
     "       vexa -h | --help | --version\n"
     "\n"
@@ -60,6 +61,12 @@ constexpr std::string_view kUsage =
     "about a file one more line names the file and the system's reason; the\n"
     "overwrite question reads a line from standard input, where y or yes (any case)\n"
     "is Yes.\n"
+    "\n"
+    "Without --write, Qt's standard options (-style NAME, -stylesheet FILE,\n"
+    "-platform NAME, -platformtheme NAME, -reverse, -display DISPLAY,\n"
+    "-geometry WxH+X+Y, -qwindowgeometry, -qwindowtitle, -qwindowicon, -session,\n"
+    "-widgetcount and the rest that Qt takes) are passed to Qt as the window opens;\n"
+    "--write takes none of them.\n"
     "\n"
     "Vexa's folder is the folder of the vexa program when it holds dat/ or may be\n"
     "written; otherwise $XDG_DATA_HOME/vexa (~/.local/share/vexa when unset).\n"
@@ -83,6 +90,30 @@ constexpr std::string_view kUsage =
 
 void Print(std::FILE* stream, std::string_view text) { std::fwrite(text.data(), 1, text.size(), stream); }
 
+// How many arguments from the first of `args` make one of Qt's options: the
+// option, and the next argument where that is its value; 0 for none of them.
+size_t ToolkitArguments(std::span<char* const> args) {
+    std::string_view arg = args.front();
+    if (!arg.starts_with('-')) return 0;
+    arg.remove_prefix(arg.starts_with("--") ? 2 : 1);
+    const size_t equals = arg.find('=');
+    const bool joined = equals != std::string_view::npos;
+    for (const dialog::ToolkitOption& option : dialog::kToolkitOptions) {
+        if (option.name != arg.substr(0, equals)) continue;
+        switch (option.value) {
+            case dialog::ToolkitValue::None:
+                return joined ? 0 : 1;
+            case dialog::ToolkitValue::Next:
+                return joined ? 0 : 2;
+            case dialog::ToolkitValue::NextOrJoined:
+                return joined ? 1 : 2;
+            case dialog::ToolkitValue::Joined:
+                return joined ? 1 : 0;
+        }
+    }
+    return 0;
+}
+
 const BoxOption* FindBoxOption(std::string_view name) {
     for (const BoxOption& option : kBoxOptions) {
         if (option.name == name) return &option;
@@ -96,6 +127,8 @@ CommandLine Refused(std::string error) {
     line.error = std::move(error);
     return line;
 }
+
+CommandLine Unknown(std::string_view arg) { return Refused("unknown option '" + std::string(arg) + "'"); }
 
 CommandLine Only(CommandLine::Action action) {
     CommandLine line;
@@ -197,17 +230,27 @@ int OpenWindow(int& argc, char** argv) {
 CommandLine ParseCommandLine(std::span<char* const> args) {
     CommandLine line;
     bool write = false;
+    std::string_view toolkitOption;  // the first of Qt's, which only the window takes
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (arg == "-h" || arg == "--help") return Only(CommandLine::Action::Help);
         if (arg == "--version") return Only(CommandLine::Action::Version);
         if (arg == "--write") {
+            if (!toolkitOption.empty()) return Unknown(toolkitOption);
             write = true;
+            continue;
+        }
+        // Qt reads them from the arguments when the window opens.
+        if (const size_t taken = ToolkitArguments(args.subspan(i)); taken > 0) {
+            if (write) return Unknown(arg);
+            if (i + taken > args.size()) return Refused(std::string(arg) + " needs a value");
+            if (toolkitOption.empty()) toolkitOption = arg;
+            i += taken - 1;
             continue;
         }
         const size_t equals = arg.find('=');
         const BoxOption* option = FindBoxOption(arg.substr(0, equals));
-        if (option == nullptr) return Refused("unknown option '" + std::string(arg) + "'");
+        if (option == nullptr) return Unknown(arg);
         std::string value;
         if (equals != std::string_view::npos) {
             value = arg.substr(equals + 1);

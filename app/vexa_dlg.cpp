@@ -297,20 +297,31 @@ void CVexaDlg::Browse(const FileBox& box) {
     dialog::FileOpenRequest request;
     request.filter = platform::Cp932(box.filter);
     request.defaultExtension = "txt";
-    request.folder = BrowseFolder(GetWindow().Text(box.box));
+    request.folder = BrowseFolder(box);
     const std::optional<std::string> chosen = dialog::CurrentDesktop().OpenFileDialog(request);
-    if (chosen) TakeFile(box, *chosen);
+    if (!chosen) return;
+    m_lastChosenFolder = std::filesystem::path(*chosen).parent_path().string();
+    TakeFile(box, *chosen);
 }
 
-// The dialog opens where the box's file lies, when that folder is there, else
-// in Vexa's folder.
-std::string CVexaDlg::BrowseFolder(const std::string& file) const {
-    if (!file.empty()) {
+// The dialog opens where the box's file lies; for an empty box, or one whose
+// folder is gone, where the other box's file lies; else where the dialog last
+// chose a file in this run; else in the home folder. Vexa's own folder, hidden
+// when installed, holds no one's question files.
+std::string CVexaDlg::BrowseFolder(const FileBox& box) {
+    const FileBox& other = &box == &kFileBoxes[0] ? kFileBoxes[1] : kFileBoxes[0];
+    for (const FileBox* b : {&box, &other}) {
+        const std::string file = GetWindow().Text(b->box);
+        if (file.empty()) continue;
         std::error_code error;
         const std::filesystem::path folder = std::filesystem::absolute(platform::HostPath(file), error).parent_path();
         if (!error && std::filesystem::is_directory(folder, error)) return folder.string();
     }
-    return platform::HostPath(m_tag.m_pszExeDir);
+    std::error_code error;
+    if (!m_lastChosenFolder.empty() && std::filesystem::is_directory(m_lastChosenFolder, error)) {
+        return m_lastChosenFolder;
+    }
+    return platform::HomeFolder();
 }
 
 void CVexaDlg::OnDropFile(int id, std::string_view hostPath) {

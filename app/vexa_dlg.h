@@ -78,8 +78,9 @@ private:
     TagResult WritePage(const OverwriteQuestion& mayOverwrite, int rowLimit);
     void Tell(const TagResult& failure);
     void Browse(const FileBox& box);
-    std::string BrowseFolder(const std::string& file) const;
+    std::string BrowseFolder(const FileBox& box);
     void TakeFile(const FileBox& box, std::string_view hostPath);
 
     std::unique_ptr<platform::TemporaryFolder> m_previewFolder;  // made by the first preview
+    std::string m_lastChosenFolder;  // of the file last chosen in the file dialog, as the system names it
 };

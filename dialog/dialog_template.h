@@ -50,6 +50,12 @@ struct IconTemplate {
     IconImage small;  // 16 x 16
 };
 
+// What a screen reader calls a control that no label just before it names.
+struct ControlNameTemplate {
+    int id;
+    std::string_view name;
+};
+
 struct DialogTemplate {
     int id;
     std::string_view caption;
@@ -59,6 +65,7 @@ struct DialogTemplate {
     std::span<const ControlTemplate> controls;  // template order, which is the tab order
     std::span<const ListItemsTemplate> listItems;
     const IconTemplate* icon;  // the window's icon, or null
+    std::span<const ControlNameTemplate> names = {};
 };
 
 }  // namespace dialog

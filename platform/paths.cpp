@@ -55,18 +55,11 @@ std::optional<std::string> ExecutablePath(FolderProblem& problem) {
     }
 }
 
-std::string Home() {
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && *home == '/') return home;
-    const passwd* user = ::getpwuid(::getuid());
-    return user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "";
-}
-
 // $XDG_DATA_HOME, or ~/.local/share when it is unset or not absolute.
 std::string DataHome() {
     const char* data = std::getenv("XDG_DATA_HOME");
     if (data != nullptr && *data == '/') return data;
-    return Home() + "/.local/share";
+    return HomeFolder() + "/.local/share";
 }
 
 std::string WithSeparator(std::string path) {
@@ -80,6 +73,13 @@ bool Exists(const std::string& hostPath) {
 }
 
 }  // namespace
+
+std::string HomeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && *home == '/') return home;
+    const passwd* user = ::getpwuid(::getuid());
+    return user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "";
+}
 
 ProgramFolder ExecutableFolder() {
     ProgramFolder folder;

@@ -26,6 +26,10 @@ struct ProgramFolder {
     bool Usable() const { return problem == FolderProblem::None; }
 };
 
+// The user's home folder (UTF-8): $HOME when it is absolute, else the one the
+// system records; empty when neither says.
+std::string HomeFolder();
+
 // The folder of the running executable.
 ProgramFolder ExecutableFolder();
 

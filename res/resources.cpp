@@ -77,6 +77,22 @@ constexpr dialog::ControlTemplate kMainControls[] = {
     {kWriteFileButton, K::PushButton, "ファイル書き出し", 130, 225, 170, 14, kTabStop},
 };
 
+// The buttons, and the grid of column boxes, whose labels stand above and beside
+// them rather than just before them.
+constexpr dialog::ControlNameTemplate kMainNames[] = {
+    {kColWidth1Edit, "１行目のwidth"},
+    {kAlign1List, "１行目のalign"},
+    {kVAlign1List, "１行目のvalign"},
+    {kColWidth2Edit, "２行目のwidth"},
+    {kAlign2List, "２行目のalign"},
+    {kVAlign2List, "２行目のvalign"},
+    {kColWidth3Edit, "３行目のwidth"},
+    {kAlign3List, "３行目のalign"},
+    {kVAlign3List, "３行目のvalign"},
+    {kBrowseQuestionButton, "質問ファイルを選ぶ"},
+    {kBrowseAnswerButton, "回答ファイルを選ぶ"},
+};
+
 // Index 0 of every list stands for the absent attribute.
 constexpr std::string_view kRules[] = {"ALL", "ROWS", "COLS", "NONE", "GROUPS"};
 constexpr std::string_view kFrames[] = {"BORDER", "VOID", "ABOVE", "BELOW", "LHS", "RHS", "HSIDES", "VSIDES"};
@@ -169,7 +185,7 @@ constexpr dialog::IconTemplate kAppIcon = {
 };
 
 constexpr dialog::DialogTemplate kMainDialog = {
-    kMainDialogId, "Vexa", "ＭＳ Ｐゴシック", 9, 309, 249, kMainControls, kMainListItems, &kAppIcon,
+    kMainDialogId, "Vexa", "ＭＳ Ｐゴシック", 9, 309, 249, kMainControls, kMainListItems, &kAppIcon, kMainNames,
 };
 
 constexpr dialog::DialogTemplate kVersionDialog = {

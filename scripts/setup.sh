@@ -6,7 +6,7 @@ packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev
   qt6-base-dev qt6-translations-l10n fonts-ipafont-gothic
-  xvfb xauth imagemagick
+  xvfb xauth imagemagick x11-utils
   desktop-file-utils mandoc groff-base dpkg-dev file
   clang libclang-rt-14-dev clang-format
   python3 gawk time locales strace chromium

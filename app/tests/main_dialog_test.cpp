@@ -4,9 +4,11 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -261,31 +263,65 @@ TEST_F(VexaDlgTest, BrowseButtonsFillTheirBoxOrLeaveItOnCancel) {
 }
 
 // The dialog opens in the folder of the box's file, where that folder is there;
-// else in Vexa's folder.
-TEST_F(VexaDlgTest, TheFileDialogOpensWhereTheBoxsFileLies) {
-    std::filesystem::create_directory(folder.PathOf("質問"));
-    const std::string vexaFolder = folder.Path() + "/";
+// for an empty box, or one whose folder is gone, in the other box's; else in
+// the folder of the file last chosen in the dialog; else in the home folder,
+// never in Vexa's folder, where no one keeps question files.
+TEST_F(VexaDlgTest, TheFileDialogOpensWhereTheFormsFilesLie) {
+    for (const char* name : {"質問", "回答", "home", "chosen"}) std::filesystem::create_directory(folder.PathOf(name));
+    const char* oldHome = std::getenv("HOME");
+    const std::string keptHome = oldHome != nullptr ? oldHome : "";
+    ::setenv("HOME", folder.PathOf("home").c_str(), 1);
     const struct {
         const char* what;
         std::string box;  // CP932
+        std::string otherBox;
         std::string opensIn;
     } cases[] = {
-        {"an empty box", "", vexaFolder},
-        {"a file in a folder that is there", Cp932(folder.PathOf("質問/q.txt")), folder.PathOf("質問")},
-        {"a file that is not there, in a folder that is", Cp932(folder.PathOf("質問/gone.txt")), folder.PathOf("質問")},
-        {"a folder that is not there", folder.PathOf("gone/q.txt"), vexaFolder},
-        {"a name alone, in the working folder", "q.txt", std::filesystem::current_path().string()},
+        {"a file in a folder that is there", Cp932(folder.PathOf("質問/q.txt")), "", folder.PathOf("質問")},
+        {"a file that is not there, in a folder that is", Cp932(folder.PathOf("質問/gone.txt")),
+         Cp932(folder.PathOf("回答/a.txt")), folder.PathOf("質問")},
+        {"a name alone, in the working folder", "q.txt", "", std::filesystem::current_path().string()},
+        {"an empty box beside a filled one", "", Cp932(folder.PathOf("回答/a.txt")), folder.PathOf("回答")},
+        {"a folder that is not there beside a filled box", folder.PathOf("gone/q.txt"),
+         Cp932(folder.PathOf("回答/a.txt")), folder.PathOf("回答")},
+        {"both empty, nothing chosen yet", "", "", folder.PathOf("home")},
+        {"both in folders that are not there", folder.PathOf("gone/q.txt"), folder.PathOf("gone/a.txt"),
+         folder.PathOf("home")},
+    };
+    const std::pair<int, int> boxes[] = {{res::kQuestionFileEdit, res::kAnswerFileEdit},
+                                         {res::kAnswerFileEdit, res::kQuestionFileEdit}};
+    const std::map<int, int> buttons = {{res::kQuestionFileEdit, res::kBrowseQuestionButton},
+                                        {res::kAnswerFileEdit, res::kBrowseAnswerButton}};
+    const auto opensIn = [&](int box) {
+        install.desktop->fileRequests.clear();
+        window->Click(buttons.at(box));
+        return install.desktop->fileRequests.size() == 1 ? install.desktop->fileRequests[0].folder : "(no dialog)";
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const auto& [box, button] : {std::pair{res::kQuestionFileEdit, res::kBrowseQuestionButton},
-                                          std::pair{res::kAnswerFileEdit, res::kBrowseAnswerButton}}) {
+        for (const auto& [box, other] : boxes) {
             window->Type(box, c.box);
-            install.desktop->fileRequests.clear();
-            window->Click(button);
-            ASSERT_EQ(install.desktop->fileRequests.size(), 1u);
-            EXPECT_EQ(install.desktop->fileRequests[0].folder, c.opensIn);
+            window->Type(other, c.otherBox);
+            EXPECT_EQ(opensIn(box), c.opensIn);
         }
+    }
+
+    // A file chosen in the dialog leaves its folder for the boxes emptied later.
+    install.desktop->chosenFiles.push_back(folder.PathOf("chosen/q.txt"));
+    EXPECT_EQ(opensIn(res::kQuestionFileEdit), folder.PathOf("home"));
+    EXPECT_EQ(Text(res::kQuestionFileEdit), Cp932(folder.PathOf("chosen/q.txt")));
+    for (const auto& [box, other] : boxes) {
+        window->Type(box, "");
+        window->Type(other, "");
+        EXPECT_EQ(opensIn(box), folder.PathOf("chosen"));
+    }
+    std::filesystem::remove(folder.PathOf("chosen"));
+    EXPECT_EQ(opensIn(res::kAnswerFileEdit), folder.PathOf("home"));
+
+    if (oldHome != nullptr) {
+        ::setenv("HOME", keptHome.c_str(), 1);
+    } else {
+        ::unsetenv("HOME");
     }
 }
 

@@ -7,7 +7,6 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDropEvent>
 #include <QFile>
 #include <QLabel>
@@ -28,6 +27,7 @@
 #include "app/vexa_dlg.h"
 #include "dialog/qt/qt_desktop.h"
 #include "dialog/qt/qt_text.h"
+#include "dialog/qt/tests/fake_opener.h"
 #include "platform/cp932.h"
 #include "res/ids.h"
 #include "testing/scripted_desktop.h"
@@ -49,20 +49,6 @@ struct Box {
 };
 
 }  // namespace
-
-// Stands in for the desktop's browser: Qt hands it each file to open.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-
-public:
-    explicit UrlCatcher(QList<QUrl>& opened) : m_opened(opened) {}
-
-public slots:
-    void open(const QUrl& url) { m_opened << url; }
-
-private:
-    QList<QUrl>& m_opened;
-};
 
 class VexaWindowTest : public QObject {
     Q_OBJECT
@@ -101,6 +87,14 @@ private:
         edit.setFocus();
         edit.selectAll();
         QTest::keyClicks(&edit, text);
+    }
+    // Drag data as a file manager or a browser makes it: the addresses, and the
+    // same as text.
+    static void DragOf(QMimeData& data, const QList<QUrl>& urls) {
+        data.setUrls(urls);
+        QStringList lines;
+        for (const QUrl& url : urls) lines << url.toString();
+        data.setText(lines.join(u'\n'));
     }
     void Click(int id) { QTest::mouseClick(m_mainWindow->Control(id), Qt::LeftButton); }
     bool Checked(int id) const { return Widget<QCheckBox>(id).isChecked(); }
@@ -313,7 +307,7 @@ private slots:
         QFETCH(int, box);
         const QString file = InFolder("アンケート.txt");
         QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(file)});
+        DragOf(data, {QUrl::fromLocalFile(file)});
         QWidget& widget = *m_mainWindow->Control(target);
         QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&widget, &enter);
@@ -326,15 +320,49 @@ private slots:
         QCOMPARE(path, Cp932(file.toStdString()));
     }
 
+    // A drag of anything but a local file types nothing into a file box, and a
+    // file or an address dropped onto another box types nothing either, though
+    // each drag carries its addresses as text too: nothing reaches the form.
+    void dragsThatAreNoFileForTheBoxLeaveTheFormAsItWas_data() {
+        QTest::addColumn<int>("target");
+        QTest::addColumn<QUrl>("url");
+        const QUrl file = QUrl::fromLocalFile("/tmp/q.txt");
+        const QUrl web("https://example.org/q.txt");
+        QTest::newRow("a web address onto 質問ファイル") << int{res::kQuestionFileEdit} << web;
+        QTest::newRow("a web address onto its button") << int{res::kBrowseQuestionButton} << web;
+        QTest::newRow("a file onto 書き出しファイル名") << int{res::kOutputNameEdit} << file;
+        QTest::newRow("a web address onto 書き出しファイル名") << int{res::kOutputNameEdit} << web;
+        QTest::newRow("a file onto 質問数") << int{res::kCountEdit} << file;
+    }
+
+    void dragsThatAreNoFileForTheBoxLeaveTheFormAsItWas() {
+        QFETCH(int, target);
+        QFETCH(QUrl, url);
+        Type(res::kQuestionFileEdit, InFolder("q.txt"));
+        Type(res::kOutputNameEdit, "page");
+        const std::string question = m_dlg->m_strQuestionFile;
+        QMimeData data;
+        DragOf(data, {url});
+        QWidget& widget = *m_mainWindow->Control(target);
+        QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&widget, &enter);
+        QVERIFY(!enter.isAccepted());
+        QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&widget, &drop);
+        QCOMPARE(Widget<QLineEdit>(res::kQuestionFileEdit).text(), InFolder("q.txt"));
+        QCOMPARE(Widget<QLineEdit>(res::kOutputNameEdit).text(), Q("page"));
+        QCOMPARE(Widget<QLineEdit>(res::kCountEdit).text(), Q("100"));
+        QCOMPARE(m_dlg->m_strQuestionFile, question);
+        QCOMPARE(m_dlg->m_strOutputName, std::string("page"));
+    }
+
     // Shift+F10 opens the window menu; its preview writes the page that the
-    // write button writes into a file of its own, which the browser (here a
-    // handler the test registers with Qt) is given, and asks nothing.
+    // write button writes into a file of its own, which the browser (here an
+    // opener that notes what it is given) is given, and asks nothing.
     void thePreviewFromTheWindowMenuShowsTheWritesPage() {
         PrepareWrite();
         Type(res::kBorderEdit, "1");
-        QList<QUrl> opened;
-        UrlCatcher catcher(opened);
-        QDesktopServices::setUrlHandler("file", &catcher, "open");
+        const FakeOpener opener(Q("exit 0"));
         QStringList items;
         Answer([&items](QWidget& shown) {
             auto& menu = dynamic_cast<QMenu&>(shown);
@@ -344,11 +372,11 @@ private slots:
             QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(menu.actions()[1]).center());
         });
         QTest::keyClick(&Widget<QLineEdit>(res::kCountEdit), Qt::Key_F10, Qt::ShiftModifier);
-        QDesktopServices::unsetUrlHandler("file");
         QCOMPARE(items, (QStringList{Q("ブラウザで確認(&P)"), Q("Vexa のﾊﾞｰｼﾞｮﾝ情報(&A)...")}));
-        QCOMPARE(opened.size(), qsizetype{1});
-        QVERIFY(opened[0].isLocalFile());
-        const QString preview = opened[0].toLocalFile();
+        QCOMPARE(opener.Opened().size(), qsizetype{1});
+        const QUrl opened(opener.Opened().front());
+        QVERIFY(opened.isLocalFile());
+        const QString preview = opened.toLocalFile();
         QVERIFY2(!preview.startsWith(m_folder->path()), qPrintable(preview));
         QVERIFY(m_boxes.empty());
 
@@ -357,6 +385,23 @@ private slots:
         QFile file(preview);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll().toStdString(), Load("page.htm"));
+    }
+
+    // An opener that runs and fails has opened no browser, and says so as a
+    // missing one does.
+    void aPreviewThatNoBrowserShowsSaysSo() {
+        PrepareWrite();
+        const FakeOpener opener(Q("echo 'xdg-open: no method available for opening' >&2; exit 3"));
+        Answer([](QWidget& shown) {
+            auto& menu = dynamic_cast<QMenu&>(shown);
+            QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(menu.actions()[1]).center());
+        });
+        Press(QMessageBox::Ok);
+        QTest::keyClick(&Widget<QLineEdit>(res::kCountEdit), Qt::Key_F10, Qt::ShiftModifier);
+        QCOMPARE(opener.Opened().size(), qsizetype{1});
+        QCOMPARE(m_boxes.size(), size_t{1});
+        QCOMPARE(m_boxes[0].text, Q("ブラウザが開けません"));
+        QCOMPARE(m_boxes[0].icon, QMessageBox::Critical);
     }
 
     void theVersionBoxOpensFromTheWindowMenuAndCloses_data() {

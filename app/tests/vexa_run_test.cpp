@@ -293,6 +293,14 @@ TEST_F(VexaRunTest, CommandLinesThatCannotBeTakenExitWith64AndTouchNothing) {
         {{"--write=yes"}, "", "vexa: unknown option '--write=yes'"},
         {{"--write", "--count"}, "", "vexa: --count needs a value"},
         {{"--output", "x"}, "", "vexa: --count, --question, --answer and --output need --write"},
+        // Qt's options are the window's: --write refuses them wherever they stand.
+        {{"--write", "-style", "fusion"}, "", "vexa: unknown option '-style'"},
+        {{"-reverse", "--count=3", "--write"}, "", "vexa: unknown option '-reverse'"},
+        {{"-platform", "offscreen", "--output", "x"},
+         "",
+         "vexa: --count, --question, --answer and --output need --write"},
+        {{"-style"}, "", "vexa: -style needs a value"},
+        {{"-reverse=yes"}, "", "vexa: unknown option '-reverse=yes'"},
         {{"--write", "--count", "-3"}, "", "vexa: --count takes 1 to 10 digits, at most 2147483647, not '-3'"},
         {{"--write", "--count=+3"}, "", "vexa: --count takes 1 to 10 digits, at most 2147483647, not '+3'"},
         {{"--write", "--count", ""}, "", "vexa: --count takes 1 to 10 digits, at most 2147483647, not ''"},
@@ -330,6 +338,25 @@ TEST_F(VexaRunTest, CommandLinesThatCannotBeTakenExitWith64AndTouchNothing) {
     EXPECT_TRUE(std::filesystem::is_empty(home.PathOf("dat")));
     EXPECT_EQ(home.Entries(),
               (std::vector<std::string>{"Fragen_?.txt", "Müller", "answers.txt", "dat", "questions.txt", "vexa"}));
+}
+
+// Without --write, Qt's options, in each form Qt takes, are handed to the
+// window, which this copy cannot open: it has no window library beside it.
+TEST_F(VexaRunTest, QtOptionsGoToTheWindow) {
+    const std::vector<std::string> cases[] = {
+        {"-style", "fusion"},
+        {"-style=fusion", "-reverse", "--platformtheme", "gtk3"},
+        {"-qwindowtitle", "--write", "-geometry", "300x200+0+0", "-qmljsdebugger=port:1234", "-widgetcount"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args.front());
+        const Outcome run = Run(args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(run.err.starts_with("vexa: ")) << run.err;
+        EXPECT_TRUE(run.err.ends_with("; vexa --write writes the page without a window\n")) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(home.PathOf("dat")));
 }
 
 // Each option also takes `--name=value`; the last of a repeated one wins, as
@@ -419,6 +446,7 @@ TEST_F(VexaRunTest, HelpAndVersionPrintOnStandardOutput) {
         for (const char* status : {"\n   0  ", "\n   7  ", "\n  11  ", "\n  12  ", "\n  64  ", "\n  78  "}) {
             EXPECT_NE(help.out.find(status), std::string::npos) << status;
         }
+        EXPECT_NE(help.out.find("Without --write, Qt's standard options (-style NAME"), std::string::npos);
     }
 
     const Outcome version = Run({"--version"});

@@ -3,10 +3,14 @@
 #include <QAbstractButton>
 #include <QDesktopServices>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 
 #include "dialog/qt/qt_text.h"
@@ -83,6 +87,32 @@ QString FromHost(std::string_view hostPath) {
 
 std::string ToHost(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
+constexpr char kOpener[] = "xdg-open";
+
+// How long the opener has to say whether it opened the page: one that runs the
+// browser in the foreground is running still, and has opened it.
+constexpr int kOpenerPatienceMs = 3000;
+
+// The window is painted while the opener runs, and takes no input meanwhile.
+bool RunOpener(const QString& opener, const QUrl& page) {
+    auto process = std::make_unique<QProcess>();
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->start(opener, {page.toString(QUrl::FullyEncoded)});
+    if (!process->waitForStarted()) return false;
+    QEventLoop waiting;
+    QObject::connect(process.get(), &QProcess::finished, &waiting, &QEventLoop::quit);
+    QTimer::singleShot(kOpenerPatienceMs, &waiting, &QEventLoop::quit);
+    if (process->state() == QProcess::Running) waiting.exec(QEventLoop::ExcludeUserInputEvents);
+    if (process->state() != QProcess::NotRunning) {
+        // Left to run on, and never killed: the browser it runs is the user's now.
+        QProcess* running = process.release();
+        QObject::connect(running, &QProcess::finished, running, &QObject::deleteLater);
+        return true;
+    }
+    return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+}
+
 }  // namespace
 
 QStringList FileFilters(const QString& pipeSeparated) {
@@ -149,8 +179,13 @@ std::optional<std::string> QtDesktop::OpenFileDialog(const FileOpenRequest& requ
     return ToHost(QFileInfo(dialog.selectedFiles().first()).absoluteFilePath());
 }
 
+// The desktop's opener, run as Qt would run it, but heard out: one that runs and
+// fails ("no method available") has opened nothing. Without it Qt tries the
+// browsers it knows of.
 bool QtDesktop::OpenInBrowser(std::string_view hostPath) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(FromHost(hostPath)));
+    const QUrl page = QUrl::fromLocalFile(FromHost(hostPath));
+    const QString opener = QStandardPaths::findExecutable(kOpener);
+    return opener.isEmpty() ? QDesktopServices::openUrl(page) : RunOpener(opener, page);
 }
 
 }  // namespace dialog::qt

@@ -38,8 +38,13 @@ namespace {
 
 // A title bar with the window menu and a close box, a fixed frame, no minimise
 // or maximise box.
-constexpr Qt::WindowFlags kDialogFlags =
-    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+constexpr Qt::WindowFlags kFrameHints =
+    Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+
+// A window opened over another is a dialog of it; one of its own is a normal
+// window, which taskbars and window switchers list (a parentless dialog would
+// be made transient for Qt's hidden leader window, which they may skip).
+Qt::WindowFlags FlagsOver(const QWidget* parent) { return kFrameHints | (parent ? Qt::Dialog : Qt::Window); }
 
 // A text that does not fit its box is drawn narrower, down to this stretch,
 // rather than cut off.
@@ -176,6 +181,48 @@ std::optional<QString> LocalFile(const QMimeData* data) {
     return std::nullopt;
 }
 
+const ControlNameTemplate* GivenName(const DialogTemplate& tpl, int id) {
+    const auto given = std::ranges::find(tpl.names, id, &ControlNameTemplate::id);
+    return given == tpl.names.end() ? nullptr : &*given;
+}
+
+// What a screen reader says of each control: a label names the box or list just
+// after it and is its buddy, unless the template names that control itself. A
+// check box is named by its own text; the label before its row says what the
+// row chooses.
+void NameControls(const DialogTemplate& tpl, const std::vector<QWidget*>& made) {
+    QString row;
+    for (size_t i = 0; i < made.size(); ++i) {
+        const ControlTemplate& c = tpl.controls[i];
+        QWidget& widget = *made[i];
+        if (const ControlNameTemplate* given = GivenName(tpl, c.id)) {
+            widget.setAccessibleName(FromUtf8(given->name));
+            continue;
+        }
+        const bool afterLabel = i > 0 && tpl.controls[i - 1].kind == ControlKind::Label;
+        auto* label = afterLabel ? static_cast<QLabel*>(made[i - 1]) : nullptr;
+        switch (c.kind) {
+            case ControlKind::Edit:
+            case ControlKind::DropList:
+                if (!label) break;
+                label->setBuddy(&widget);
+                widget.setAccessibleName(label->text());
+                break;
+            case ControlKind::CheckBox:
+                if (label) {
+                    label->setBuddy(&widget);
+                    row = label->text();
+                } else if (i == 0 || tpl.controls[i - 1].kind != ControlKind::CheckBox) {
+                    row.clear();
+                }
+                widget.setAccessibleDescription(row);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
 }  // namespace
 
 void AnnounceWhenShown(const ShownHook& hook, QWidget& widget) {
@@ -184,7 +231,7 @@ void AnnounceWhenShown(const ShownHook& hook, QWidget& widget) {
 }
 
 FormDialog::FormDialog(WindowEvents& events, const ShownHook& shown, QWidget* parent)
-    : QDialog(parent, kDialogFlags), m_events(events), m_shown(shown) {}
+    : QDialog(parent, FlagsOver(parent)), m_events(events), m_shown(shown) {}
 
 void FormDialog::AddMenuItem(unsigned command, const QString& text) { m_menu.emplace_back(command, text); }
 
@@ -207,15 +254,16 @@ void FormDialog::TakeFileDrops(QWidget& control, int id) {
     m_fileTargets[&control] = id;
 }
 
-// A drag that carries a local file is the control's to take, before an edit box
-// would type the file's address.
-bool FormDialog::TakeDrop(int id, QEvent& event) {
-    auto& drop = static_cast<QDropEvent&>(event);
+// A control that takes files takes a drag that carries a local file, and
+// refuses any other, before an edit box would type what the drag carries as text.
+void FormDialog::TakeDrop(int id, QDropEvent& drop) {
     const std::optional<QString> file = LocalFile(drop.mimeData());
-    if (!file) return false;
+    if (!file) {
+        drop.ignore();
+        return;
+    }
     drop.acceptProposedAction();
-    if (event.type() == QEvent::Drop) m_events.OnFileDropped(id, QFile::encodeName(*file).toStdString());
-    return true;
+    if (drop.type() == QEvent::Drop) m_events.OnFileDropped(id, QFile::encodeName(*file).toStdString());
 }
 
 void FormDialog::PaintDefault() {
@@ -309,11 +357,19 @@ bool FormDialog::eventFilter(QObject* watched, QEvent* event) {
             break;
         case QEvent::DragEnter:
         case QEvent::DragMove:
-        case QEvent::Drop:
+        case QEvent::Drop: {
+            auto& drop = *static_cast<QDropEvent*>(event);
             if (const auto target = m_fileTargets.find(watched); target != m_fileTargets.end()) {
-                if (TakeDrop(target->second, *event)) return true;
+                TakeDrop(target->second, drop);
+                return true;
+            }
+            // Another box takes text, but never the address of a file or a page.
+            if (drop.mimeData() && drop.mimeData()->hasUrls()) {
+                drop.ignore();
+                return true;
             }
             break;
+        }
         default:
             break;
     }
@@ -338,15 +394,18 @@ QtWindow::QtWindow(const DialogTemplate& tpl, WindowEvents& events, const ShownH
         m_dialog->setWindowIcon(m_icon);
     }
     // Made in template order, so the focus chain is the template's tab order.
-    for (const ControlTemplate& c : tpl.controls) AddControl(c, events);
+    std::vector<QWidget*> made;
+    for (const ControlTemplate& c : tpl.controls) made.push_back(AddControl(c, events));
+    NameControls(tpl, made);
 }
 
 QtWindow::~QtWindow() { delete m_dialog.data(); }
 
-void QtWindow::AddControl(const ControlTemplate& c, WindowEvents& events) {
+QWidget* QtWindow::AddControl(const ControlTemplate& c, WindowEvents& events) {
     QWidget* widget = MakeWidget(c, events);
     widget->installEventFilter(m_dialog);
     if (c.id != -1) m_controls.emplace(c.id, widget);
+    return widget;
 }
 
 QWidget* QtWindow::MakeWidget(const ControlTemplate& c, WindowEvents& events) {

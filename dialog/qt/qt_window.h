@@ -15,6 +15,7 @@
 #include "dialog/qt/dialog_units.h"
 
 class QComboBox;
+class QDropEvent;
 class QLineEdit;
 
 namespace dialog::qt {
@@ -57,7 +58,7 @@ protected:
 
 private:
     QWidget* FirstTabStop();
-    bool TakeDrop(int id, QEvent& event);
+    void TakeDrop(int id, QDropEvent& drop);
 
     WindowEvents& m_events;
     const ShownHook& m_shown;
@@ -103,7 +104,7 @@ public:
     BaseUnits Units() const { return m_units; }
 
 private:
-    void AddControl(const ControlTemplate& c, WindowEvents& events);
+    QWidget* AddControl(const ControlTemplate& c, WindowEvents& events);
     QWidget* MakeWidget(const ControlTemplate& c, WindowEvents& events);
     QLineEdit* MakeEdit(const ControlTemplate& c, WindowEvents& events);
     QComboBox* MakeDropList(const ControlTemplate& c, WindowEvents& events);

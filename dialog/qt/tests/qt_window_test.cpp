@@ -3,10 +3,12 @@
 // and the browser, in Qt's Japanese.
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QGroupBox>
@@ -22,6 +24,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <csignal>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -29,6 +32,7 @@
 
 #include "dialog/qt/qt_desktop.h"
 #include "dialog/qt/qt_text.h"
+#include "dialog/qt/tests/fake_opener.h"
 #include "platform/cp932.h"
 #include "res/resources.h"
 
@@ -225,6 +229,69 @@ private slots:
                 QCOMPARE(button->isDefault(), c.kind == ControlKind::DefaultButton);
             }
         }
+    }
+
+    // A screen reader hears each box and list by the label just before it, or by
+    // the name the template gives a control that no label just before it names;
+    // a check box by its own text, with the label of its row as its description.
+    void eachControlIsNamedForScreenReaders() {
+        QtWindow& window = Open(res::MainDialog());
+        const struct {
+            int id;
+            const char* name;
+            const char* description;
+        } cases[] = {
+            {res::kCountEdit, "質問数", ""},
+            {res::kBorderEdit, "border", ""},  // by a label without a number
+            {res::kRulesList, "rules", ""},
+            {res::kFontFamilyList, "font-family", ""},
+            {res::kPercentCheck, "%", "width単位の指定"},
+            {res::kPixelCheck, "pixel", "width単位の指定"},
+            {res::kColgroupNoUseCheck, "使用しない", "<COLGROUP>使用の有無"},
+            {res::kColWidth1Edit, "１行目のwidth", ""},  // the label just before it is "valign"
+            {res::kAlign2List, "２行目のalign", ""},
+            {res::kVAlign3List, "３行目のvalign", ""},
+            {res::kQuestionFileEdit, "質問ファイル", ""},
+            {res::kBrowseQuestionButton, "質問ファイルを選ぶ", ""},
+            {res::kBrowseAnswerButton, "回答ファイルを選ぶ", ""},
+            {res::kOutputNameEdit, "書き出しファイル名", ""},
+            {res::kWriteFileButton, "ファイル書き出し", ""},
+        };
+        for (const auto& c : cases) {
+            QAccessibleInterface* control = QAccessible::queryAccessibleInterface(window.Control(c.id));
+            QVERIFY(control);
+            QCOMPARE(control->text(QAccessible::Name), Q(c.name));
+            QCOMPARE(control->text(QAccessible::Description), Q(c.description));
+        }
+
+        // Every box, list and button has a name of its own.
+        QStringList names;
+        for (const ControlTemplate& c : res::MainDialog().controls) {
+            if (c.kind == ControlKind::Label || c.kind == ControlKind::GroupBox) continue;
+            const QString name = QAccessible::queryAccessibleInterface(window.Control(c.id))->text(QAccessible::Name);
+            QVERIFY2(!name.isEmpty() && !names.contains(name), qPrintable(QString::number(c.id) + " " + name));
+            names << name;
+        }
+
+        // The label is the box's, which the reader may go to from either.
+        QAccessibleInterface* count = QAccessible::queryAccessibleInterface(window.Control(res::kCountEdit));
+        const auto labels = count->relations(QAccessible::Label);
+        QCOMPARE(labels.size(), qsizetype{1});
+        QCOMPARE(labels.front().first->text(QAccessible::Name), Q("質問数"));
+    }
+
+    // A window of its own is a normal one, which taskbars list; a window made
+    // over another, as the version box over the main window, is a dialog of it.
+    void aWindowOfItsOwnIsNormalAndOneOverItADialog() {
+        QtWindow& main = Open(kSmall);
+        QCOMPARE(main.Dialog().windowType(), Qt::Window);
+        QVERIFY(!main.Dialog().parentWidget());
+        Recorder events;
+        const qt::ShownHook none;
+        QtWindow over(res::VersionDialog(), events, none, &main.Dialog());
+        QCOMPARE(over.Dialog().windowType(), Qt::Dialog);
+        QCOMPARE(over.Dialog().parentWidget(), &main.Dialog());
+        QVERIFY(!(over.Dialog().windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     }
 
     // As the window opens and as Tab moves into an edit box, its text is
@@ -568,50 +635,104 @@ private slots:
     }
 
     // A local file dropped onto a control that takes files is reported with its
-    // name as the system has it; other drags are not the control's to take.
+    // name as the system has it; the control refuses any other drag, and a box
+    // that takes no files refuses files and addresses, though a drag carries
+    // them as text too, and still takes plain text.
     void filesDroppedOntoTheControlsThatTakeThemAreReported() {
         Open(kSmall);
         m_window->AcceptFileDrops(kEdit);
         m_window->AcceptFileDrops(kButton);
         const QString file = Q("/home/利用者/質問 Ä.txt");
+        const QUrl web("https://example.org/q.txt");
         const struct {
             const char* what;
             int id;
             QList<QUrl> urls;
+            QString text;  // without urls: a drag of text alone
             bool taken;
+            const char* typed;
         } cases[] = {
-            {"a file onto the edit box", kEdit, {QUrl::fromLocalFile(file)}, true},
+            {"a file onto the edit box", kEdit, {QUrl::fromLocalFile(file)}, {}, true, ""},
             {"the first local file of several, onto the button",
              kButton,
-             {QUrl("https://example.org/q.txt"), QUrl::fromLocalFile(file), QUrl::fromLocalFile(Q("/tmp/a.txt"))},
-             true},
-            {"a web address", kEdit, {QUrl("https://example.org/q.txt")}, false},
-            {"a box that takes no files", kColour, {QUrl::fromLocalFile(file)}, false},
+             {web, QUrl::fromLocalFile(file), QUrl::fromLocalFile(Q("/tmp/a.txt"))},
+             {},
+             true,
+             "検索"},
+            {"a web address", kEdit, {web}, {}, false, ""},
+            {"a web address onto the button", kButton, {web}, {}, false, "検索"},
+            {"text onto a box that takes files", kEdit, {}, Q("q.txt"), false, ""},
+            {"a file onto a box that takes no files", kColour, {QUrl::fromLocalFile(file)}, {}, false, ""},
+            {"a web address onto a box that takes no files", kColour, {web}, {}, false, ""},
+            {"text onto a box that takes no files", kColour, {}, Q("ff00aa"), true, "FF00AA"},
         };
         for (const auto& c : cases) {
             m_events->drops.clear();
             QWidget& target = *m_desktop.LastWindow()->Control(c.id);
             QMimeData data;
-            data.setUrls(c.urls);
+            if (c.urls.isEmpty()) {
+                data.setText(c.text);
+            } else {
+                // As a file manager or a browser drags them: the addresses as text too.
+                data.setUrls(c.urls);
+                QStringList lines;
+                for (const QUrl& url : c.urls) lines << url.toString();
+                data.setText(lines.join(u'\n'));
+            }
             QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(&target, &enter);
-            QCOMPARE(enter.isAccepted(), c.taken);
+            QVERIFY2(enter.isAccepted() == c.taken, c.what);
             QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(&target, &drop);
+            const bool reported = c.taken && !c.urls.isEmpty();
             const std::vector<std::pair<int, std::string>> expected =
-                c.taken ? std::vector<std::pair<int, std::string>>{{c.id, file.toStdString()}}
-                        : std::vector<std::pair<int, std::string>>{};
+                reported ? std::vector<std::pair<int, std::string>>{{c.id, file.toStdString()}}
+                         : std::vector<std::pair<int, std::string>>{};
             QVERIFY2(m_events->drops == expected, c.what);
-            QVERIFY2(m_window->Text(c.id) == (c.id == kButton ? Cp932("検索") : std::string()), c.what);
+            QVERIFY2(m_window->Text(c.id) == Cp932(c.typed), c.what);
         }
-        QCOMPARE(m_events->heard.size(), size_t{0});
+        QCOMPARE(m_events->Count(Heard::Control, ControlEvent::Change), 1);  // the text typed into the colour box
+        QCOMPARE(m_events->heard.size(), size_t{1});
     }
 
-    // The browser is the desktop's, reached through Qt, which hands a URL
-    // handler that the test registers the file's address.
+    // The browser is the desktop's opener, given the file's address; an opener
+    // that runs and fails, or one that cannot run, has opened nothing, and one
+    // still running after a while runs the browser itself. Without an opener
+    // Qt is asked, which hands a URL handler that the test registers the address.
     void aFileOpensInTheBrowserByItsAddress() {
-        QDesktopServices::setUrlHandler("file", this, "openUrl");
         const QString page = Q("/tmp/vexa-1234/質問 Ä.htm");
+        const QString address = QUrl::fromLocalFile(page).toString(QUrl::FullyEncoded);
+        const struct {
+            const char* what;
+            std::optional<QString> ending;
+            bool opened;
+        } cases[] = {
+            {"an opener that succeeds", Q("exit 0"), true},
+            {"an opener that fails", Q("exit 1"), false},
+            {"an opener killed", Q("kill -TERM $$"), false},
+        };
+        for (const auto& c : cases) {
+            const FakeOpener opener(c.ending);
+            QVERIFY2(m_desktop.OpenInBrowser(page.toStdString()) == c.opened, c.what);
+            QVERIFY2(opener.Opened() == QStringList{address}, c.what);
+            QCOMPARE(QUrl(opener.Opened().front()), QUrl::fromLocalFile(page));
+        }
+
+        {
+            const FakeOpener opener(Q("echo $$ >\"$0.pid\"; exec /bin/sleep 30"));
+            QElapsedTimer waited;
+            waited.start();
+            QVERIFY(m_desktop.OpenInBrowser(page.toStdString()));
+            QVERIFY(waited.elapsed() < 10000);
+            QFile pid(opener.Folder() + "/xdg-open.pid");
+            QVERIFY(pid.open(QIODevice::ReadOnly));
+            const pid_t running = pid.readAll().trimmed().toInt();
+            QVERIFY(running > 0 && ::kill(running, 0) == 0);  // not killed either
+            ::kill(running, SIGTERM);
+        }
+
+        const FakeOpener none(std::nullopt);
+        QDesktopServices::setUrlHandler("file", this, "openUrl");
         QVERIFY(m_desktop.OpenInBrowser(page.toStdString()));
         QDesktopServices::unsetUrlHandler("file");
         QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(page)});
