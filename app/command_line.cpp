@@ -14,7 +14,7 @@
 #include "app/vexa_app.h"
 #include "app/vexa_dlg.h"
 #include "dialog/headless.h"
-#include "dialog/qt/window_module.h"
+#include "dialog/window_module.h"
 #include "dialog/window_desktop.h"
 #include "form/fields.h"
 #include "platform/cp932.h"

@@ -28,7 +28,7 @@ LAYERS = {
 
 # What a layer's tests use beyond the layer and testing/.
 TESTS = {
-    "app": ["dialog/qt"],  # the whole window on the real widgets
+    "app": ["dialog/qt", "dialog/qt/tests"],  # the whole window on the real widgets
     "dialog/qt": ["res"],  # the back end laid out from the program's own templates
     "res": ["platform"],  # the strings compared as the user reads them
 }

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "dialog/qt/window_module.h"
+#include "dialog/window_module.h"
 
 namespace {
 
