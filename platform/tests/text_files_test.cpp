@@ -1,6 +1,3 @@
-#include "platform/text_reader.h"
-#include "platform/text_writer.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -17,6 +14,8 @@
 #include <vector>
 
 #include "platform/cp932.h"
+#include "platform/text_reader.h"
+#include "platform/text_writer.h"
 #include "testing/test_files.h"
 
 namespace fs = std::filesystem;
