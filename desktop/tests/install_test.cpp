@@ -220,12 +220,13 @@ TEST_F(InstalledVexaTest, CmakeInstallPutsEachFileWhereDesktopsLookForIt) {
     const std::string manPage = std::string(VEXA_INSTALL_MANDIR) + "/man1/vexa.1.gz";
     std::vector<std::string> files = {std::string(VEXA_INSTALL_BINDIR) + "/vexa", manPage};
     if (VEXA_WITH_WINDOW) {
+        const std::string icons = std::string(VEXA_INSTALL_DATADIR) + "/icons/hicolor/";
         files.push_back(std::string(VEXA_INSTALL_WINDOW_DIR) + "/libvexa_qt.so");
         files.push_back(std::string(VEXA_INSTALL_DATADIR) + "/applications/vexa.desktop");
-        for (const int size : {16, 32, 48, 128}) {
+        files.push_back(icons + "scalable/apps/vexa.svg");
+        for (const int size : {VEXA_ICON_SIZES}) {
             const std::string dimensions = std::to_string(size) + "x" + std::to_string(size);
-            const std::string icon =
-                std::string(VEXA_INSTALL_DATADIR) + "/icons/hicolor/" + dimensions + "/apps/vexa.png";
+            const std::string icon = icons + dimensions + "/apps/vexa.png";
             EXPECT_EQ(PngSize(Load(prefix + "/" + icon)), dimensions) << icon;
             files.push_back(icon);
         }
