@@ -121,7 +121,7 @@ constexpr std::array<std::uint32_t, 16> kPalette = {
 };
 
 // A sheet holding a table: navy frame, blue head row, yellow number column, grey
-// rules. The pictures keep a row a line.
+// rules. The pictures keep a row a line; vexa.svg draws the design to scale.
 // clang-format off
 constexpr std::string_view kLargeRows[] = {
     "00000000000000000000000000000000",

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Takes the README's pictures:
-#   screenshot.sh                          both, from build/app/vexa into docs/
+#   screenshot.sh                          all three, from build/ into docs/
 #   screenshot.sh window [VEXA] [OUT.png]  Vexa's window under a virtual X server,
 #                                          as a first start shows it (docs/window.png)
 #   screenshot.sh page [VEXA] [OUT.png]    the sample page, as the preview shows it,
 #                                          in headless Chromium (docs/preview.png)
-# Exits 77 when Xvfb and ImageMagick, or Chromium, are missing.
+#   screenshot.sh icon [ICONS] [OUT.png]   the icon's PNGs as the build drew them
+#                                          (build/desktop/icons), 256 px and down
+#                                          side by side (docs/icon.png)
+# Exits 77 when a tool is missing: Xvfb and ImageMagick for the window, Chromium
+# and ImageMagick for the page, ImageMagick for the icon.
 set -euo pipefail
 
 if [ "${1:-}" = --inside-xvfb ]; then
@@ -75,7 +79,17 @@ page() {
   rm -f "$out.full.png"
 }
 
-what=${1:-both}
+# The sizes from 256 px down, bottom-aligned on white with room between them.
+icon() {
+  local icons=$1 out=$2
+  need convert
+  local sizes=(256 128 64 48 32 16) pictures=()
+  for size in "${sizes[@]}"; do pictures+=("$icons/${size}x${size}/vexa.png"); done
+  convert "${pictures[@]}" -background white -alpha remove -gravity west -splice 24x0 \
+    -gravity south +append -gravity east -splice 24x0 -bordercolor white -border 0x24 -strip "$out"
+}
+
+what=${1:-all}
 case $what in
   window | page)
     vexa=$(realpath "${2:-$root/build/app/vexa}")
@@ -84,12 +98,20 @@ case $what in
     "$what" "$vexa" "$out"
     echo "$out"
     ;;
-  both)
+  icon)
+    icons=$(realpath "${2:-$root/build/desktop/icons}")
+    out=$(realpath -m "${3:-$root/docs/icon.png}")
+    mkdir -p "$(dirname "$out")"
+    icon "$icons" "$out"
+    echo "$out"
+    ;;
+  all)
     "$0" window
     "$0" page
+    "$0" icon
     ;;
   *)
-    echo "usage: screenshot.sh [window|page] [VEXA] [OUT.png]" >&2
+    echo "usage: screenshot.sh [window|page] [VEXA] [OUT.png] | icon [ICONS] [OUT.png]" >&2
     exit 64
     ;;
 esac

@@ -185,6 +185,27 @@ protected:
         EXPECT_EQ(run.err.rfind("vexa: the window library cannot be found", 0), 0u) << run.err;
     }
 
+    // What `command` writes to its standard output.
+    std::string Output(const std::string& command) {
+        Shell(command + " >'" + io.PathOf("output") + "'");
+        return io.Load("output");
+    }
+
+    // The Debian packages of the build, made in `folder`: package name, file.
+    static std::map<std::string, std::string> MakeDebianPackages(const ScratchFolder& folder) {
+        std::map<std::string, std::string> debs;
+        if (Shell("cd '" + std::string(VEXA_BUILD_DIR) + "' && '" + CPACK_COMMAND + "' -G DEB -B '" + folder.Path() +
+                  "' >/dev/null") != 0) {
+            ADD_FAILURE() << "cpack failed";
+            return debs;
+        }
+        for (const auto& entry : fs::directory_iterator(folder.Path())) {
+            const std::string name = entry.path().filename();
+            if (entry.path().extension() == ".deb") debs[name.substr(0, name.find('_'))] = entry.path();
+        }
+        return debs;
+    }
+
     ScratchFolder root;    // the installation, under its prefix
     ScratchFolder inputs;  // the sample inputs
     ScratchFolder home;    // the user's home
@@ -196,21 +217,28 @@ TEST_F(InstalledVexaTest, CmakeInstallPutsEachFileWhereDesktopsLookForIt) {
     ASSERT_EQ(Shell("DESTDIR=" + root.Path() + " '" + CMAKE_COMMAND + "' --install '" + VEXA_BUILD_DIR +
                     "' --prefix /usr >/dev/null"),
               0);
-    std::vector<std::string> files = {std::string(VEXA_INSTALL_BINDIR) + "/vexa",
-                                      std::string(VEXA_INSTALL_MANDIR) + "/man1/vexa.1"};
+    const std::string manPage = std::string(VEXA_INSTALL_MANDIR) + "/man1/vexa.1.gz";
+    std::vector<std::string> files = {std::string(VEXA_INSTALL_BINDIR) + "/vexa", manPage};
     if (VEXA_WITH_WINDOW) {
+        const std::string icons = std::string(VEXA_INSTALL_DATADIR) + "/icons/hicolor/";
         files.push_back(std::string(VEXA_INSTALL_WINDOW_DIR) + "/libvexa_qt.so");
         files.push_back(std::string(VEXA_INSTALL_DATADIR) + "/applications/vexa.desktop");
-        for (const int size : {16, 32, 48, 128}) {
+        files.push_back(icons + "scalable/apps/vexa.svg");
+        for (const int size : {VEXA_ICON_SIZES}) {
             const std::string dimensions = std::to_string(size) + "x" + std::to_string(size);
-            const std::string icon =
-                std::string(VEXA_INSTALL_DATADIR) + "/icons/hicolor/" + dimensions + "/apps/vexa.png";
+            const std::string icon = icons + dimensions + "/apps/vexa.png";
             EXPECT_EQ(PngSize(Load(prefix + "/" + icon)), dimensions) << icon;
             files.push_back(icon);
         }
     }
     for (const std::string& file : files) EXPECT_TRUE(fs::is_regular_file(prefix + "/" + file)) << file;
     EXPECT_EQ(fs::status(prefix + "/" + files[0]).permissions() & fs::perms::others_exec, fs::perms::others_exec);
+    EXPECT_EQ(Shell("gzip -dc '" + prefix + "/" + manPage + "' | cmp -s - '" VEXA_MAN_PAGE "'"), 0);
+    // The changelog, the copyright file and lintian's overrides are the Debian
+    // packages' own.
+    for (const char* folder : {"doc", "lintian"}) {
+        EXPECT_FALSE(fs::exists(prefix + "/" + VEXA_INSTALL_DATADIR + "/" + folder)) << folder;
+    }
 
     ExpectWritesIntoTheUsersDataFolder(prefix);
     if (VEXA_WITH_WINDOW) {
@@ -223,18 +251,9 @@ TEST_F(InstalledVexaTest, CmakeInstallPutsEachFileWhereDesktopsLookForIt) {
 // installed; the window's package brings Qt and needs the program's.
 TEST_F(InstalledVexaTest, DebianPackagesHoldTheProgramAndTheWindowApart) {
     ScratchFolder packages;
-    ASSERT_EQ(Shell("cd '" + std::string(VEXA_BUILD_DIR) + "' && '" + CPACK_COMMAND + "' -G DEB -B '" +
-                    packages.Path() + "' >/dev/null"),
-              0);
-    std::map<std::string, std::string> debs;  // package name: file
-    for (const auto& entry : fs::directory_iterator(packages.Path())) {
-        const std::string name = entry.path().filename();
-        if (entry.path().extension() == ".deb") debs[name.substr(0, name.find('_'))] = entry.path();
-    }
+    std::map<std::string, std::string> debs = MakeDebianPackages(packages);
     const auto field = [this](const std::string& deb, const std::string& name) {
-        const std::string out = io.PathOf("field");
-        Shell("dpkg-deb -f '" + deb + "' " + name + " >'" + out + "'");
-        return io.Load("field");
+        return Output("dpkg-deb -f '" + deb + "' " + name);
     };
     ASSERT_EQ(debs.count("vexa"), 1u);
     const std::string depends = field(debs["vexa"], "Depends");
@@ -251,8 +270,29 @@ TEST_F(InstalledVexaTest, DebianPackagesHoldTheProgramAndTheWindowApart) {
     const std::string windowDepends = field(debs["vexa-window"], "Depends");
     EXPECT_NE(windowDepends.find("libqt6widgets6"), std::string::npos) << windowDepends;
     EXPECT_NE(windowDepends.find("vexa (= "), std::string::npos) << windowDepends;
+    // The preview opens the desktop's browser through xdg-open.
+    const std::string recommends = field(debs["vexa-window"], "Recommends");
+    EXPECT_NE(recommends.find("xdg-utils"), std::string::npos) << recommends;
     ASSERT_EQ(Shell("dpkg-deb -x '" + debs["vexa-window"] + "' '" + root.Path() + "'"), 0);
     ExpectTheWindowLibraryFound(prefix, true);
+}
+
+// Each package names its terms and its history where Debian keeps them, and
+// holds no maintainer script and no conffile: with neither, `apt remove` takes
+// all of it, leaving nothing for a purge.
+TEST_F(InstalledVexaTest, EachDebianPackageHasItsDocumentsAndNoScripts) {
+    ScratchFolder packages;
+    for (const auto& [package, deb] : MakeDebianPackages(packages)) {
+        SCOPED_TRACE(package);
+        EXPECT_EQ(Output("dpkg-deb --ctrl-tarfile '" + deb + "' | tar -t | sort"), "./control\n./md5sums\n");
+        ScratchFolder unpacked;
+        ASSERT_EQ(Shell("dpkg-deb -x '" + deb + "' '" + unpacked.Path() + "'"), 0);
+        const std::string doc = unpacked.Path() + "/usr/" + VEXA_INSTALL_DATADIR + "/doc/" + package;
+        EXPECT_EQ(Output("head -1 '" + doc + "/copyright'"),
+                  "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n");
+        EXPECT_EQ(Output("gzip -dc '" + doc + "/changelog.gz' | head -1"),
+                  "vexa (" VEXA_VERSION ") unstable; urgency=medium\n");
+    }
 }
 
 }  // namespace
