@@ -24,9 +24,11 @@
 #include <vector>
 
 #include "app/tests/program_copy.h"
+#include "app/tests/run_texts.h"
 #include "platform/cp932.h"
 #include "platform/text_reader.h"
 #include "tabletag/table_tag.h"
+#include "testing/temporary_folders.h"
 
 namespace {
 
@@ -45,26 +47,6 @@ std::string Contents(const std::string& path) {
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return bytes;
 }
-
-std::string Message(int status) { return platform::Utf8(g_pszStatusMsg[status]) + "\n"; }
-
-std::string Question() { return Message(TS_OVERWRITE_DECLINED); }
-
-// A message about a file, then the line that names the file and the system's reason.
-std::string About(int status, const std::string& path, const char* reason) {
-    return Message(status) + "vexa: " + path + ": " + reason + "\n";
-}
-
-std::vector<std::string> Args(int count) {
-    return {"--write",  "--count", std::to_string(count), "--question", "questions.txt", "--answer", "answers.txt",
-            "--output", "page"};
-}
-
-const std::vector<std::string> kHomeNames = {"answers.txt", "dat", "page.htm", "questions.txt", "vexa"};
-const std::vector<std::string> kDatNames = {"init.vexa"};
-
-constexpr fs::perms kReadWriteForAll = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                       fs::perms::group_write | fs::perms::others_read | fs::perms::others_write;
 
 class FaultsTest : public ProgramCopyTest {
 protected:
