@@ -195,12 +195,15 @@ TEST_F(FaultsTest, SignalsAtAnyMomentLeaveTheOldFilesOrTheNewAndNoNewFile) {
 }
 
 // As root, permission bits do not stop a write, so the program gives up root
-// for these runs; the page and the settings file may be changed by anyone, so
-// that only the folders stand in the way.
-TEST_F(FaultsTest, FoldersThatMayNotChangeKeepTheirFiles) {
+// for these runs. A page or settings file that the user may change, in a
+// folder that they may not, is rewritten in place (its old bytes copied to
+// the temporary folder meanwhile); one they may not change either stays.
+TEST_F(FaultsTest, FoldersThatMayNotChangeHaveTheirWritableFilesRewrittenInPlace) {
     ASSERT_EQ(Run(Args(3)).status, 0);
     const Files old = Current();
     const Files fresh = Written(Args(2));
+    const TemporaryFolders temporary;
+    fs::permissions(temporary.Path(), fs::perms::all);
     constexpr fs::perms kWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
     constexpr fs::perms kOpen = fs::perms::all, kReadOnly = fs::perms::all & ~kWrite;
     const std::string pageRefused = About(TS_OUTPUT_OPEN_FAILED, home.PathOf("page.htm"), "Permission denied");
@@ -209,23 +212,22 @@ TEST_F(FaultsTest, FoldersThatMayNotChangeKeepTheirFiles) {
         const char* what;
         fs::perms home;
         fs::perms dat;
+        bool filesWritable;
         int status;
         std::string err;
         Files left;
     } cases[] = {
-        {"program's folder",
-         kReadOnly,
-         kOpen,
-         TS_OUTPUT_OPEN_FAILED,
-         Question() + pageRefused,
-         {old.page, fresh.settings}},
-        {"dat", kOpen, kReadOnly, TS_ALL_GREEN, settingsRefused + Question(), {fresh.page, old.settings}},
-        {"both", kReadOnly, kReadOnly, TS_OUTPUT_OPEN_FAILED, settingsRefused + Question() + pageRefused, old},
+        {"program's folder", kReadOnly, kOpen, true, TS_ALL_GREEN, Question(), fresh},
+        {"dat", kOpen, kReadOnly, true, TS_ALL_GREEN, Question(), fresh},
+        {"both", kReadOnly, kReadOnly, true, TS_ALL_GREEN, Question(), fresh},
+        {"both, and the files too", kReadOnly, kReadOnly, false, TS_OUTPUT_OPEN_FAILED, settingsRefused + pageRefused,
+         old},
     };
     for (const auto& c : cases) {
         Restore(old);
         for (const char* name : {"page.htm", "dat/init.vexa"}) {
-            fs::permissions(home.PathOf(name), kWrite, fs::perm_options::add);
+            fs::permissions(home.PathOf(name), kWrite,
+                            c.filesWritable ? fs::perm_options::add : fs::perm_options::remove);
         }
         fs::permissions(home.PathOf("dat"), c.dat);
         fs::permissions(home.Path(), c.home);
@@ -242,6 +244,7 @@ TEST_F(FaultsTest, FoldersThatMayNotChangeKeepTheirFiles) {
         EXPECT_EQ(left.settings, c.left.settings) << c.what;
         EXPECT_EQ(home.Entries(), kHomeNames) << c.what;
         EXPECT_EQ(DatNames(), kDatNames) << c.what;
+        EXPECT_EQ(fs::directory_iterator(temporary.Path()), fs::directory_iterator()) << c.what;
     }
 }
 
