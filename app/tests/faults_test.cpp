@@ -385,11 +385,12 @@ TEST_F(FaultsTest, SettingsThatCouldNotBeReadThroughAreKept) {
     const struct {
         const char* what;
         Conditions conditions;
+        const char* unread;  // the file that the message names
         const char* reason;
     } cases[] = {
-        {"a read error in the settings file", {.readError = {"dat/init.vexa"}}, "Input/output error"},
-        {"a read error in the font list", {.readError = {"dat/font.vexa"}}, "Input/output error"},
-        {"a settings file that may only be written", {.unprivileged = true}, "Permission denied"},
+        {"a read error in the settings file", {.readError = {"dat/init.vexa"}}, "dat/init.vexa", "Input/output error"},
+        {"a read error in the font list", {.readError = {"dat/font.vexa"}}, "dat/font.vexa", "Input/output error"},
+        {"a settings file that may only be written", {.unprivileged = true}, "dat/init.vexa", "Permission denied"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -406,7 +407,7 @@ TEST_F(FaultsTest, SettingsThatCouldNotBeReadThroughAreKept) {
         const Outcome run = Run(Args(2), "", c.conditions);
         if (run.status == kStillRoot) GTEST_SKIP() << "cannot run the program as an unprivileged user";
         EXPECT_EQ(run.status, TS_ALL_GREEN);
-        EXPECT_EQ(run.err, About(TS_INIT_WRITE_FAILED, home.PathOf("dat/init.vexa"), c.reason));
+        EXPECT_EQ(run.err, About(TS_INIT_WRITE_FAILED, home.PathOf(c.unread), c.reason));
         EXPECT_EQ(home.Load("dat/init.vexa"), settings);
         EXPECT_TRUE(fs::exists(home.PathOf("page.htm")));
         EXPECT_EQ(DatNames(), (std::vector<std::string>{"font.vexa", "init.vexa"}));
@@ -440,7 +441,7 @@ TEST_F(FaultsTest, AHugeFontListIsReadOrTakenForUnreadNeverACrash) {
         const Outcome run = Run(Args(2), "y\n", {.memoryLimit = kMemory});
         fs::remove(home.PathOf("dat/font.vexa"));
         EXPECT_EQ(run.status, TS_ALL_GREEN);
-        const std::string unread = About(TS_INIT_WRITE_FAILED, home.PathOf("dat/init.vexa"), "Cannot allocate memory");
+        const std::string unread = About(TS_INIT_WRITE_FAILED, home.PathOf("dat/font.vexa"), "Cannot allocate memory");
         EXPECT_EQ(run.err, (c.read ? "" : unread) + Question());
         EXPECT_EQ(home.Load("dat/init.vexa") == settings, !c.read);
     }

@@ -156,6 +156,20 @@ TEST_F(TextFileTest, ReaderRefusesWhatIsNoReadableFileAndSaysWhy) {
     EXPECT_EQ(line, "");
 }
 
+// A file the program keeps must be a regular file: a FIFO in its place is
+// refused at once, without waiting for a writer that may never come.
+TEST_F(TextFileTest, ReaderOfRegularFilesOnlyRefusesAFifoWithoutWaiting) {
+    ASSERT_EQ(::mkfifo(PathOf("fifo").c_str(), 0600), 0);
+    Store("file.txt", "line\n");
+    platform::TextReader reader;
+    EXPECT_FALSE(reader.Open(PathOf("fifo"), platform::TextReader::Kinds::RegularOnly));
+    EXPECT_EQ(reader.Error(), ENOTSUP);
+    ASSERT_TRUE(reader.Open(PathOf("file.txt"), platform::TextReader::Kinds::RegularOnly));
+    std::string line;
+    EXPECT_TRUE(reader.ReadLine(line));
+    EXPECT_EQ(line, "line\n");
+}
+
 // More than a pipe holds, so that the reader waits for the writer between reads;
 // the reader's open waits for the writer, and the writer's for the reader.
 TEST_F(TextFileTest, ReadsAPipeAsTheStreamItIs) {
