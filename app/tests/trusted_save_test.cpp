@@ -2,7 +2,8 @@
 // each new file on the disk before it takes the old one's name and the folder
 // after; a file that must keep its inode (a second name, a folder of
 // another's) rewritten in place and put back on a failure; the old file's ACL
-// and extended attributes kept.
+// and extended attributes kept; the overwrite question answered from a short
+// line only.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -204,6 +205,32 @@ TEST_F(TrustedSaveTest, TheOldFilesAclAndAttributesPassToTheNewFile) {
         EXPECT_EQ(Attribute(file, "system.posix_acl_access"), acl);
         EXPECT_EQ(Attribute(file, "user.vexa"), "kept");
         EXPECT_EQ(fs::status(file).permissions(), mode);
+    }
+}
+
+// The answer is a short line: a longer one is No, and an endless one is not
+// held, under a memory limit that a line of it would soon pass.
+TEST_F(TrustedSaveTest, TheOverwriteQuestionReadsAShortLineAtMost) {
+    const struct {
+        const char* what;
+        std::string input;  // empty: /dev/zero
+        int status;
+    } cases[] = {
+        {"yes", "yes\n", TS_ALL_GREEN},
+        {"yes after a few blanks", std::string(100, ' ') + "y\n", TS_ALL_GREEN},
+        {"yes after a line's worth of blanks", std::string(8192, ' ') + "y\n", TS_OVERWRITE_DECLINED},
+        {"an endless line", "", TS_OVERWRITE_DECLINED},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.input.empty() && !CanLimitMemory()) continue;
+        io.Store("answer", c.input);
+        const Outcome run = Wait(Start(Args(2), c.input.empty() ? "/dev/zero" : io.PathOf("answer"),
+                                       {.memoryLimit = c.input.empty() ? rlim_t{256} << 20 : 0}));
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err, Question());
+        EXPECT_EQ(home.Load("page.htm"), c.status == TS_ALL_GREEN ? freshPage : oldPage);
+        home.Store("page.htm", oldPage);
     }
 }
 
