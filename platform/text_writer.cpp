@@ -151,7 +151,10 @@ bool Overwrite(int fd, int from, off_t size) {
 // Where the copies of a file rewritten in place may go: beside it where its
 // folder allows, else in Vexa's folder, else the temporary one.
 std::vector<std::string> ScratchFolders(const std::string& folder) {
-    return {folder, VexaFolder().host, TemporaryBase() + kPathSeparator};
+    std::vector<std::string> folders = {folder};
+    if (const ProgramFolder vexa = VexaFolder(); !vexa.host.empty()) folders.push_back(vexa.host);
+    folders.push_back(TemporaryBase() + kPathSeparator);
+    return folders;
 }
 
 // Whether the old file must be rewritten where it is, keeping its inode: one
@@ -334,11 +337,15 @@ struct ReplacingTextWriter::Impl {
     bool Commit(const char* next) {
         if (!fd.IsOpen()) return false;
         Flush(next);
-        if (!failed && ::fsync(fd.Get()) != 0) Fail(errno);
-        if (inPlace.IsOpen()) {
-            if (!failed) RewriteInPlace();
-        } else if (!failed) {
-            LinkIn();
+        if (!failed) {
+            // A scratch file is only read back: the target itself is flushed.
+            if (inPlace.IsOpen()) {
+                RewriteInPlace();
+            } else if (::fsync(fd.Get()) != 0) {
+                Fail(errno);
+            } else {
+                LinkIn();
+            }
         }
         if (!fd.Close()) Fail(errno);
         if (failed || inPlace.IsOpen()) {
