@@ -2,10 +2,11 @@
 // each new file on the disk before it takes the old one's name and the folder
 // after; a file that must keep its inode (a second name, a folder of
 // another's) rewritten in place and put back on a failure; the old file's ACL
-// and extended attributes kept; the overwrite question answered from a short
-// line only.
+// and extended attributes kept; a FIFO in dat/ never waited for; the
+// overwrite question answered from a short line only.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -205,6 +206,35 @@ TEST_F(TrustedSaveTest, TheOldFilesAclAndAttributesPassToTheNewFile) {
         EXPECT_EQ(Attribute(file, "system.posix_acl_access"), acl);
         EXPECT_EQ(Attribute(file, "user.vexa"), "kept");
         EXPECT_EQ(fs::status(file).permissions(), mode);
+    }
+}
+
+// A FIFO in place of the settings file or the font list is never waited for:
+// the start goes on, and the save names it as a file not read through.
+TEST_F(TrustedSaveTest, AFifoInDatIsNeitherWaitedForNorReplaced) {
+    for (const char* name : {"dat/init.vexa", "dat/font.vexa"}) {
+        SCOPED_TRACE(name);
+        fs::remove(home.PathOf(name));
+        ASSERT_EQ(::mkfifo(home.PathOf(name).c_str(), 0600), 0);
+        io.Store("yes", "y\n");
+        const pid_t pid = Start(Args(2), io.PathOf("yes"));
+        // A run that waits for a writer is ended here rather than left to hang;
+        // Wait then collects it.
+        siginfo_t ended{};
+        for (int tenth = 0; tenth < 100; ++tenth) {
+            if (::waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid != 0)
+                break;
+            ::usleep(100000);
+        }
+        if (ended.si_pid == 0) ::kill(pid, SIGKILL);
+        const Outcome run = Wait(pid);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, About(TS_INIT_WRITE_FAILED, home.PathOf(name), "Operation not supported") + Question());
+        EXPECT_EQ(fs::symlink_status(home.PathOf(name)).type(), fs::file_type::fifo);
+        EXPECT_EQ(home.Load("page.htm"), freshPage);
+        fs::remove(home.PathOf(name));
+        home.Store("dat/init.vexa", oldSettings);
+        home.Store("page.htm", oldPage);
     }
 }
 
