@@ -1,5 +1,5 @@
 #include "app/command_line.h"
-#include "platform/text_writer.h"
+#include "platform/ending_signals.h"
 
 int main(int argc, char** argv) {
     platform::PrepareForSignals();

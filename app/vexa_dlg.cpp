@@ -390,7 +390,13 @@ void CVexaDlg::Preview() {
     const std::string page = m_previewFolder->Host() + kPreviewFileName;
     const std::optional<std::string> cp932Page = platform::Cp932Exactly(page);
     if (!m_previewFolder->Made() || !cp932Page) {
-        dialog::ShowMessage(g_pszStatusMsg[TS_OUTPUT_OPEN_FAILED], dialog::kMbIconStop);
+        // The folder that could not be made, and why.
+        TagResult refused(TS_OUTPUT_OPEN_FAILED, g_pszStatusMsg[TS_OUTPUT_OPEN_FAILED]);
+        if (!m_previewFolder->Made()) {
+            refused.path = platform::Cp932(m_previewFolder->Refused());
+            refused.error = m_previewFolder->Error();
+        }
+        Tell(refused);
         return;
     }
     const std::string outputPath = std::exchange(m_tag.m_pszOutputPath, *cp932Page);

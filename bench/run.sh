@@ -18,6 +18,8 @@ writer=$build/bench/bench_write
 
 clean_outputs() { rm -f "$work/out" "$work/page.htm"; }
 copy_with_cat() { cat "$work/q.txt" "$work/a.txt" >"$work/out"; }
+# The same copy made as durable as the page: flushed to the disk.
+copy_with_cat_and_sync() { cat "$work/q.txt" "$work/a.txt" >"$work/out" && sync "$work/out"; }
 write_page() { "$writer" "$entries" "$work/q.txt" "$work/a.txt" "$work/page.htm"; }
 
 # bench_set NAME QUESTION_ENCODING ANSWER_ENCODING
@@ -26,7 +28,7 @@ bench_set() {
     "$build/bench/gen_data" "$entries" "$work/q.txt" "$work/a.txt" "${encodings[@]}"
     "$build/bench/gen_data" 3 "$work/tiny-q.txt" "$work/tiny-a.txt" "${encodings[@]}"
     cat "$work/q.txt" "$work/a.txt" >/dev/null  # both start from the page cache
-    best_of "$runs" copy_with_cat write_page
+    best_of "$runs" copy_with_cat copy_with_cat_and_sync write_page
 
     clean_outputs
     peak=$(peak_kib "$writer" "$entries" "$work/q.txt" "$work/a.txt" "$work/page.htm")
@@ -35,8 +37,10 @@ bench_set() {
     echo "$name ($2 questions, $3 answers)"
     echo "input:  $entries entries, $(size_mb "$work/q.txt" "$work/a.txt") MB; page $(size_mb "$work/page.htm") MB"
     echo "cat:    $(ms "${BEST[copy_with_cat]}") ms (best of $runs)"
+    echo "cat+sync: $(ms "${BEST[copy_with_cat_and_sync]}") ms (best of $runs)"
     echo "write:  $(ms "${BEST[write_page]}") ms (best of $runs)"
     echo "ratio:  $(ratio "${BEST[write_page]}" "${BEST[copy_with_cat]}") x cat (goal 1.5)"
+    echo "ratio:  $(ratio "${BEST[write_page]}" "${BEST[copy_with_cat_and_sync]}") x cat+sync"
     echo "memory: peak $peak KiB, idle $idle KiB, above idle $((peak - idle)) KiB (goal 8192)"
     rm -f "$work"/*.txt "$work"/*.htm "$work/out"
 }

@@ -187,8 +187,14 @@ int HeadlessDesktop::ShowMessage(std::string_view text, unsigned style) {
     // A line read here would be taken from an input file that comes on the
     // same stream; without a line, the answer is No.
     if (platform::StandardInputIsTaken()) return kIdNo;
+    // A short line at most: a longer one, as an endless stream gives, is No
+    // without being held.
+    constexpr size_t kLongestAnswer = 4096;
     std::string answer;
-    if (!std::getline(std::cin, answer)) return kIdNo;
+    for (int c; (c = std::cin.get()) != std::char_traits<char>::eof() && c != '\n';) {
+        if (answer.size() == kLongestAnswer) return kIdNo;
+        answer.push_back(static_cast<char>(c));
+    }
     return IsYes(answer) ? kIdYes : kIdNo;
 }
 

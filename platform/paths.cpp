@@ -72,6 +72,21 @@ bool Exists(const std::string& hostPath) {
     return ::lstat(hostPath.c_str(), &info) == 0;
 }
 
+// Whether the program's folder is the bin/ of an installation: the folder
+// above it holds the installed man page or window library. Such a copy may
+// run as any user of the machine, root among them, and none of them may
+// write into the installation.
+bool IsInstalled(const std::string& programFolder) {
+    constexpr std::string_view kBin = "/" VEXA_INSTALL_BINDIR "/";
+    if (!programFolder.ends_with(kBin)) return false;
+    const std::string prefix = programFolder.substr(0, programFolder.size() - kBin.size() + 1);
+    for (const char* installed : {VEXA_INSTALL_MANDIR "/man1/vexa.1", VEXA_INSTALL_MANDIR "/man1/vexa.1.gz",
+                                  VEXA_INSTALL_WINDOW_DIR "/libvexa_qt.so"}) {
+        if (Exists(prefix + installed)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string HomeFolder() {
@@ -90,7 +105,9 @@ ProgramFolder ExecutableFolder() {
 
 ProgramFolder VexaFolder() {
     ProgramFolder beside = ExecutableFolder();
-    if (!beside.Usable() || IsFolder(beside.host + "dat") || ::access(beside.host.c_str(), W_OK) == 0) return beside;
+    if (!beside.Usable()) return beside;
+    const bool portable = IsFolder(beside.host + "dat") || ::access(beside.host.c_str(), W_OK) == 0;
+    if (portable && !IsInstalled(beside.host)) return beside;
     return Described(WithSeparator(DataHome()) + kDataFolderName);
 }
 

@@ -34,8 +34,10 @@ std::string HomeFolder();
 ProgramFolder ExecutableFolder();
 
 // Vexa's folder: the executable's folder when it already holds dat/ or the user
-// may write there, as for a copy of its own; otherwise $XDG_DATA_HOME/vexa/
-// (~/.local/share/vexa/ when unset), which the first write makes.
+// may write there, as for a copy of its own; otherwise, and always for an
+// installed copy (in the bin/ of an installation, whose man page or window
+// library lies beside that bin/), $XDG_DATA_HOME/vexa/ (~/.local/share/vexa/
+// when unset), which the first write makes.
 ProgramFolder VexaFolder();
 
 // The host's name (UTF-8) for a CP932 path, as every open, probe, folder and

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -9,7 +10,6 @@
 #include "platform/paths.h"
 
 namespace platform {
-namespace {
 
 std::string TemporaryBase() {
     const char* base = std::getenv("TMPDIR");
@@ -18,16 +18,22 @@ std::string TemporaryBase() {
     return folder;
 }
 
-}  // namespace
-
 // mkdtemp makes the folder with mode 0700 under a name no other run has.
 TemporaryFolder::TemporaryFolder() {
-    std::string pattern = TemporaryBase() + kPathSeparator + "vexa-XXXXXX";
-    if (::mkdtemp(pattern.data()) != nullptr) m_host = pattern + kPathSeparator;
+    const std::string pattern = TemporaryBase() + kPathSeparator + "vexa-XXXXXX";
+    std::string made = pattern;
+    if (::mkdtemp(made.data()) == nullptr) {
+        m_error = errno;
+        m_refused = pattern;
+        return;
+    }
+    m_host = made + kPathSeparator;
+    m_removal.Hold(m_host.c_str());
 }
 
 TemporaryFolder::~TemporaryFolder() {
     if (!Made()) return;
+    m_removal.Clear();
     std::error_code ignored;  // what cannot be removed is left to the system's cleaning
     std::filesystem::remove_all(m_host, ignored);
 }

@@ -170,15 +170,16 @@ struct TextReader::Impl {
 TextReader::TextReader() : m_impl(std::make_unique<Impl>()) {}
 TextReader::~TextReader() { Close(); }
 
-bool TextReader::Open(std::string_view cp932Path) {
+bool TextReader::Open(std::string_view cp932Path, Kinds kinds) {
     Close();
     Impl& in = *m_impl;
     const std::string host = HostPath(cp932Path);
+    const bool pipes = kinds == Kinds::RegularOrPipe;
     // Only a FIFO's open waits, for its writer: any other file opens at once,
     // even one that became a FIFO in between, which then reads as it stands.
     struct stat info {};
-    const bool fifo = ::stat(host.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
-    in.fd = OpenKind(host, O_RDONLY | (fifo ? 0 : O_NONBLOCK), IsReadable, info, in.error);
+    const bool fifo = pipes && ::stat(host.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
+    in.fd = OpenKind(host, O_RDONLY | (fifo ? 0 : O_NONBLOCK), pipes ? IsReadable : IsRegular, info, in.error);
     if (!in.fd.IsOpen()) return false;
     if (!fifo) ::fcntl(in.fd.Get(), F_SETFL, ::fcntl(in.fd.Get(), F_GETFL) & ~O_NONBLOCK);
     if (S_ISREG(info.st_mode)) {

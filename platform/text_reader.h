@@ -19,10 +19,16 @@ public:
     TextReader(const TextReader&) = delete;
     TextReader& operator=(const TextReader&) = delete;
 
-    // False when the file is missing, is neither a regular file nor a pipe (a
-    // folder, say), or cannot be read. A pipe is read as the stream it is: its
-    // open waits for a writer, as any reader of a FIFO does.
-    bool Open(std::string_view cp932Path);
+    // The kinds of file that Open takes: a pipe as well as a regular file, or
+    // a regular file only, as for a file the program keeps, which then never
+    // waits for a FIFO's writer.
+    enum class Kinds { RegularOrPipe, RegularOnly };
+
+    // False when the file is missing, is not of the kinds taken (a folder, say;
+    // then Error() is EISDIR, ENOTSUP for another kind), or cannot be read. A
+    // pipe is read as the stream it is: its open waits for a writer, as any
+    // reader of a FIFO does.
+    bool Open(std::string_view cp932Path, Kinds kinds = Kinds::RegularOrPipe);
     bool IsOpen() const;
     void Close();
 

@@ -1,80 +1,26 @@
 #include "platform/text_writer.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <random>
 #include <system_error>
+#include <vector>
 
+#include "platform/ending_signals.h"
 #include "platform/file_descriptor.h"
 #include "platform/paths.h"
+#include "platform/temporary_folder.h"
 
 namespace platform {
 namespace {
-
-// The names of the writers' named new files, for the signal handler to remove.
-// A writer holds a slot while its file has a name; beyond the slots a file is
-// not removed on a signal.
-constexpr size_t kNamedFileSlots = 8;
-std::atomic<const char*> g_namedFiles[kNamedFileSlots];
-static_assert(std::atomic<const char*>::is_always_lock_free, "the signal handler may read the slots");
-
-// A slot of g_namedFiles, held from a name's creation until it is gone.
-class NamedFileSlot {
-public:
-    ~NamedFileSlot() { Clear(); }
-    void Hold(const char* name) {
-        Clear();
-        for (std::atomic<const char*>& slot : g_namedFiles) {
-            const char* empty = nullptr;
-            if (slot.compare_exchange_strong(empty, name)) {
-                m_slot = &slot;
-                return;
-            }
-        }
-    }
-    void Clear() {
-        if (m_slot != nullptr) m_slot->store(nullptr);
-        m_slot = nullptr;
-    }
-
-private:
-    std::atomic<const char*>* m_slot = nullptr;
-};
-
-// The signals that end the program, held back while a named new file gets or
-// loses its name and its slot, so that none comes between the two.
-class EndingSignalsHeld {
-public:
-    EndingSignalsHeld() {
-        sigset_t ending;
-        ::sigemptyset(&ending);
-        for (const int number : {SIGTERM, SIGINT, SIGHUP}) ::sigaddset(&ending, number);
-        ::pthread_sigmask(SIG_BLOCK, &ending, &m_before);
-    }
-    ~EndingSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &m_before, nullptr); }
-    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
-    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
-
-private:
-    sigset_t m_before;
-};
-
-// Async-signal-safe: the disposition is back to the default when this runs.
-void RemoveNamedFilesAndEnd(int number) {
-    for (const std::atomic<const char*>& slot : g_namedFiles) {
-        if (const char* name = slot.load()) ::unlink(name);
-    }
-    ::raise(number);
-}
 
 // Writes all of the bytes, as often as the system takes only a part of them.
 // False with errno set when a write fails.
@@ -144,6 +90,102 @@ bool KeepOwner(int fd, const struct stat& old) {
     return ::fchown(fd, old.st_uid, old.st_gid) == 0 || ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
 }
 
+// The old file's extended attributes, its POSIX ACL among them, on the new
+// file, as far as the program may set them; one it may not is left out.
+void CopyAttributes(int from, int to) {
+    std::vector<char> names(4096);
+    ssize_t size = ::flistxattr(from, names.data(), names.size());
+    if (size < 0 && errno == ERANGE) {
+        const ssize_t needed = ::flistxattr(from, nullptr, 0);
+        if (needed <= 0) return;
+        names.resize(static_cast<size_t>(needed));
+        size = ::flistxattr(from, names.data(), names.size());
+    }
+    std::vector<char> value;
+    for (ssize_t at = 0; at < size; at += static_cast<ssize_t>(std::strlen(names.data() + at)) + 1) {
+        const char* name = names.data() + at;
+        const ssize_t length = ::fgetxattr(from, name, nullptr, 0);
+        if (length < 0) continue;
+        value.resize(static_cast<size_t>(length));
+        if (::fgetxattr(from, name, value.data(), value.size()) == length) {
+            ::fsetxattr(to, name, value.data(), value.size(), 0);
+        }
+    }
+}
+
+// Makes a rename or a new name in the folder last through a crash of the
+// system. A file system that cannot flush a folder (EINVAL) keeps its names
+// by other means.
+bool SyncFolder(const std::string& folder) {
+    const Descriptor fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return fd.IsOpen() && (::fsync(fd.Get()) == 0 || errno == EINVAL);
+}
+
+// The first `size` bytes of `from` over the start of `to`. False with errno
+// set when a read or write fails or `from` ends early.
+bool CopyBytes(int from, int to, off_t size) {
+    std::vector<char> buffer(std::min<off_t>(size, off_t{1} << 20));
+    for (off_t at = 0; at < size;) {
+        const ssize_t got = ::pread(from, buffer.data(), std::min<off_t>(size - at, buffer.size()), at);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            if (got == 0) errno = EIO;
+            return false;
+        }
+        for (ssize_t put = 0; put < got;) {
+            const ssize_t wrote = ::pwrite(to, buffer.data() + put, static_cast<size_t>(got - put), at + put);
+            if (wrote < 0 && errno == EINTR) continue;
+            if (wrote < 0) return false;
+            put += wrote;
+        }
+        at += got;
+    }
+    return true;
+}
+
+// Makes `fd` hold exactly the first `size` bytes of `from`, on the disk.
+bool Overwrite(int fd, int from, off_t size) {
+    return CopyBytes(from, fd, size) && ::ftruncate(fd, size) == 0 && ::fsync(fd) == 0;
+}
+
+// Where the copies of a file rewritten in place may go: beside it where its
+// folder allows, else in Vexa's folder, else the temporary one.
+std::vector<std::string> ScratchFolders(const std::string& folder) {
+    std::vector<std::string> folders = {folder};
+    if (const ProgramFolder vexa = VexaFolder(); !vexa.host.empty()) folders.push_back(vexa.host);
+    folders.push_back(TemporaryBase() + kPathSeparator);
+    return folders;
+}
+
+// Whether the old file must be rewritten where it is, keeping its inode: one
+// with a second name, whose other names would keep the old bytes, or one in
+// a sticky folder that would refuse to let it be renamed over.
+bool StaysWhereItIs(const struct stat& old, const std::string& folder) {
+    if (old.st_nlink > 1) return true;
+    struct stat info {};
+    const uid_t user = ::geteuid();
+    return ::stat(folder.empty() ? "." : folder.c_str(), &info) == 0 && (info.st_mode & S_ISVTX) != 0 && user != 0 &&
+           user != old.st_uid && user != info.st_uid;
+}
+
+// A hidden name beside the target, as a file in one of its folders is named.
+struct NamedFile {
+    std::string path;  // empty while there is none
+    RemovedOnSignal slot{RemovedOnSignal::Kind::File};
+
+    // Forgets the name; the file stays.
+    void Forget() {
+        slot.Clear();
+        path.clear();
+    }
+    // Removes the file of the name.
+    void Remove() {
+        const EndingSignalsHeld held;
+        if (!path.empty()) ::unlink(path.c_str());
+        Forget();
+    }
+};
+
 }  // namespace
 
 StoredText::StoredText(std::string_view text) {
@@ -153,13 +195,16 @@ StoredText::StoredText(std::string_view text) {
     }
 }
 
-// The new file is not synced before the rename: the replacement is atomic
-// against a failure of this program, not against a crash of the system.
+// The new file is flushed before it takes the old one's name and the folder
+// after, so that a crash of the system leaves the old bytes or the new, never
+// an empty file. A file kept where it is (the target's inode) is rewritten in
+// place from the new file, its old bytes first copied aside and put back on a
+// failure.
 struct ReplacingTextWriter::Impl {
-    Descriptor fd;
+    Descriptor fd;           // the new file
+    Descriptor inPlace;      // the old file, when it is rewritten where it is
     std::string targetPath;  // the file replaced, its links followed
-    std::string newPath;     // the new file's name; empty while it has none
-    NamedFileSlot slot;      // holds newPath for the signal handler
+    NamedFile newFile;       // the new file's name; none while it has none
     NewFiles newFiles;
     std::unique_ptr<char[]> buffer = std::make_unique<char[]>(kBufferSize + kScanSlack);
     bool failed = false;
@@ -192,40 +237,70 @@ struct ReplacingTextWriter::Impl {
             return Fail(targetPath.empty() ? ENOENT : EISDIR);
         if (!FollowLinks(targetPath, error)) return Fail(error);
 
+        const std::string folder = FolderOf(targetPath);
         struct stat info {};
-        if (::lstat(targetPath.c_str(), &info) != 0) return errno == ENOENT ? CreateNewFile(0666) : Fail(errno);
+        if (::lstat(targetPath.c_str(), &info) != 0) {
+            return errno == ENOENT ? CreateNewFile(folder, 0666) : Fail(errno);
+        }
         // The old file must open for reading and writing, as a file that is
         // replaced is opened; its mode passes to the replacement, which the
         // umask would otherwise narrow.
         int refused = 0;
-        if (!OpenKind(targetPath, O_RDWR | O_NONBLOCK, IsRegular, info, refused).IsOpen()) return Fail(refused);
-        if (!CreateNewFile(0600)) return false;
+        Descriptor old = OpenKind(targetPath, O_RDWR | O_NONBLOCK, IsRegular, info, refused);
+        if (!old.IsOpen()) return Fail(refused);
+        if (!StaysWhereItIs(info, folder)) {
+            if (CreateNewFile(folder, 0600)) return TakeOver(old.Get(), info);
+            // A folder that takes no new file may still hold a file the user may write.
+            if (error != EACCES && error != EPERM) return false;
+            failed = false;
+            error = 0;
+        }
+        inPlace = std::move(old);
+        return OpenScratch();
+    }
+
+    // What makes the old file that file passes to the new one: its owner and
+    // group as far as the program may, its mode and its extended attributes.
+    bool TakeOver(int old, const struct stat& info) {
         KeepOwner(fd.Get(), info);
         if (::fchmod(fd.Get(), info.st_mode & 07777) != 0) {
             Fail(errno);
             RemoveNewFile();
             return false;
         }
+        CopyAttributes(old, fd.Get());
         return true;
+    }
+
+    // The new bytes of a file rewritten in place, in the first folder that takes them.
+    // Fails with the error of the target's own folder.
+    bool OpenScratch() {
+        int first = 0;
+        for (const std::string& folder : ScratchFolders(FolderOf(targetPath))) {
+            failed = false;
+            error = 0;
+            if (CreateNewFile(folder, 0600)) return true;
+            if (first == 0) first = error;
+        }
+        inPlace.Close();
+        error = first;
+        return false;
     }
 
     void RemoveNewFile() {
         fd.Close();
-        const EndingSignalsHeld held;
-        if (!newPath.empty()) ::unlink(newPath.c_str());
-        slot.Clear();
-        newPath.clear();
+        inPlace.Close();
+        newFile.Remove();
     }
 
     // An unnamed file where the file system has them, else a named one.
-    bool CreateNewFile(mode_t mode) {
-        const std::string folder = FolderOf(targetPath);
+    bool CreateNewFile(const std::string& folder, mode_t mode) {
         if (newFiles == NewFiles::UnnamedWherePossible && UnnamedFilesCanBeLinked()) {
-            fd = Descriptor(::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+            fd = Descriptor(::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode));
             if (fd.IsOpen()) return true;
         }
-        return NewName([&](const std::string& path) {
-            fd = Descriptor(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode));
+        return NewName(folder, newFile, [&](const std::string& path) {
+            fd = Descriptor(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode));
             return fd.IsOpen();
         });
     }
@@ -233,26 +308,25 @@ struct ReplacingTextWriter::Impl {
     // Gives an unnamed new file a name beside the target, to be renamed over it.
     bool LinkIn() {
         const std::string entry = "/proc/self/fd/" + std::to_string(fd.Get());
-        return !newPath.empty() || NewName([&](const std::string& path) {
+        return !newFile.path.empty() || NewName(FolderOf(targetPath), newFile, [&](const std::string& path) {
             return ::linkat(AT_FDCWD, entry.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
         });
     }
 
-    // Offers fresh hidden names beside the target until `make` takes one,
-    // false with errno set where it fails; a name that is taken already makes
-    // it try the next. The name is then held for the signal handler.
+    // Offers fresh hidden names in the folder until `make` takes one, false
+    // with errno set where it fails; a name that is taken already makes it
+    // try the next. The name is then held for the signal handler.
     template <typename Make>
-    bool NewName(Make make) {
-        const std::string folder = FolderOf(targetPath);
-        const std::string name = targetPath.substr(folder.size());
+    bool NewName(const std::string& folder, NamedFile& into, Make make) {
+        const std::string name = targetPath.substr(FolderOf(targetPath).size());
         std::mt19937_64 random = NameGenerator();
         constexpr int kAttempts = 100;
         for (int attempt = 0; attempt < kAttempts; ++attempt) {
             std::string path = TemporaryName(folder, name, random);
             const EndingSignalsHeld held;
             if (make(path)) {
-                newPath = std::move(path);
-                slot.Hold(newPath.c_str());
+                into.path = std::move(path);
+                into.slot.Hold(into.path.c_str());
                 return true;
             }
             if (errno != EEXIST) return Fail(errno);
@@ -263,21 +337,69 @@ struct ReplacingTextWriter::Impl {
     bool Commit(const char* next) {
         if (!fd.IsOpen()) return false;
         Flush(next);
-        if (!failed) LinkIn();
+        if (!failed) {
+            // A scratch file is only read back: the target itself is flushed.
+            if (inPlace.IsOpen()) {
+                RewriteInPlace();
+            } else if (::fsync(fd.Get()) != 0) {
+                Fail(errno);
+            } else {
+                LinkIn();
+            }
+        }
         if (!fd.Close()) Fail(errno);
-        if (failed) {
+        if (failed || inPlace.IsOpen()) {
             RemoveNewFile();
-            return false;
+            return !failed;
         }
-        const EndingSignalsHeld held;
-        if (::rename(newPath.c_str(), targetPath.c_str()) != 0) {
+        {
+            const EndingSignalsHeld held;
+            if (::rename(newFile.path.c_str(), targetPath.c_str()) != 0) {
+                Fail(errno);
+                RemoveNewFile();
+                return false;
+            }
+            newFile.Forget();
+        }
+        // The new bytes have the name now; a crash may still lose the rename.
+        return SyncFolder(FolderOf(targetPath)) || Fail(errno);
+    }
+
+    // The new bytes over the old file's, after a copy of the old ones, on the
+    // disk, in one of the scratch folders; on a failure the copy goes back.
+    // Until the copy is gone, the signals that end the program wait.
+    void RewriteInPlace() {
+        struct stat old {};
+        if (::fstat(inPlace.Get(), &old) != 0) {
             Fail(errno);
-            RemoveNewFile();
-            return false;
+            return;
         }
-        slot.Clear();
-        newPath.clear();
-        return true;
+        const off_t newSize = ::lseek(fd.Get(), 0, SEEK_CUR);
+        NamedFile copyName;
+        Descriptor copy;
+        for (const std::string& folder : ScratchFolders(FolderOf(targetPath))) {
+            const bool made = NewName(folder, copyName, [&](const std::string& path) {
+                copy = Descriptor(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600));
+                return copy.IsOpen();
+            });
+            if (!made) continue;
+            if (Overwrite(copy.Get(), inPlace.Get(), old.st_size) && SyncFolder(folder)) break;
+            Fail(errno);
+            copy.Close();
+            copyName.Remove();
+        }
+        if (!copy.IsOpen()) return;  // the old file untouched, failed with the last copy's error
+        failed = false;
+        error = 0;
+        // From here the copy may be the only whole old bytes: no handler removes it.
+        copyName.slot.Clear();
+        const EndingSignalsHeld held;
+        if (!Overwrite(inPlace.Get(), fd.Get(), newSize)) {
+            Fail(errno);
+            Overwrite(inPlace.Get(), copy.Get(), old.st_size);
+        }
+        copy.Close();
+        copyName.Remove();
     }
 };
 
@@ -347,23 +469,6 @@ bool OpensForUpdate(std::string_view cp932Path) {
     struct stat info {};
     int error = 0;
     return OpenKind(HostPath(cp932Path), O_RDWR | O_NONBLOCK, IsRegular, info, error).IsOpen();
-}
-
-void PrepareForSignals() {
-    ::signal(SIGXFSZ, SIG_IGN);
-    struct sigaction action {};
-    action.sa_handler = RemoveNamedFilesAndEnd;
-    // Back to the default on entry and not held back, so that the raise in
-    // the handler ends the program at once.
-    action.sa_flags = SA_RESETHAND | SA_NODEFER;
-    sigemptyset(&action.sa_mask);
-    for (const int ending : {SIGTERM, SIGINT, SIGHUP}) {
-        // A signal ignored from the start (nohup, a background job) stays so.
-        struct sigaction before {};
-        if (::sigaction(ending, nullptr, &before) == 0 && before.sa_handler != SIG_IGN) {
-            ::sigaction(ending, &action, nullptr);
-        }
-    }
 }
 
 }  // namespace platform

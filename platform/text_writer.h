@@ -24,12 +24,20 @@ private:
 };
 
 // Writes a text file that replaces its target only when it is complete: the text
-// goes to a new file in the target's folder, put in place of the target by
-// Commit. Until then the target keeps its old bytes (or stays absent); a writer
-// ended without Commit removes its new file. The new file has no name until the
-// commit where the file system allows it, so that not even SIGKILL leaves it
-// behind; elsewhere it is a hidden ".NAME.XXXXXX.tmp", which PrepareForSignals
-// has removed on the signals that end a program.
+// goes to a new file in the target's folder, flushed to the disk and put in
+// place of the target by Commit, the folder flushed after. Until then the
+// target keeps its old bytes (or stays absent); a writer ended without Commit
+// removes its new file. The new file has no name until the commit where the
+// file system allows it, so that not even SIGKILL leaves it behind; elsewhere
+// it is a hidden ".NAME.XXXXXX.tmp", which PrepareForSignals has removed on
+// the signals that end a program.
+//
+// A target with a second name (a hard link), or one the user may write in a
+// folder that takes no new file or would refuse the rename (sticky), keeps its
+// inode: the new file is made beside it or in a scratch folder (Vexa's, then
+// the temporary one), and the commit copies the old bytes aside, flushed,
+// rewrites the target, flushed, puts the old bytes back on any failure, and
+// removes the copy.
 class ReplacingTextWriter {
 public:
     // How the new file is made: unnamed until the commit links it in, where the
@@ -44,9 +52,11 @@ public:
 
     // False when the target exists but does not open for reading and writing
     // (a folder in its place, no right to read or change it) or its folder does
-    // not take a new file. A target that is a symbolic link stays one: the file
-    // it points to is replaced, in that file's folder. The replacement keeps the
-    // old file's mode and, as far as the program may, its owner and group.
+    // not take a new file (and the target cannot be rewritten in place). A
+    // target that is a symbolic link stays one: the file it points to is
+    // replaced, in that file's folder. The replacement keeps the old file's
+    // mode and, as far as the program may, its owner, group and extended
+    // attributes (its ACL among them).
     bool Open(std::string_view cp932TargetPath);
     bool IsOpen() const;
 
@@ -79,9 +89,10 @@ public:
     // Takes the bytes of the room given up to `end` as written.
     void Filled(char* end) { m_next = end; }
 
-    // Writes out, closes and renames over the target. False, with the target
-    // untouched and the new file removed, when any write, the close or the
-    // rename failed.
+    // Writes out, flushes, closes and renames over the target, or rewrites it in
+    // place. False, with the target's old bytes kept and the new file removed,
+    // when any write, flush, the close or the rename failed; false too when the
+    // folder's flush after the rename failed, the new bytes then in place.
     bool Commit();
     // Removes the new file; the target stays as it was.
     void Discard();
@@ -111,11 +122,5 @@ private:
 // True when the file exists and opens for reading and update (the probe asked
 // before a page is overwritten). Opens nothing that stays open.
 bool OpensForUpdate(std::string_view cp932Path);
-
-// Once, at the start: SIGXFSZ is ignored, so that a write beyond the file size
-// limit fails as a write; SIGTERM, SIGINT and SIGHUP, unless they are ignored,
-// remove the named new files of the writers and then end the program as the
-// signal does.
-void PrepareForSignals();
 
 }  // namespace platform

@@ -9,7 +9,7 @@ packages=(
   xvfb xauth imagemagick x11-utils
   desktop-file-utils mandoc groff-base dpkg-dev file lintian librsvg2-bin
   clang libclang-rt-14-dev clang-format
-  python3 gawk time locales strace chromium
+  python3 gawk time locales strace acl chromium
 )
 
 sudo=()

@@ -107,11 +107,16 @@ std::string_view ValueAt(std::string_view line, size_t column) {
 // read through. A file that is there but does not open counts as unread.
 bool NoFile(const platform::TextReader& file) { return file.Error() == ENOENT || file.Error() == ENOTDIR; }
 
-// Each line is one name, an empty line an empty name; the list is optional.
+// Whether a file that is there is no regular file (a FIFO, a device): never
+// waited for, it counts as not read through.
+bool NotRegular(const platform::TextReader& file) { return file.Error() == ENOTSUP; }
+
+// Each line is one name, an empty line an empty name. The list is optional:
+// one that does not open (missing, a folder, not to be read) adds nothing.
 // The errno of a failure to read it through, 0 when none.
 int AppendFontList(dialog::ChoiceList& list, const std::string& path) {
     platform::TextReader file;
-    if (!file.Open(path)) return NoFile(file) ? 0 : file.Error();
+    if (!file.Open(path, platform::TextReader::Kinds::RegularOnly)) return NotRegular(file) ? file.Error() : 0;
     std::string_view line;
     while (file.ReadLine(line)) list.Append(LineText(line));
     return file.Error();
@@ -177,7 +182,7 @@ std::optional<std::string> SettingsText(const CVexaForm& form) {
 // were read. The errno of a failure to read it through, 0 when none.
 int ReadSettings(CVexaForm& form, const std::string& path, int& read) {
     platform::TextReader file;
-    if (!file.Open(path)) return NoFile(file) ? 0 : file.Error();
+    if (!file.Open(path, platform::TextReader::Kinds::RegularOnly)) return NoFile(file) ? 0 : file.Error();
     std::string_view line;
     for (const SettingsLine& entry : kSettingsLines) {
         if (!file.ReadLine(line)) return file.Error();
@@ -208,13 +213,14 @@ TagResult SaveFailure(const std::string& path, int error) {
 }  // namespace
 
 int CVexaSettings::LoadSettings() {
-    const int fontListError =
-        UnreadError([this] { return AppendFontList(m_cbFontFamily, m_tag.m_pszExeDir + kFontListFile); });
+    const std::string fontList = m_tag.m_pszExeDir + kFontListFile;
+    const int fontListError = UnreadError([this, &fontList] { return AppendFontList(m_cbFontFamily, fontList); });
     m_cbFontFamily.SetDropDownWidth(kFontDropDownWidth);
     int read = 0;
-    const int settingsError =
-        UnreadError([this, &read] { return ReadSettings(*this, m_tag.m_pszExeDir + kSettingsFile, read); });
+    const std::string settings = m_tag.m_pszExeDir + kSettingsFile;
+    const int settingsError = UnreadError([this, &settings, &read] { return ReadSettings(*this, settings, read); });
     m_nUnreadError = settingsError != 0 ? settingsError : fontListError;
+    m_strUnreadPath = settingsError != 0 ? settings : fontList;
     return read;
 }
 
@@ -223,7 +229,7 @@ TagResult CVexaSettings::SaveSettings() {
     // An installed copy's own folder is made on its first write, the page's
     // folder too, whether or not the settings can be saved.
     platform::MakeFolders(m_tag.m_pszExeDir);
-    if (m_nUnreadError != 0) return SaveFailure(path, m_nUnreadError);
+    if (m_nUnreadError != 0) return SaveFailure(m_strUnreadPath, m_nUnreadError);
     const std::optional<std::string> text = SettingsText(*this);
     if (!text) return SaveFailure(path, EINVAL);
     platform::ReplacingTextWriter file;

@@ -13,10 +13,11 @@ public:
     // as it was and the result, TS_INIT_WRITE_FAILED with message 8 for the
     // caller to tell, names the settings file and the system's error: that of
     // the folder, the write or the commit, EINVAL for a value holding a line
-    // end, or the error that kept the settings file or the font list from
-    // being read through, as what was not read must not be lost.
+    // end; or it names the settings file or the font list that was not read
+    // through, and why, as what was not read must not be lost.
     TagResult SaveSettings();
 
 private:
-    int m_nUnreadError = 0;  // errno of the read that LoadSettings could not finish; 0 when none
+    int m_nUnreadError = 0;       // errno of the read that LoadSettings could not finish; 0 when none
+    std::string m_strUnreadPath;  // the file of that read
 };

@@ -24,9 +24,11 @@
 #include <vector>
 
 #include "app/tests/program_copy.h"
+#include "app/tests/run_texts.h"
 #include "platform/cp932.h"
 #include "platform/text_reader.h"
 #include "tabletag/table_tag.h"
+#include "testing/temporary_folders.h"
 
 namespace {
 
@@ -45,26 +47,6 @@ std::string Contents(const std::string& path) {
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return bytes;
 }
-
-std::string Message(int status) { return platform::Utf8(g_pszStatusMsg[status]) + "\n"; }
-
-std::string Question() { return Message(TS_OVERWRITE_DECLINED); }
-
-// A message about a file, then the line that names the file and the system's reason.
-std::string About(int status, const std::string& path, const char* reason) {
-    return Message(status) + "vexa: " + path + ": " + reason + "\n";
-}
-
-std::vector<std::string> Args(int count) {
-    return {"--write",  "--count", std::to_string(count), "--question", "questions.txt", "--answer", "answers.txt",
-            "--output", "page"};
-}
-
-const std::vector<std::string> kHomeNames = {"answers.txt", "dat", "page.htm", "questions.txt", "vexa"};
-const std::vector<std::string> kDatNames = {"init.vexa"};
-
-constexpr fs::perms kReadWriteForAll = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                       fs::perms::group_write | fs::perms::others_read | fs::perms::others_write;
 
 class FaultsTest : public ProgramCopyTest {
 protected:
@@ -213,12 +195,15 @@ TEST_F(FaultsTest, SignalsAtAnyMomentLeaveTheOldFilesOrTheNewAndNoNewFile) {
 }
 
 // As root, permission bits do not stop a write, so the program gives up root
-// for these runs; the page and the settings file may be changed by anyone, so
-// that only the folders stand in the way.
-TEST_F(FaultsTest, FoldersThatMayNotChangeKeepTheirFiles) {
+// for these runs. A page or settings file that the user may change, in a
+// folder that they may not, is rewritten in place (its old bytes copied to
+// the temporary folder meanwhile); one they may not change either stays.
+TEST_F(FaultsTest, FoldersThatMayNotChangeHaveTheirWritableFilesRewrittenInPlace) {
     ASSERT_EQ(Run(Args(3)).status, 0);
     const Files old = Current();
     const Files fresh = Written(Args(2));
+    const TemporaryFolders temporary;
+    fs::permissions(temporary.Path(), fs::perms::all);
     constexpr fs::perms kWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
     constexpr fs::perms kOpen = fs::perms::all, kReadOnly = fs::perms::all & ~kWrite;
     const std::string pageRefused = About(TS_OUTPUT_OPEN_FAILED, home.PathOf("page.htm"), "Permission denied");
@@ -227,23 +212,22 @@ TEST_F(FaultsTest, FoldersThatMayNotChangeKeepTheirFiles) {
         const char* what;
         fs::perms home;
         fs::perms dat;
+        bool filesWritable;
         int status;
         std::string err;
         Files left;
     } cases[] = {
-        {"program's folder",
-         kReadOnly,
-         kOpen,
-         TS_OUTPUT_OPEN_FAILED,
-         Question() + pageRefused,
-         {old.page, fresh.settings}},
-        {"dat", kOpen, kReadOnly, TS_ALL_GREEN, settingsRefused + Question(), {fresh.page, old.settings}},
-        {"both", kReadOnly, kReadOnly, TS_OUTPUT_OPEN_FAILED, settingsRefused + Question() + pageRefused, old},
+        {"program's folder", kReadOnly, kOpen, true, TS_ALL_GREEN, Question(), fresh},
+        {"dat", kOpen, kReadOnly, true, TS_ALL_GREEN, Question(), fresh},
+        {"both", kReadOnly, kReadOnly, true, TS_ALL_GREEN, Question(), fresh},
+        {"both, and the files too", kReadOnly, kReadOnly, false, TS_OUTPUT_OPEN_FAILED, settingsRefused + pageRefused,
+         old},
     };
     for (const auto& c : cases) {
         Restore(old);
         for (const char* name : {"page.htm", "dat/init.vexa"}) {
-            fs::permissions(home.PathOf(name), kWrite, fs::perm_options::add);
+            fs::permissions(home.PathOf(name), kWrite,
+                            c.filesWritable ? fs::perm_options::add : fs::perm_options::remove);
         }
         fs::permissions(home.PathOf("dat"), c.dat);
         fs::permissions(home.Path(), c.home);
@@ -260,6 +244,7 @@ TEST_F(FaultsTest, FoldersThatMayNotChangeKeepTheirFiles) {
         EXPECT_EQ(left.settings, c.left.settings) << c.what;
         EXPECT_EQ(home.Entries(), kHomeNames) << c.what;
         EXPECT_EQ(DatNames(), kDatNames) << c.what;
+        EXPECT_EQ(fs::directory_iterator(temporary.Path()), fs::directory_iterator()) << c.what;
     }
 }
 
@@ -400,11 +385,12 @@ TEST_F(FaultsTest, SettingsThatCouldNotBeReadThroughAreKept) {
     const struct {
         const char* what;
         Conditions conditions;
+        const char* unread;  // the file that the message names
         const char* reason;
     } cases[] = {
-        {"a read error in the settings file", {.readError = {"dat/init.vexa"}}, "Input/output error"},
-        {"a read error in the font list", {.readError = {"dat/font.vexa"}}, "Input/output error"},
-        {"a settings file that may only be written", {.unprivileged = true}, "Permission denied"},
+        {"a read error in the settings file", {.readError = {"dat/init.vexa"}}, "dat/init.vexa", "Input/output error"},
+        {"a read error in the font list", {.readError = {"dat/font.vexa"}}, "dat/font.vexa", "Input/output error"},
+        {"a settings file that may only be written", {.unprivileged = true}, "dat/init.vexa", "Permission denied"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -421,7 +407,7 @@ TEST_F(FaultsTest, SettingsThatCouldNotBeReadThroughAreKept) {
         const Outcome run = Run(Args(2), "", c.conditions);
         if (run.status == kStillRoot) GTEST_SKIP() << "cannot run the program as an unprivileged user";
         EXPECT_EQ(run.status, TS_ALL_GREEN);
-        EXPECT_EQ(run.err, About(TS_INIT_WRITE_FAILED, home.PathOf("dat/init.vexa"), c.reason));
+        EXPECT_EQ(run.err, About(TS_INIT_WRITE_FAILED, home.PathOf(c.unread), c.reason));
         EXPECT_EQ(home.Load("dat/init.vexa"), settings);
         EXPECT_TRUE(fs::exists(home.PathOf("page.htm")));
         EXPECT_EQ(DatNames(), (std::vector<std::string>{"font.vexa", "init.vexa"}));
@@ -455,7 +441,7 @@ TEST_F(FaultsTest, AHugeFontListIsReadOrTakenForUnreadNeverACrash) {
         const Outcome run = Run(Args(2), "y\n", {.memoryLimit = kMemory});
         fs::remove(home.PathOf("dat/font.vexa"));
         EXPECT_EQ(run.status, TS_ALL_GREEN);
-        const std::string unread = About(TS_INIT_WRITE_FAILED, home.PathOf("dat/init.vexa"), "Cannot allocate memory");
+        const std::string unread = About(TS_INIT_WRITE_FAILED, home.PathOf("dat/font.vexa"), "Cannot allocate memory");
         EXPECT_EQ(run.err, (c.read ? "" : unread) + Question());
         EXPECT_EQ(home.Load("dat/init.vexa") == settings, !c.read);
     }

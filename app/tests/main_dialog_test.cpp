@@ -615,16 +615,27 @@ TEST_F(VexaDlgTest, PreviewFailuresShowAsTheWritesDo) {
 
 TEST_F(VexaDlgTest, PreviewSaysSoWhereNoBrowserOpensOrNoFileCanBeMade) {
     PrepareWrite();
+    // A folder that cannot be made is a page that cannot be opened, the
+    // folder and the reason told after; nothing is shown in the browser.
+    {
+        const TemporaryFolders missing("/nonexistent-vexa-folder");
+        window->ChooseSystemMenu(res::kPreviewCommand);
+        EXPECT_EQ(install.desktop->browsed.size(), 0u);
+        EXPECT_EQ(ShownTexts(), std::vector<std::string>{g_pszStatusMsg[TS_OUTPUT_OPEN_FAILED]});
+        EXPECT_EQ(install.desktop->fileErrors,
+                  (std::vector<std::pair<std::string, int>>{{"/nonexistent-vexa-folder/vexa-XXXXXX", ENOENT}}));
+    }
     {
         const TemporaryFolders temporary;
+        install.desktop->shown.clear();
         install.desktop->browserOpens = false;
         window->ChooseSystemMenu(res::kPreviewCommand);
         EXPECT_EQ(install.desktop->browsed.size(), 1u);
         EXPECT_EQ(ShownTexts(), std::vector<std::string>{Cp932("ブラウザが開けません")});
         EXPECT_EQ(Shown()[0].style, dialog::kMbIconStop);
     }
-    // The folder of the first preview has gone with its temporary folder; one
-    // that cannot be made again is a page that cannot be opened.
+    // The folder of that preview has gone with its temporary folder: its page
+    // cannot be opened.
     const TemporaryFolders missing("/nonexistent-vexa-folder");
     install.desktop->shown.clear();
     window->ChooseSystemMenu(res::kPreviewCommand);

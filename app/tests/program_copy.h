@@ -49,6 +49,9 @@ struct Conditions {
     // the one there.
     std::string workingFolder = {};
     bool copyInWorkingFolder = false;
+    // Words that start the program under a tracer (strace and its options),
+    // for faults a test injects or calls it watches; empty: none.
+    std::vector<std::string> tracer = {};
 };
 
 // Whether strace is at hand to inject read errors.
@@ -76,7 +79,7 @@ protected:
     // Starts the copy in its folder, its standard input read from the file at `input`.
     pid_t Start(const std::vector<std::string>& args, const std::string& input, Conditions conditions = {}) {
         const std::string program = conditions.copyInWorkingFolder ? "./vexa" : home.PathOf(conditions.program);
-        std::vector<std::string> words;
+        std::vector<std::string> words = conditions.tracer;
         if (!conditions.readError.file.empty()) {
             const std::string file = std::filesystem::weakly_canonical(home.PathOf(conditions.readError.file));
             words = {
@@ -108,7 +111,7 @@ protected:
             }
             if (conditions.unprivileged && ::geteuid() == 0) GiveUpRootOrExit(Nobody());
             // LeakSanitizer cannot work under ptrace, as strace runs the program.
-            if (!conditions.readError.file.empty()) {
+            if (!conditions.readError.file.empty() || !conditions.tracer.empty()) {
                 const char* given = std::getenv("ASAN_OPTIONS");
                 ::setenv("ASAN_OPTIONS", (std::string(given != nullptr ? given : "") + ":detect_leaks=0").c_str(), 1);
             }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/cp932.h"
+#include "platform/ending_signals.h"
 #include "platform/text_reader.h"
 #include "platform/text_writer.h"
 #include "testing/test_files.h"
@@ -153,6 +154,20 @@ TEST_F(TextFileTest, ReaderRefusesWhatIsNoReadableFileAndSaysWhy) {
     std::string line = "old";
     EXPECT_FALSE(reader.ReadLine(line));
     EXPECT_EQ(line, "");
+}
+
+// A file the program keeps must be a regular file: a FIFO in its place is
+// refused at once, without waiting for a writer that may never come.
+TEST_F(TextFileTest, ReaderOfRegularFilesOnlyRefusesAFifoWithoutWaiting) {
+    ASSERT_EQ(::mkfifo(PathOf("fifo").c_str(), 0600), 0);
+    Store("file.txt", "line\n");
+    platform::TextReader reader;
+    EXPECT_FALSE(reader.Open(PathOf("fifo"), platform::TextReader::Kinds::RegularOnly));
+    EXPECT_EQ(reader.Error(), ENOTSUP);
+    ASSERT_TRUE(reader.Open(PathOf("file.txt"), platform::TextReader::Kinds::RegularOnly));
+    std::string line;
+    EXPECT_TRUE(reader.ReadLine(line));
+    EXPECT_EQ(line, "line\n");
 }
 
 // More than a pipe holds, so that the reader waits for the writer between reads;
@@ -395,6 +410,32 @@ TEST_F(TextFileTest, WriterReplacesTheFileALinkPointsTo) {
     }
 }
 
+// A file with a second name keeps its inode, so both names see the new
+// bytes; the copy of the old bytes made meanwhile goes.
+TEST_F(TextFileTest, WriterRewritesAFileWithASecondNameInPlace) {
+    using NewFiles = platform::ReplacingTextWriter::NewFiles;
+    for (const NewFiles newFiles : {NewFiles::UnnamedWherePossible, NewFiles::Named}) {
+        SCOPED_TRACE(newFiles == NewFiles::Named ? "named" : "unnamed");
+        Empty();
+        Store("page.htm", std::string(3 * platform::kBufferSize, 'o'));
+        fs::create_hard_link(PathOf("page.htm"), PathOf("published.htm"));
+        struct stat before {};
+        ASSERT_EQ(::stat(PathOf("page.htm").c_str(), &before), 0);
+        platform::ReplacingTextWriter writer(newFiles);
+        ASSERT_TRUE(writer.Open(PathOf("page.htm")));
+        writer.Write("new\n");
+        EXPECT_EQ(Load("published.htm").size(), 3 * platform::kBufferSize);
+        ASSERT_TRUE(writer.Commit());
+        EXPECT_EQ(Load("page.htm"), "new\r\n");
+        EXPECT_EQ(Load("published.htm"), "new\r\n");
+        struct stat after {};
+        ASSERT_EQ(::stat(PathOf("page.htm").c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_nlink, 2u);
+        EXPECT_EQ(Entries(), (std::vector<std::string>{"page.htm", "published.htm"}));
+    }
+}
+
 TEST_F(TextFileTest, WriterKeepsTheOwnerAndGroupWhereItMay) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root gives a file to another owner";
     const UnprivilegedUser nobody = Nobody();
@@ -489,7 +530,8 @@ TEST_F(TextFileTest, SignalsThatEndTheProgramLeaveNoNewFile) {
     using NewFiles = platform::ReplacingTextWriter::NewFiles;
     Store("page.htm", "old");
     for (const NewFiles newFiles : {NewFiles::UnnamedWherePossible, NewFiles::Named})
-        for (const int ending : {SIGTERM, SIGINT, SIGHUP}) {
+        for (const int ending : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGVTALRM,
+                                 SIGPROF, SIGXCPU, SIGPWR, SIGRTMIN}) {
             SCOPED_TRACE(std::string(strsignal(ending)) + (newFiles == NewFiles::Named ? ", named" : ""));
             const pid_t child = ::fork();
             if (child == 0) {

@@ -131,19 +131,25 @@ TEST_F(SettingsTest, ReadOnlyFileIsReadButNotReplaced) {
 }
 
 // What was not read must not be lost: a file that is there but could not be
-// read through is not replaced in that run. The memory of the process at 0
-// is a regular file whose first read fails.
+// read through is not replaced in that run, and the failure names it. The
+// memory of the process at 0 is a regular file whose first read fails; a FIFO
+// is never waited for and counts as not read through. A font list that does
+// not open is as good as none.
 TEST_F(SettingsTest, AFileNotReadThroughIsNotReplaced) {
+    enum class Unreadable { ReadError, WriteOnly, Fifo, Folder };
     const struct {
         const char* what;
         const char* unreadable;  // dat/ name of the file that cannot be read
-        bool writeOnly;          // else a read error
-        int error;
+        Unreadable how;
+        int error;  // of the save, naming the file; 0 when the settings are saved
     } cases[] = {
-        {"settings file, read error", "init.vexa", false, EIO},
-        {"font list, read error", "font.vexa", false, EIO},
-        {"settings file, write-only", "init.vexa", true, EACCES},
-        {"font list, write-only", "font.vexa", true, EACCES},
+        {"settings file, read error", "init.vexa", Unreadable::ReadError, EIO},
+        {"font list, read error", "font.vexa", Unreadable::ReadError, EIO},
+        {"settings file, write-only", "init.vexa", Unreadable::WriteOnly, EACCES},
+        {"font list, write-only", "font.vexa", Unreadable::WriteOnly, 0},
+        {"settings file, a FIFO", "init.vexa", Unreadable::Fifo, ENOTSUP},
+        {"font list, a FIFO", "font.vexa", Unreadable::Fifo, ENOTSUP},
+        {"font list, a folder", "font.vexa", Unreadable::Folder, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -153,31 +159,52 @@ TEST_F(SettingsTest, AFileNotReadThroughIsNotReplaced) {
             Store("dat/font.vexa", "Arial\n");
             const std::string unreadable = m_dir + "dat/" + c.unreadable;
             const std::string kept = Load(std::string("dat/") + c.unreadable);
-            if (c.writeOnly) {
-                ASSERT_EQ(::chmod(unreadable.c_str(), 0200), 0);
-            } else {
-                std::filesystem::remove(unreadable);
-                std::filesystem::create_symlink("/proc/self/mem", unreadable);
+            switch (c.how) {
+                case Unreadable::WriteOnly:
+                    ASSERT_EQ(::chmod(unreadable.c_str(), 0200), 0);
+                    break;
+                case Unreadable::ReadError:
+                    std::filesystem::remove(unreadable);
+                    std::filesystem::create_symlink("/proc/self/mem", unreadable);
+                    break;
+                case Unreadable::Fifo:
+                    std::filesystem::remove(unreadable);
+                    ASSERT_EQ(::mkfifo(unreadable.c_str(), 0600), 0);
+                    break;
+                case Unreadable::Folder:
+                    std::filesystem::remove(unreadable);
+                    std::filesystem::create_directory(unreadable);
+                    break;
             }
             auto form = FormWith(PresetValues());
             form->LoadSettings();
+            form->m_strCount = "26";  // so that a save shows
             const TagResult saved = form->SaveSettings();
-            EXPECT_EQ(saved.status, TS_INIT_WRITE_FAILED);
-            EXPECT_EQ(saved.message, g_pszStatusMsg[TS_INIT_WRITE_FAILED]);
-            EXPECT_EQ(saved.path, m_dir + "dat/init.vexa");
-            EXPECT_EQ(saved.error, c.error);
-            if (c.writeOnly) {
+            if (c.error != 0) {
+                EXPECT_EQ(saved.status, TS_INIT_WRITE_FAILED);
+                EXPECT_EQ(saved.message, g_pszStatusMsg[TS_INIT_WRITE_FAILED]);
+                EXPECT_EQ(saved.path, unreadable);
+                EXPECT_EQ(saved.error, c.error);
+            } else {
+                EXPECT_TRUE(saved.Ok());
+            }
+            if (c.how == Unreadable::WriteOnly) {
                 ASSERT_EQ(::chmod(unreadable.c_str(), 0600), 0);
                 EXPECT_EQ(Load(std::string("dat/") + c.unreadable), kept);
             } else {
-                EXPECT_TRUE(std::filesystem::is_symlink(unreadable));
+                EXPECT_EQ(std::filesystem::symlink_status(unreadable).type(),
+                          c.how == Unreadable::ReadError ? std::filesystem::file_type::symlink
+                          : c.how == Unreadable::Fifo    ? std::filesystem::file_type::fifo
+                                                         : std::filesystem::file_type::directory);
             }
             if (std::string_view(c.unreadable) != "init.vexa") {
-                EXPECT_EQ(Load("dat/init.vexa"), Joined(KnownLines()));
+                std::vector<std::string> lines = KnownLines();
+                if (c.error == 0) lines[1] = "01. 26";
+                EXPECT_EQ(Load("dat/init.vexa"), Joined(lines));
             }
         };
         // Root may read any file, but not its memory once it has given up root.
-        if (!c.writeOnly) {
+        if (c.how != Unreadable::WriteOnly) {
             check();
         } else if (!RunUnprivileged(m_dir, check)) {
             GTEST_SKIP() << "cannot give up root";
