@@ -68,6 +68,29 @@ void DataExchange::Bind(int id, ChoiceList& list) {
     list.m_id = id;
 }
 
+void DataExchange::List(int id, std::span<const std::string> items, int& selection) {
+    if (m_failed) return;
+    Window& window = m_dialog.GetWindow();
+    if (m_saving) {
+        selection = window.Selection(id);
+        return;
+    }
+    for (size_t i = static_cast<size_t>(std::max(window.ItemCount(id), 0)); i < items.size(); ++i) {
+        window.AppendItem(id, items[i]);
+    }
+    window.Select(id, selection);
+}
+
+void DataExchange::Check(int id, int& state) {
+    if (m_failed) return;
+    Window& window = m_dialog.GetWindow();
+    if (m_saving) {
+        state = window.CheckState(id);
+    } else {
+        window.SetCheckState(id, state);
+    }
+}
+
 void DataExchange::Text(int id, std::string& value) {
     if (m_failed) return;
     Window& window = m_dialog.GetWindow();

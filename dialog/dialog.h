@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -53,6 +54,11 @@ public:
     bool Failed() const { return m_failed; }
 
     void Bind(int id, ChoiceList& list);
+    // A list's selection; copied out, the list first receives the items it
+    // lacks of `items`, which it holds in their order.
+    void List(int id, std::span<const std::string> items, int& selection);
+    // A check box's state.
+    void Check(int id, int& state);
     void Text(int id, std::string& value);
     // A text of at most maxChars bytes; when saving, a longer one shows the
     // too-long message, moves the focus to the box and stops the walk.

@@ -163,14 +163,11 @@ void ApplyChoices(CVexaForm& form, std::string_view line) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view input = fuzz::AsText(data, size);
-    fuzz::Desktop().shown.clear();
     CVexaForm form;
-    form.Create();
     const std::string_view choices = NextLine(input);
     for (const form::TextField* text : form::kTexts) form.*text->value = NextLine(input);
     while (!input.empty()) form.m_cbFontFamily.Append(NextLine(input));
     ApplyChoices(form, choices);
-    form.UpdateData(false);
 
     form.UpdateAllAttrs();
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the fuzz targets share: a scratch folder for the files of one run, the
-// cutting of an input into its parts, a scripted desktop that records the boxes,
-// and a check that turns a broken promise into a crash the fuzzer reports.
+// cutting of an input into its parts and a check that turns a broken promise
+// into a crash the fuzzer reports.
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -12,13 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include "testing/scripted_desktop.h"
 
 namespace fuzz {
 
@@ -85,16 +82,5 @@ inline std::pair<std::string_view, std::string_view> CutAt(std::string_view text
 }
 
 inline std::string_view AsText(const uint8_t* data, size_t size) { return {reinterpret_cast<const char*>(data), size}; }
-
-// The scripted desktop installed for the whole run; a question is answered No.
-inline ScriptedDesktop& Desktop() {
-    static ScriptedDesktop* const desktop = [] {
-        auto scripted = std::make_unique<ScriptedDesktop>();
-        ScriptedDesktop* kept = scripted.get();
-        dialog::InstallDesktop(std::move(scripted));
-        return kept;
-    }();
-    return *desktop;
-}
 
 }  // namespace fuzz

@@ -85,10 +85,9 @@ TEST_P(BadInputTest, EveryFragmentStaysWellFormed) {
     for (const BadText& bad : kBadTexts) {
         SCOPED_TRACE("text of " + std::to_string(bad.text.size()) + " bytes");
         m_form.m_cbFontFamily.Append(bad.text);  // a font list line may hold anything
-        for (const form::TextField* t : form::kTexts) SetBox(t->box, bad.text);
-        m_form.UpdateData(true);
+        for (const form::TextField* t : form::kTexts) m_form.*t->value = bad.text;
         for (auto list : lists) {
-            dialog::ChoiceList& l = m_form.*list;
+            form::ChoiceList& l = m_form.*list;
             l.Select(listState == kLastItem ? l.Count() - 1 : listState);
         }
         m_form.UpdateAllAttrs();

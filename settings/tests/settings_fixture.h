@@ -1,6 +1,6 @@
 #pragma once
-// A settings form working in a scratch folder as its executable's directory,
-// and the stored file's layout.
+// A form loaded from and saved to a scratch folder as Vexa's folder, with no
+// window, and the stored file's layout.
 
 #include <gtest/gtest.h>
 
@@ -80,7 +80,7 @@ inline Values ValuesOf(CVexaForm& form) {
         values[std::string(field->name)] = std::to_string((form.*field->member).Selection());
     }
     for (const form::CheckField* field : form::kChecks) {
-        values[std::string(field->name)] = std::to_string((form.*field->handle)->State());
+        values[std::string(field->name)] = std::to_string((form.*field->check).State());
     }
     for (const auto& [name, field] : kFlags) values[name] = form.*field->flag ? "true" : "false";
     return values;
@@ -96,7 +96,7 @@ inline void SetValues(CVexaForm& form, const Values& values) {
         if (auto it = given(field->name); it != values.end()) (form.*field->member).Select(std::stoi(it->second));
     }
     for (const form::CheckField* field : form::kChecks) {
-        if (auto it = given(field->name); it != values.end()) (form.*field->handle)->SetState(std::stoi(it->second));
+        if (auto it = given(field->name); it != values.end()) (form.*field->check).SetState(std::stoi(it->second));
     }
     for (const auto& [name, field] : kFlags) {
         if (auto it = given(name); it != values.end()) form.*field->flag = it->second == "true";
@@ -222,19 +222,31 @@ inline std::vector<std::string> Split(const std::string& text, const std::string
     return lines;
 }
 
+// A form loaded and saved as the window does, in its record's Vexa's folder:
+// what the load found goes to the next save.
+class SettingsForm : public CVexaForm {
+public:
+    int LoadSettings() {
+        m_loaded = settings::Load(*this, m_tag.m_pszExeDir);
+        return m_loaded.readThrough ? 1 : 0;
+    }
+    TagResult SaveSettings() const { return settings::Save(*this, m_tag.m_pszExeDir, m_loaded); }
+
+private:
+    settings::Loaded m_loaded;
+};
+
 class SettingsTest : public ::testing::Test {
 public:
     void SetUp() override { m_dir = m_folder.Path() + "/"; }
 
-    // A window just made, as start-up has it before the settings are loaded.
-    std::unique_ptr<CVexaSettings> NewForm() const {
-        auto form = std::make_unique<CVexaSettings>();
-        form->Create();
-        form->TakeCheckBoxes();
+    // A form as start-up has it before the settings are loaded.
+    std::unique_ptr<SettingsForm> NewForm() const {
+        auto form = std::make_unique<SettingsForm>();
         form->m_tag.m_pszExeDir = m_dir;
         return form;
     }
-    std::unique_ptr<CVexaSettings> FormWith(const Values& values) const {
+    std::unique_ptr<SettingsForm> FormWith(const Values& values) const {
         auto form = NewForm();
         SetValues(*form, values);
         return form;
