@@ -36,15 +36,17 @@ constexpr dialog::DialogTemplate kTemplate = {
     1, "Probe", "ＭＳ Ｐゴシック", 9, 100, 100, kControls, kListItems, nullptr,
 };
 
-// A dialog with a name, a colour of at most 6 characters and a note, in that
-// exchange order; `midWalk` runs between name and colour, where a control event
-// from the window would land.
+// A dialog with a list and a check box, then a name, a colour of at most 6
+// characters and a note, in that exchange order; `midWalk` runs between name
+// and colour, where a control event from the window would land.
 class ProbeDialog : public dialog::Dialog {
 public:
     ProbeDialog() : Dialog(kTemplate) {}
 
     std::string name, colour, note;
-    dialog::ChoiceList list;
+    std::vector<std::string> items;  // the list's, the fixed ones first
+    int selection = -1;
+    int checked = 0;
     std::vector<std::pair<int, ControlEvent>> events;
     std::vector<int> checkStateAtClick;
     std::vector<std::pair<int, std::string>> drops;
@@ -53,7 +55,8 @@ public:
 
 protected:
     void DoDataExchange(dialog::DataExchange& dx) override {
-        dx.Bind(kList, list);
+        dx.List(kList, items, selection);
+        dx.Check(kCheck, checked);
         dx.Text(kName, name);
         if (midWalk) midWalk(*window);
         dx.Text(kColour, colour, 6);
@@ -61,7 +64,7 @@ protected:
     }
     void OnEvent(int id, ControlEvent event) override {
         events.emplace_back(id, event);
-        if (dialog::CheckBox* box = GetCheckBox(id)) checkStateAtClick.push_back(box->State());
+        if (id == kCheck || id == kOther) checkStateAtClick.push_back(GetWindow().CheckState(id));
     }
     void OnDropFile(int id, std::string_view hostPath) override { drops.emplace_back(id, hostPath); }
 };
@@ -84,11 +87,10 @@ TEST_F(DialogTest, CreateFillsTheListsThenCopiesTheValuesOut) {
     m_dialog.colour = "ABCDEF12";  // too long, as a hand-edited settings file can make it
     dialog::HeadlessWindow& window = Open();
 
-    EXPECT_TRUE(m_dialog.list.IsBound());
-    ASSERT_EQ(m_dialog.list.Count(), 3);
-    EXPECT_EQ(m_dialog.list.ItemText(1), platform::Cp932("ＭＳ 明朝"));
-    EXPECT_EQ(m_dialog.list.ItemLength(1), 9);
-    EXPECT_EQ(m_dialog.list.Selection(), -1);
+    const std::vector<std::string> fixed = {"", platform::Cp932("ＭＳ 明朝"), "LEFT"};
+    EXPECT_EQ(window.Control(kList).items, fixed);
+    EXPECT_EQ(window.Control(kList).selection, -1);
+    EXPECT_EQ(window.Control(kCheck).checkState, 0);
     EXPECT_EQ(window.Control(kName).text, "abc");
     EXPECT_EQ(window.Control(kColour).text, "ABCDEF12");  // shown in full
     EXPECT_EQ(window.Control(kColour).limit, 6);
@@ -105,60 +107,45 @@ TEST_F(DialogTest, TypedTextHonoursTheLimitAndUpperCase) {
     EXPECT_EQ(m_dialog.name, std::string(2000, 'x'));
 }
 
-TEST_F(DialogTest, ListSelectionOutsideTheItemsIsNone) {
-    Open();
-    dialog::ChoiceList& list = m_dialog.list;
-    for (const auto& [index, expected] : {std::pair{2, 2}, {0, 0}, {3, -1}, {-1, -1}, {-7, -1}, {1000, -1}}) {
-        list.Select(1);
-        list.Select(index);
-        EXPECT_EQ(list.Selection(), expected) << index;
+// Copied out, the list gains the owner's items it lacks and shows the
+// selection, none where it lies outside them; copied in, the owner gets what
+// the window selects.
+TEST_F(DialogTest, AListCopiesItsItemsOutAndItsSelectionBothWays) {
+    dialog::HeadlessWindow& window = Open();
+    m_dialog.items = window.Control(kList).items;
+    m_dialog.items.push_back("CHAR");
+    for (const auto& [index, shown] : {std::pair{3, 3}, {0, 0}, {4, -1}, {-1, -1}, {-7, -1}}) {
+        m_dialog.selection = index;
+        ASSERT_TRUE(m_dialog.UpdateData(false));
+        EXPECT_EQ(window.Control(kList).selection, shown) << index;
     }
-    for (int outside : {-1, 3, 1000}) {
-        EXPECT_EQ(list.ItemText(outside), "") << outside;
-        EXPECT_EQ(list.ItemLength(outside), -1) << outside;
-    }
-    EXPECT_EQ(list.Append("CHAR"), 3);
-    EXPECT_EQ(list.ItemText(3), "CHAR");
-    list.SetDropDownWidth(120);
-    EXPECT_EQ(m_dialog.window->Control(kList).dropDownWidth, 120);
-}
-
-TEST(ChoiceListTest, AnUnboundListIsEmptyAndIgnoresChanges) {
-    dialog::ChoiceList list;
-    EXPECT_FALSE(list.IsBound());
-    EXPECT_EQ(list.Append("A"), -1);
-    list.Select(0);
-    EXPECT_EQ(list.Selection(), -1);
-    EXPECT_EQ(list.Count(), 0);
-    EXPECT_EQ(list.ItemText(0), "");
-    EXPECT_EQ(list.ItemLength(0), -1);
+    EXPECT_EQ(window.Control(kList).items, m_dialog.items);  // each item once, however many copies
+    window.Choose(kList, 2);
+    ASSERT_TRUE(m_dialog.UpdateData(true));
+    EXPECT_EQ(m_dialog.selection, 2);
 }
 
 TEST_F(DialogTest, ACheckBoxTogglesBeforeTheHandlerAndTheProgramRaisesNoClick) {
     dialog::HeadlessWindow& window = Open();
-    dialog::CheckBox* box = m_dialog.GetCheckBox(kCheck);
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(m_dialog.GetCheckBox(kCheck), box);
-    EXPECT_EQ(m_dialog.GetCheckBox(kName), nullptr);
-    EXPECT_EQ(m_dialog.GetCheckBox(999), nullptr);
-
-    EXPECT_EQ(box->State(), 0);
     window.Click(kCheck);
     window.Click(kCheck);
-    EXPECT_EQ(m_dialog.checkStateAtClick, (std::vector<int>{1, 0}));
+    window.Click(kOther);
+    EXPECT_EQ(m_dialog.checkStateAtClick, (std::vector<int>{1, 0, 1}));
 
     m_dialog.events.clear();
-    box->SetState(1);
-    EXPECT_EQ(box->State(), 1);
-    box->SetState(5);
-    EXPECT_EQ(box->State(), 0);
-    m_dialog.GetCheckBox(kOther)->SetState(1);
+    for (const auto& [state, shown] : {std::pair{1, 1}, {5, 0}, {0, 0}}) {
+        m_dialog.checked = state;
+        ASSERT_TRUE(m_dialog.UpdateData(false));
+        EXPECT_EQ(window.Control(kCheck).checkState, shown) << state;
+    }
+    window.SetCheckState(kCheck, 1);
     EXPECT_TRUE(m_dialog.events.empty());
+    ASSERT_TRUE(m_dialog.UpdateData(true));
+    EXPECT_EQ(m_dialog.checked, 1);
 }
 
 TEST(DialogWithoutWindowTest, HasNoControlsAndCopiesNothing) {
     ProbeDialog dialog;
-    EXPECT_EQ(dialog.GetCheckBox(kCheck), nullptr);
     EXPECT_FALSE(dialog.UpdateData(true));
     EXPECT_FALSE(dialog.IsOpen());
 }
@@ -266,7 +253,7 @@ TEST_F(DialogTest, DropsReachTheOwnerFromTheControlsThatTakeFiles) {
 TEST_F(DialogTest, DoModalReturnsTheEndsResult) {
     // The headless window has no one to wait for: it ends as cancelled at once.
     EXPECT_EQ(m_dialog.DoModal(), dialog::kIdCancel);
-    EXPECT_EQ(m_dialog.list.Count(), 3);
+    EXPECT_EQ(m_desktop->created, (std::vector<int>{1}));
 }
 
 }  // namespace
