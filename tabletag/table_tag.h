@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/text_reader.h"
@@ -104,3 +105,25 @@ public:
     // error of that file; others name no file.
     TagResult Failure(int status, std::string message) const;
 };
+
+// One attribute fragment of the TABLE tag: the record's member and the name of
+// the attribute it holds.
+struct TableFragment {
+    std::string CTableTag::*field;
+    std::string_view name;
+};
+
+// The TABLE tag's fragments, in the order the tag is written.
+inline constexpr std::array<TableFragment, 11> kTableFragments = {{
+    {&CTableTag::m_pszWidth, "width"},
+    {&CTableTag::m_pszBorder, "border"},
+    {&CTableTag::m_pszCellSpacing, "cellspacing"},
+    {&CTableTag::m_pszCellPadding, "cellpadding"},
+    {&CTableTag::m_pszRules, "rules"},
+    {&CTableTag::m_pszFrame, "frame"},
+    {&CTableTag::m_pszBgColor, "bgcolor"},
+    {&CTableTag::m_pszBorderColor, "bordercolor"},
+    {&CTableTag::m_pszBorderColorDark, "bordercolordark"},
+    {&CTableTag::m_pszBorderColorLight, "bordercolorlight"},
+    {&CTableTag::m_pszStyle, "style"},
+}};
