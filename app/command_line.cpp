@@ -17,6 +17,7 @@
 #include "dialog/window_desktop.h"
 #include "form/fields.h"
 #include "platform/cp932.h"
+#include "platform/host_names.h"
 #include "platform/paths.h"
 #include "res/ids.h"
 #include "res/resources.h"
@@ -140,7 +141,7 @@ std::optional<std::string> Taken(const BoxOption& option, std::string value, std
         }
         value = *folder + platform::kPathSeparator + value;
     }
-    std::optional<std::string> cp932 = platform::Cp932Exactly(value);
+    std::optional<std::string> cp932 = platform::TakeHostName(value);
     if (!cp932) why = name + " '" + value + "' holds a character that CP932 cannot hold";
     return cp932;
 }

@@ -11,6 +11,7 @@
 #include "dialog/desktop.h"
 #include "form/fields.h"
 #include "platform/cp932.h"
+#include "platform/host_names.h"
 #include "platform/numbers.h"
 #include "platform/paths.h"
 #include "res/ids.h"
@@ -308,7 +309,7 @@ void CVexaDlg::OnDropFile(int id, std::string_view hostPath) {
 // the name it had.) The copy out raises no change, so the box's handler is run
 // by hand afterwards.
 void CVexaDlg::TakeFile(const FileBox& box, std::string_view hostPath) {
-    const std::optional<std::string> name = platform::Cp932Exactly(hostPath);
+    const std::optional<std::string> name = platform::TakeHostName(hostPath);
     if (!name) {
         ShowString(res::kUnusableFileNameStringId, dialog::kMbIconExclamation);
         return;
@@ -360,7 +361,7 @@ void CVexaDlg::Preview() {
     UpdateData(false);
     if (!m_previewFolder || !m_previewFolder->Made()) m_previewFolder = std::make_unique<platform::TemporaryFolder>();
     const std::string page = m_previewFolder->Host() + kPreviewFileName;
-    const std::optional<std::string> cp932Page = platform::Cp932Exactly(page);
+    const std::optional<std::string> cp932Page = platform::TakeHostName(page);
     if (!m_previewFolder->Made() || !cp932Page) {
         dialog::ShowMessage(g_pszStatusMsg[TS_OUTPUT_OPEN_FAILED], dialog::kMbIconStop);
         return;

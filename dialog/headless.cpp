@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/cp932.h"
+#include "platform/host_names.h"
 #include "platform/text_reader.h"
 
 namespace dialog {
