@@ -75,7 +75,7 @@ protected:
     DesktopInstall<> install;
     ScratchFolder folder;
     CVexaDlg dlg;
-    dialog::HeadlessWindow* window = nullptr;
+    DrivenWindow* window = nullptr;
 };
 
 TEST_F(VexaDlgTest, StartsOnTheDefaultsWithoutASettingsFile) {
@@ -605,7 +605,7 @@ TEST_F(VexaDlgTest, PreviewFolderGoesWithTheWindow) {
     {
         CVexaDlg other;
         ASSERT_TRUE(other.Create());
-        dialog::HeadlessWindow& otherWindow = *install.desktop->LastWindow();
+        DrivenWindow& otherWindow = *install.desktop->LastWindow();
         otherWindow.Type(res::kQuestionFileEdit, folder.PathOf("q.txt"));
         otherWindow.Type(res::kAnswerFileEdit, folder.PathOf("a.txt"));
         otherWindow.Type(res::kCountEdit, "2");

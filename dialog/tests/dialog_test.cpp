@@ -50,8 +50,8 @@ public:
     std::vector<std::pair<int, ControlEvent>> events;
     std::vector<int> checkStateAtClick;
     std::vector<std::pair<int, std::string>> drops;
-    void (*midWalk)(dialog::HeadlessWindow&) = nullptr;
-    dialog::HeadlessWindow* window = nullptr;
+    void (*midWalk)(DrivenWindow&) = nullptr;
+    DrivenWindow* window = nullptr;
 
 protected:
     void DoDataExchange(dialog::DataExchange& dx) override {
@@ -71,7 +71,7 @@ protected:
 
 class DialogTest : public ::testing::Test {
 protected:
-    dialog::HeadlessWindow& Open() {
+    DrivenWindow& Open() {
         EXPECT_TRUE(m_dialog.Create());
         m_dialog.window = m_desktop->LastWindow();
         return *m_dialog.window;
@@ -85,7 +85,7 @@ protected:
 TEST_F(DialogTest, CreateFillsTheListsThenCopiesTheValuesOut) {
     m_dialog.name = "abc";
     m_dialog.colour = "ABCDEF12";  // too long, as a hand-edited settings file can make it
-    dialog::HeadlessWindow& window = Open();
+    DrivenWindow& window = Open();
 
     const std::vector<std::string> fixed = {"", platform::Cp932("ＭＳ 明朝"), "LEFT"};
     EXPECT_EQ(window.Control(kList).items, fixed);
@@ -99,7 +99,7 @@ TEST_F(DialogTest, CreateFillsTheListsThenCopiesTheValuesOut) {
 }
 
 TEST_F(DialogTest, TypedTextHonoursTheLimitAndUpperCase) {
-    dialog::HeadlessWindow& window = Open();
+    DrivenWindow& window = Open();
     window.Type(kColour, "ff00aa7");
     window.Type(kName, std::string(2000, 'x'));
     ASSERT_TRUE(m_dialog.UpdateData(true));
@@ -111,7 +111,7 @@ TEST_F(DialogTest, TypedTextHonoursTheLimitAndUpperCase) {
 // selection, none where it lies outside them; copied in, the owner gets what
 // the window selects.
 TEST_F(DialogTest, AListCopiesItsItemsOutAndItsSelectionBothWays) {
-    dialog::HeadlessWindow& window = Open();
+    DrivenWindow& window = Open();
     m_dialog.items = window.Control(kList).items;
     m_dialog.items.push_back("CHAR");
     for (const auto& [index, shown] : {std::pair{3, 3}, {0, 0}, {4, -1}, {-1, -1}, {-7, -1}}) {
@@ -126,7 +126,7 @@ TEST_F(DialogTest, AListCopiesItsItemsOutAndItsSelectionBothWays) {
 }
 
 TEST_F(DialogTest, ACheckBoxTogglesBeforeTheHandlerAndTheProgramRaisesNoClick) {
-    dialog::HeadlessWindow& window = Open();
+    DrivenWindow& window = Open();
     window.Click(kCheck);
     window.Click(kCheck);
     window.Click(kOther);
@@ -154,8 +154,8 @@ class DialogHoldBackTest : public DialogTest, public ::testing::WithParamInterfa
 
 // An event from the window in the middle of either copy is dropped, not kept for later.
 TEST_P(DialogHoldBackTest, EventsDuringACopyAreDropped) {
-    dialog::HeadlessWindow& window = Open();
-    m_dialog.midWalk = [](dialog::HeadlessWindow& w) {
+    DrivenWindow& window = Open();
+    m_dialog.midWalk = [](DrivenWindow& w) {
         w.Type(kNote, w.Control(kNote).text + "!");
         w.Click(kCheck);
         w.Choose(kList, 1);
@@ -174,7 +174,7 @@ std::string DirectionName(const ::testing::TestParamInfo<bool>& param) { return 
 INSTANTIATE_TEST_SUITE_P(BothDirections, DialogHoldBackTest, ::testing::Bool(), DirectionName);
 
 TEST_F(DialogTest, ATooLongTextStopsTheWalkAndMovesTheFocus) {
-    dialog::HeadlessWindow& window = Open();
+    DrivenWindow& window = Open();
     m_dialog.note = "old note";
     window.Type(kName, "new name");
     window.SetText(kColour, "ABCDEF12");
@@ -198,7 +198,7 @@ TEST_F(DialogTest, ATooLongTextStopsTheWalkAndMovesTheFocus) {
 }
 
 TEST_F(DialogTest, EnterEndsWithOkOnlyWhenTheValuesCopyIn) {
-    dialog::HeadlessWindow& window = Open();
+    DrivenWindow& window = Open();
     window.SetText(kColour, "1234567");
     window.PressEnter();
     EXPECT_FALSE(window.Ended());
@@ -212,7 +212,7 @@ TEST_F(DialogTest, EnterEndsWithOkOnlyWhenTheValuesCopyIn) {
 }
 
 TEST_F(DialogTest, TheOkAndCancelButtonsActAsEnterAndEscape) {
-    dialog::HeadlessWindow& window = Open();
+    DrivenWindow& window = Open();
     window.SetText(kColour, "1234567");
     const size_t eventsBefore = m_dialog.events.size();
     window.Click(dialog::kIdOk);
@@ -223,7 +223,7 @@ TEST_F(DialogTest, TheOkAndCancelButtonsActAsEnterAndEscape) {
 }
 
 TEST_F(DialogTest, EscapeEndsWithCancelAndPaintingFallsToTheWindow) {
-    dialog::HeadlessWindow& window = Open();
+    DrivenWindow& window = Open();
     window.Paint();
     EXPECT_EQ(window.DefaultPaints(), 1);
     window.ChooseSystemMenu(16);
@@ -235,7 +235,7 @@ TEST_F(DialogTest, EscapeEndsWithCancelAndPaintingFallsToTheWindow) {
 // Only the controls that were told to take files report a drop, with the name
 // as the system gave it; a drop is no control event.
 TEST_F(DialogTest, DropsReachTheOwnerFromTheControlsThatTakeFiles) {
-    dialog::HeadlessWindow& window = Open();
+    DrivenWindow& window = Open();
     window.AcceptFileDrops(kName);
     window.AcceptFileDrops(kButton);
     window.AcceptFileDrops(999);  // no such control: nothing to take them
