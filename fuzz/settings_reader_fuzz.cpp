@@ -17,11 +17,12 @@
 
 #include "fuzz/fuzz_support.h"
 #include "settings/vexa_settings.h"
+#include "testing/scratch_folder.h"
 
 namespace {
 
-const fuzz::Scratch& Folder() {
-    static const fuzz::Scratch folder;
+const ScratchFolder& Folder() {
+    static const ScratchFolder folder;
     return folder;
 }
 
@@ -33,11 +34,11 @@ struct LoadedForm {
 
 std::unique_ptr<LoadedForm> LoadForm() {
     auto made = std::make_unique<LoadedForm>();
-    made->loaded = settings::Load(made->form, Folder().Path());
+    made->loaded = settings::Load(made->form, Folder().Path() + "/");
     return made;
 }
 
-TagResult Save(const LoadedForm& form) { return settings::Save(form.form, Folder().Path(), form.loaded); }
+TagResult Save(const LoadedForm& form) { return settings::Save(form.form, Folder().Path() + "/", form.loaded); }
 
 // 42 lines, each ended by CR LF, and no other line feed.
 bool HasFortyTwoStoredLines(std::string_view file) {
@@ -58,7 +59,7 @@ std::string Saved(const LoadedForm& form) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const fuzz::Scratch& folder = Folder();
+    const ScratchFolder& folder = Folder();
     const std::string_view input = fuzz::AsText(data, size);
     const auto [settings, fonts] = fuzz::CutAt(input, '\f');
     const bool hasFontList = settings.size() < input.size();

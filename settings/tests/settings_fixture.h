@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -252,20 +250,10 @@ public:
         return form;
     }
 
-    void Store(const std::string& name, const std::string& bytes) const {
-        std::filesystem::create_directories(std::filesystem::path(m_dir + name).parent_path());
-        m_folder.Store(name, bytes);
-    }
+    void Store(const std::string& name, const std::string& bytes) const { m_folder.Store(name, bytes); }
     std::string Load(const std::string& name) const { return m_folder.Load(name); }
     // Everything under the folder, by path from it, folders marked with a '/'.
-    std::vector<std::string> Entries(const std::string& folder = "") const {
-        std::vector<std::string> names;
-        const std::filesystem::path root = m_dir + folder;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
-            names.push_back(entry.path().lexically_relative(root).string() + (entry.is_directory() ? "/" : ""));
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> Entries(const std::string& folder = "") const { return m_folder.Tree(folder); }
 
     ScratchFolder m_folder;
     std::string m_dir;  // the folder with its '/', as the executable's directory is held
