@@ -32,9 +32,11 @@ enum TagStatus : int {
 // The message of each status, in CP932, indexed by its code.
 extern const std::array<std::string, TS_COUNT> g_pszStatusMsg;
 
-// What an operation on the record came to: its status and, when the user is to
-// be told, the text to tell (CP932). A declined overwrite has nothing to tell.
-// A failure to open, read or write a file names that file, as the program used
+// What an operation came to, wherever it ends in a message to the user: its
+// status and, when the user is to be told, the text to tell, in CP932 (a line
+// that only the console tells, about the command line or Vexa's folder, is
+// UTF-8, as the console speaks). A declined overwrite has nothing to tell. A
+// failure to open, read or write a file names that file, as the program used
 // it, and the system's error.
 struct TagResult {
     TagResult() = default;
