@@ -158,21 +158,6 @@ bool CVexaDlg::OnInitDialog() {
     return true;
 }
 
-// What the settings file did not give: the other texts and the font-family
-// list keep what a short file gave them.
-void CVexaDlg::ApplyDefaults() {
-    for (const form::TextField* field : form::kTexts) {
-        if (field->fallback != nullptr) this->*field->value = field->fallback;
-    }
-    for (const form::ListField* field : form::kLists) {
-        if (field->firstItemAtStart) (this->*field->member).Select(0);
-    }
-    for (const form::CheckField* field : form::kChecks) {
-        (this->*field->check).SetState(field->checkedAtStart ? 1 : 0);
-        if (field->flag != nullptr) this->*field->flag = field->checkedAtStart;
-    }
-}
-
 void CVexaDlg::OnEvent(int id, dialog::ControlEvent event) {
     for (const MessageEntry& entry : kMessageMap) {
         if (entry.source == id && entry.event == event) return (this->*entry.handler)();

@@ -91,7 +91,6 @@ private:
     struct FileBox;
     static const FileBox kFileBoxes[];
 
-    void ApplyDefaults();
     void SetPair(const form::CheckField& first, const form::CheckField& second, bool firstChecked);
     std::string SuccessReport() const;
     TagResult WritePage(const OverwriteQuestion& mayOverwrite, int rowLimit);

@@ -14,3 +14,18 @@ CVexaForm::CVexaForm() {
 }
 
 bool CVexaForm::UpdateData(bool) { return true; }
+
+// What the settings file did not give: the other texts and the font-family
+// list keep what a short file gave them.
+void CVexaForm::ApplyDefaults() {
+    for (const form::TextField* field : form::kTexts) {
+        if (field->fallback != nullptr) this->*field->value = field->fallback;
+    }
+    for (const form::ListField* field : form::kLists) {
+        if (field->firstItemAtStart) (this->*field->member).Select(0);
+    }
+    for (const form::CheckField* field : form::kChecks) {
+        (this->*field->check).SetState(field->checkedAtStart ? 1 : 0);
+        if (field->flag != nullptr) this->*field->flag = field->checkedAtStart;
+    }
+}

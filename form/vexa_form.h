@@ -49,6 +49,10 @@ public:
     std::string m_strOutputName;
     std::string m_strQuestionFile;
 
+    // What start-up puts in where the settings file was not read through; the
+    // other texts and the font-family list keep what a short file gave them.
+    void ApplyDefaults();
+
     // Copies between a window's controls and the form (true: controls to
     // values, with validation), where a window shows the form; the rules that
     // run between copies call it. The form alone has nothing to copy.

@@ -90,4 +90,29 @@ TEST_F(FormTest, PathsAreTheTextsAndThePageLiesInVexasFolder) {
     EXPECT_EQ(m_form.m_tag.m_pszOutputPath, "/home/user/vexa/.htm");
 }
 
+// Texts without a default keep what a short settings file gave them; the
+// font-family list keeps its selection; each pair checks one box and its flag follows.
+TEST_F(FormTest, DefaultsFillWhatStartUpSets) {
+    m_form.m_strCellPadding = "3";
+    m_form.m_strQuestionFile = "q.txt";
+    m_form.m_strWidth = "80";
+    m_form.m_cbFontFamily.Select(2);
+    m_form.m_cbRules.Select(3);
+    m_form.m_pchkPixel.SetState(1);
+    m_form.ApplyDefaults();
+    EXPECT_EQ(m_form.m_strCount, "100");
+    EXPECT_EQ(m_form.m_strWidth, "");
+    EXPECT_EQ(m_form.m_strCellPadding, "3");
+    EXPECT_EQ(m_form.m_strQuestionFile, "q.txt");
+    for (const form::ListField* field : form::kLists) {
+        EXPECT_EQ((m_form.*field->member).Selection(), field == &form::kFontFamily ? 2 : 0) << field->name;
+    }
+    const int states[] = {1, 0, 0, 1};  // %, pixel, use, no use
+    for (size_t i = 0; i < form::kChecks.size(); ++i) {
+        EXPECT_EQ((m_form.*form::kChecks[i]->check).State(), states[i]) << form::kChecks[i]->name;
+    }
+    EXPECT_TRUE(m_form.m_bPercent);
+    EXPECT_FALSE(m_form.m_bUseColgroup);
+}
+
 }  // namespace
