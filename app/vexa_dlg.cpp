@@ -1,18 +1,17 @@
 #include "app/vexa_dlg.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <optional>
 #include <system_error>
 #include <utility>
+#include <variant>
 
 #include "app/version_dlg.h"
 #include "dialog/desktop.h"
 #include "form/fields.h"
 #include "platform/cp932.h"
 #include "platform/host_names.h"
-#include "platform/numbers.h"
 #include "platform/paths.h"
 #include "res/ids.h"
 #include "res/resources.h"
@@ -22,12 +21,14 @@ namespace {
 using dialog::ControlEvent;
 
 using Handler = void (CVexaDlg::*)();
+using FormRule = void (CVexaForm::*)();
 
-// One row of the window's message map: a control's number, its event, the handler.
+// One row of the window's message map: a control's number, its event, and its
+// handler or the form's rule that serves as one.
 struct MessageEntry {
     int source;
     ControlEvent event;
-    Handler handler;
+    std::variant<Handler, FormRule> handler;
 };
 
 // Control events only: the window's own three messages reach their handlers
@@ -37,7 +38,7 @@ struct MessageEntry {
 // OnEditChange handlers stay for the rules they name.
 constexpr MessageEntry kMessageMap[] = {
     {res::kCountEdit, ControlEvent::Change, &CVexaDlg::OnChangeCount},
-    {res::kWidthEdit, ControlEvent::Change, Handler{&CVexaForm::UpdateWidthAttr}},
+    {res::kWidthEdit, ControlEvent::Change, &CVexaForm::UpdateWidthAttr},
     {res::kBorderEdit, ControlEvent::Change, &CVexaDlg::OnChangeBorder},
     {res::kCellSpacingEdit, ControlEvent::Change, &CVexaDlg::OnChangeCellSpacing},
     {res::kCellPaddingEdit, ControlEvent::Change, &CVexaDlg::OnChangeCellPadding},
@@ -160,7 +161,13 @@ bool CVexaDlg::OnInitDialog() {
 
 void CVexaDlg::OnEvent(int id, dialog::ControlEvent event) {
     for (const MessageEntry& entry : kMessageMap) {
-        if (entry.source == id && entry.event == event) return (this->*entry.handler)();
+        if (entry.source != id || entry.event != event) continue;
+        if (const FormRule* rule = std::get_if<FormRule>(&entry.handler)) {
+            (static_cast<CVexaForm&>(*this).*(*rule))();
+        } else {
+            (this->*std::get<Handler>(entry.handler))();
+        }
+        return;
     }
 }
 
