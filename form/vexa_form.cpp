@@ -15,8 +15,6 @@ CVexaForm::CVexaForm() {
 
 bool CVexaForm::UpdateData(bool) { return true; }
 
-// What the settings file did not give: the other texts and the font-family
-// list keep what a short file gave them.
 void CVexaForm::ApplyDefaults() {
     for (const form::TextField* field : form::kTexts) {
         if (field->fallback != nullptr) this->*field->value = field->fallback;
