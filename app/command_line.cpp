@@ -18,6 +18,7 @@
 #include "dialog/window_module.h"
 #include "form/fields.h"
 #include "platform/cp932.h"
+#include "platform/host_names.h"
 #include "platform/paths.h"
 #include "res/ids.h"
 #include "res/resources.h"
@@ -121,14 +122,18 @@ const BoxOption* FindBoxOption(std::string_view name) {
     return nullptr;
 }
 
-CommandLine Refused(std::string error) {
+// A failure that only the console tells: its line, in UTF-8, and the exit status.
+TagResult ConsoleFailure(int status, std::string line) { return {status, std::move(line)}; }
+
+TagResult Refusal(const std::string& why) { return ConsoleFailure(kExitUsage, "vexa: " + why); }
+
+CommandLine Refused(TagResult refusal) {
     CommandLine line;
-    line.action = CommandLine::Action::Refuse;
-    line.error = std::move(error);
+    line.refusal = std::move(refusal);
     return line;
 }
 
-CommandLine Unknown(std::string_view arg) { return Refused("unknown option '" + std::string(arg) + "'"); }
+CommandLine Unknown(std::string_view arg) { return Refused(Refusal("unknown option '" + std::string(arg) + "'")); }
 
 CommandLine Only(CommandLine::Action action) {
     CommandLine line;
@@ -154,71 +159,67 @@ std::optional<std::string> WorkingFolder() {
     return folder;
 }
 
-// The value as its box will hold it, or why it cannot be taken.
-std::optional<std::string> Taken(const BoxOption& option, std::string value, std::string& why) {
+// Adds the value to what is typed, as its box will hold it; the refusal when
+// it cannot be taken.
+TagResult Take(const BoxOption& option, std::string value, std::vector<TypedText>& typed) {
     const std::string name(option.name);
-    if (value.find_first_of("\r\n") != std::string::npos) {
-        why = name + " holds a line end";
-        return std::nullopt;
-    }
+    if (value.find_first_of("\r\n") != std::string::npos) return Refusal(name + " holds a line end");
     if (option.kind == ValueKind::Count && !IsCount(value)) {
-        why = name + " takes 1 to 10 digits, at most 2147483647, not '" + value + "'";
-        return std::nullopt;
+        return Refusal(name + " takes 1 to 10 digits, at most 2147483647, not '" + value + "'");
     }
     if (option.kind == ValueKind::Path && !value.empty() && value.front() != platform::kPathSeparator) {
         const std::optional<std::string> folder = WorkingFolder();
         if (!folder) {
-            why = "the working folder, from which " + name + " '" + value + "' is taken, cannot be found";
-            return std::nullopt;
+            return Refusal("the working folder, from which " + name + " '" + value + "' is taken, cannot be found");
         }
         value = *folder + platform::kPathSeparator + value;
     }
-    std::optional<std::string> cp932 = platform::Cp932Exactly(value);
-    if (!cp932) why = name + " '" + value + "' holds a character that CP932 cannot hold";
-    return cp932;
+    std::optional<std::string> cp932 = platform::TakeHostName(value);
+    if (!cp932) return Refusal(name + " '" + value + "' holds a character that CP932 cannot hold");
+    typed.push_back({option.box, std::move(*cp932)});
+    return {};
 }
 
 // The first colour text from the settings file that its box would refuse, with
 // the label beside the box, as the first copy from the boxes would meet it.
-std::optional<std::string> RefusedStoredValue(const CVexaForm& form) {
+TagResult StoredValueRefused(const CVexaForm& form) {
     for (const form::TextField* field : form::kTexts) {
         const std::string& text = form.*field->value;
         if (field->maxChars == form::kNoLimit || text.size() <= static_cast<size_t>(field->maxChars)) continue;
-        return platform::Utf8(text) + " (" + std::string(res::LabelOf(field->box)) + ")";
+        return ConsoleFailure(kExitStoredValueRefused,
+                              platform::Utf8(text) + " (" + std::string(res::LabelOf(field->box)) + ")");
     }
-    return std::nullopt;
+    return {};
+}
+
+// Tells a failure on the console; its status is the exit status.
+int Told(const TagResult& failure) {
+    Print(stderr, failure.message + "\n");
+    return failure.status;
 }
 
 // The same start-up as the window's, on the console desktop, then what the user
 // would type and the write button.
 int WriteWithoutWindow(const std::vector<TypedText>& typed) {
     const platform::ProgramFolder folder = platform::VexaFolder();
-    if (!folder.Usable()) {
-        Print(stderr, FolderProblemLine(folder) + "\n");
-        return kExitFolderUnusable;
-    }
+    if (!folder.Usable()) return Told(FolderProblemLine(folder));
     auto console = std::make_unique<dialog::HeadlessDesktop>();
     dialog::HeadlessDesktop& desktop = *console;
     dialog::InstallDesktop(std::move(console));
     CVexaDlg dlg;
     dlg.Create();
-    if (const std::optional<std::string> refused = RefusedStoredValue(dlg)) {
-        Print(stderr, *refused + "\n");
-        return kExitStoredValueRefused;
-    }
+    if (const TagResult refused = StoredValueRefused(dlg); !refused.Ok()) return Told(refused);
     dialog::HeadlessWindow& window = *desktop.LastWindow();
     for (const TypedText& t : typed) window.Type(t.box, t.text);
     return dlg.WriteFile();
 }
 
 int OpenWindow(int& argc, char** argv) {
-    std::string whyNot;
-    std::unique_ptr<dialog::Desktop> desktop = dialog::LoadWindowDesktop(argc, argv, whyNot);
-    if (!desktop) {
-        Print(stderr, "vexa: " + whyNot + "; vexa --write writes the page without a window\n");
-        return 1;
+    dialog::WindowDesktop window = dialog::LoadWindowDesktop(argc, argv);
+    if (!window.desktop) {
+        return Told(ConsoleFailure(1, "vexa: " + window.problem + "; vexa --write writes the page without a window"));
     }
-    dialog::InstallDesktop(std::move(desktop));
+    dialog::InstallDesktop(std::move(window.desktop));
     const int status = theApp.Run(platform::VexaFolder());
     // The window back end goes while the program still runs, not among its statics.
     dialog::InstallDesktop(nullptr);
@@ -243,7 +244,7 @@ CommandLine ParseCommandLine(std::span<char* const> args) {
         // Qt reads them from the arguments when the window opens.
         if (const size_t taken = ToolkitArguments(args.subspan(i)); taken > 0) {
             if (write) return Unknown(arg);
-            if (i + taken > args.size()) return Refused(std::string(arg) + " needs a value");
+            if (i + taken > args.size()) return Refused(Refusal(std::string(arg) + " needs a value"));
             if (toolkitOption.empty()) toolkitOption = arg;
             i += taken - 1;
             continue;
@@ -257,23 +258,27 @@ CommandLine ParseCommandLine(std::span<char* const> args) {
         } else if (i + 1 < args.size()) {
             value = args[++i];
         } else {
-            return Refused(std::string(arg) + " needs a value");
+            return Refused(Refusal(std::string(arg) + " needs a value"));
         }
-        std::string why;
-        std::optional<std::string> text = Taken(*option, std::move(value), why);
-        if (!text) return Refused(why);
-        line.typed.push_back({option->box, std::move(*text)});
+        if (TagResult refused = Take(*option, std::move(value), line.typed); !refused.Ok()) {
+            return Refused(std::move(refused));
+        }
     }
     if (write) {
         line.action = CommandLine::Action::Write;
     } else if (!line.typed.empty()) {
-        return Refused("--count, --question, --answer and --output need --write");
+        return Refused(Refusal("--count, --question, --answer and --output need --write"));
     }
     return line;
 }
 
 int RunVexa(int argc, char** argv) {
     const CommandLine line = ParseCommandLine({argv + 1, static_cast<size_t>(argc - 1)});
+    if (!line.refusal.Ok()) {
+        const int status = Told(line.refusal);
+        Print(stderr, kUsage);
+        return status;
+    }
     switch (line.action) {
         case CommandLine::Action::Help:
             Print(stdout, kUsage);
@@ -281,10 +286,6 @@ int RunVexa(int argc, char** argv) {
         case CommandLine::Action::Version:
             Print(stdout, std::string(res::kVersionLine) + "\n");
             return 0;
-        case CommandLine::Action::Refuse:
-            Print(stderr, "vexa: " + line.error + "\n");
-            Print(stderr, kUsage);
-            return kExitUsage;
         case CommandLine::Action::Write:
             return WriteWithoutWindow(line.typed);
         case CommandLine::Action::OpenWindow:

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tabletag/table_tag.h"
+
 // A text to type into one box of the main window, in CP932 as the box holds it.
 struct TypedText {
     int box;
@@ -14,10 +16,12 @@ struct TypedText {
 };
 
 struct CommandLine {
-    enum class Action { OpenWindow, Write, Help, Version, Refuse };
+    enum class Action { OpenWindow, Write, Help, Version };
     Action action = Action::OpenWindow;
     std::vector<TypedText> typed;  // in the order given
-    std::string error;             // one line, when refused
+    // Not Ok when the arguments cannot be taken: kExitUsage and the line that
+    // says why, for the console (UTF-8); then the action is not to be done.
+    TagResult refusal;
 };
 
 // The arguments after the program's name. A relative question or answer path is

@@ -1,7 +1,9 @@
 #include "app/folder_problem.h"
 
 #include <string_view>
+#include <utility>
 
+#include "app/exit_status.h"
 #include "platform/cp932.h"
 
 namespace {
@@ -30,10 +32,12 @@ const ProblemTexts& TextsOf(platform::FolderProblem problem) {
 
 }  // namespace
 
-std::string FolderProblemLine(const platform::ProgramFolder& folder) {
+TagResult FolderProblemLine(const platform::ProgramFolder& folder) {
     std::string line = "vexa: " + std::string(TextsOf(folder.problem).line);
     if (!folder.host.empty()) line += ": " + folder.host;
-    return line;
+    return {kExitFolderUnusable, std::move(line)};
 }
 
-std::string FolderProblemMessage(platform::FolderProblem problem) { return platform::Cp932(TextsOf(problem).message); }
+TagResult FolderProblemMessage(platform::FolderProblem problem) {
+    return {kExitFolderUnusable, platform::Cp932(TextsOf(problem).message)};
+}

@@ -5,9 +5,11 @@
 #include <string>
 
 #include "platform/paths.h"
+#include "tabletag/table_tag.h"
 
-// "vexa: ..." with the folder's name, in UTF-8.
-std::string FolderProblemLine(const platform::ProgramFolder& folder);
+// Each with the exit status kExitFolderUnusable.
+// For the console: "vexa: ..." with the folder's name, in UTF-8.
+TagResult FolderProblemLine(const platform::ProgramFolder& folder);
 
-// The box's text in CP932; without the name, which CP932 may not hold.
-std::string FolderProblemMessage(platform::FolderProblem problem);
+// For the box: its text in CP932, without the name, which CP932 may not hold.
+TagResult FolderProblemMessage(platform::FolderProblem problem);

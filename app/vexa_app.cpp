@@ -1,9 +1,9 @@
 #include "app/vexa_app.h"
 
-#include "app/exit_status.h"
 #include "app/folder_problem.h"
 #include "app/vexa_dlg.h"
 #include "dialog/desktop.h"
+#include "tabletag/table_tag.h"
 
 CVexaApp theApp;
 
@@ -16,8 +16,9 @@ bool CVexaApp::InitInstance() {
 
 int CVexaApp::Run(const platform::ProgramFolder& folder) {
     if (!folder.Usable()) {
-        dialog::ShowMessage(FolderProblemMessage(folder.problem), dialog::kMbIconStop);
-        return kExitFolderUnusable;
+        const TagResult failure = FolderProblemMessage(folder.problem);
+        dialog::ShowMessage(failure.message, dialog::kMbIconStop);
+        return failure.status;
     }
     InitInstance();
     return 0;

@@ -1,8 +1,6 @@
 #include "app/vexa_dlg.h"
 
-#include <algorithm>
 #include <filesystem>
-#include <iterator>
 #include <limits>
 #include <optional>
 #include <system_error>
@@ -13,7 +11,7 @@
 #include "dialog/desktop.h"
 #include "form/fields.h"
 #include "platform/cp932.h"
-#include "platform/numbers.h"
+#include "platform/host_names.h"
 #include "platform/paths.h"
 #include "res/ids.h"
 #include "res/resources.h"
@@ -22,36 +20,28 @@ namespace {
 
 using dialog::ControlEvent;
 
-enum class WindowMessage { SysCommand, Paint, QueryDragIcon };
+using Handler = void (CVexaDlg::*)();
+using FormRule = void (CVexaForm::*)();
 
-using PlainHandler = void (CVexaDlg::*)();
-using SysCommandHandler = void (CVexaDlg::*)(unsigned, long);
-using DragIconHandler = const dialog::IconTemplate* (CVexaDlg::*)() const;
-
-// One row of the window's message map.
+// One row of the window's message map: a control's number, its event, and its
+// handler or the form's rule that serves as one.
 struct MessageEntry {
-    int source;  // a control's number, or kWindow for the window itself
-    std::variant<WindowMessage, ControlEvent> event;
-    std::variant<PlainHandler, SysCommandHandler, DragIconHandler> handler;
+    int source;
+    ControlEvent event;
+    std::variant<Handler, FormRule> handler;
 };
 
-constexpr int kWindow = 0;
-
-// The window's own three messages reach their handlers through the dialog's
-// hooks, which those handlers override; control events are looked up here.
-// The lists are bound to the edit change of a list that has no edit field, so
-// picking an item runs nothing: the write command rebuilds those fragments.
+// Control events only: the window's own three messages reach their handlers
+// through the dialog's hooks, which those handlers override. The lists have no
+// edit field, so they raise no edit change and have no row: picking an item
+// runs nothing, and the write command rebuilds their fragments. Their
+// OnEditChange handlers stay for the rules they name.
 constexpr MessageEntry kMessageMap[] = {
-    {kWindow, WindowMessage::SysCommand, &CVexaDlg::OnSysCommand},
-    {kWindow, WindowMessage::Paint, &CVexaDlg::OnPaint},
-    {kWindow, WindowMessage::QueryDragIcon, &CVexaDlg::OnQueryDragIcon},
     {res::kCountEdit, ControlEvent::Change, &CVexaDlg::OnChangeCount},
-    {res::kWidthEdit, ControlEvent::Change, PlainHandler{&CVexaForm::UpdateWidthAttr}},
+    {res::kWidthEdit, ControlEvent::Change, &CVexaForm::UpdateWidthAttr},
     {res::kBorderEdit, ControlEvent::Change, &CVexaDlg::OnChangeBorder},
     {res::kCellSpacingEdit, ControlEvent::Change, &CVexaDlg::OnChangeCellSpacing},
     {res::kCellPaddingEdit, ControlEvent::Change, &CVexaDlg::OnChangeCellPadding},
-    {res::kRulesList, ControlEvent::EditChange, &CVexaDlg::OnEditChangeRules},
-    {res::kFrameList, ControlEvent::EditChange, &CVexaDlg::OnEditChangeFrame},
     {res::kBgColorEdit, ControlEvent::Change, &CVexaDlg::OnChangeBgColor},
     {res::kBorderColorEdit, ControlEvent::Change, &CVexaDlg::OnChangeBorderColor},
     {res::kBorderColorDarkEdit, ControlEvent::Change, &CVexaDlg::OnChangeBorderColorDark},
@@ -62,23 +52,18 @@ constexpr MessageEntry kMessageMap[] = {
     {res::kColgroupUseCheck, ControlEvent::Click, &CVexaDlg::OnClickColgroupUse},
     {res::kColgroupNoUseCheck, ControlEvent::Click, &CVexaDlg::OnClickColgroupNoUse},
     {res::kColWidth1Edit, ControlEvent::Change, &CVexaDlg::OnChangeColWidth1},
-    {res::kAlign1List, ControlEvent::EditChange, &CVexaDlg::OnEditChangeAlign1},
-    {res::kVAlign1List, ControlEvent::EditChange, &CVexaDlg::OnEditChangeVAlign1},
     {res::kColWidth2Edit, ControlEvent::Change, &CVexaDlg::OnChangeColWidth2},
-    {res::kAlign2List, ControlEvent::EditChange, &CVexaDlg::OnEditChangeAlign2},
-    {res::kVAlign2List, ControlEvent::EditChange, &CVexaDlg::OnEditChangeVAlign2},
     {res::kColWidth3Edit, ControlEvent::Change, &CVexaDlg::OnChangeColWidth3},
-    {res::kAlign3List, ControlEvent::EditChange, &CVexaDlg::OnEditChangeAlign3},
-    {res::kVAlign3List, ControlEvent::EditChange, &CVexaDlg::OnEditChangeVAlign3},
     {res::kQuestionFileEdit, ControlEvent::Change, &CVexaDlg::OnChangeQuestionFile},
     {res::kAnswerFileEdit, ControlEvent::Change, &CVexaDlg::OnChangeAnswerFile},
     {res::kOutputNameEdit, ControlEvent::Change, &CVexaDlg::OnChangeOutputName},
     {res::kBrowseQuestionButton, ControlEvent::Click, &CVexaDlg::OnBrowseQuestion},
     {res::kBrowseAnswerButton, ControlEvent::Click, &CVexaDlg::OnBrowseAnswer},
     {res::kWriteFileButton, ControlEvent::Click, &CVexaDlg::OnWriteFile},
-    {res::kFontFamilyList, ControlEvent::EditChange, &CVexaDlg::OnEditChangeFontFamily},
 };
-static_assert(std::size(kMessageMap) == 35);
+
+// The open drop-down part of the font-family list is at least this wide, in pixels.
+constexpr int kFontDropDownWidth = 125;
 
 // The system reserves the lowest four bits of a system command for itself.
 constexpr unsigned kSystemBits = 0xFu;
@@ -119,11 +104,44 @@ const CVexaDlg::FileBox CVexaDlg::kFileBoxes[] = {
      &CVexaDlg::OnChangeAnswerFile},
 };
 
-CVexaDlg::CVexaDlg() { m_hIcon = &res::AppIcon(); }
+CVexaDlg::CVexaDlg() : Dialog(res::MainDialog()), m_hIcon(&res::AppIcon()) {}
+
+bool CVexaDlg::UpdateData(bool saveAndValidate) { return Dialog::UpdateData(saveAndValidate); }
+
+// The lists and the boxes come first, so that a too-long colour, which stops
+// the walk, never keeps them from being copied.
+void CVexaDlg::DoDataExchange(dialog::DataExchange& dx) {
+    for (const form::ListField* field : form::kLists) {
+        form::ChoiceList& list = this->*field->member;
+        int selection = list.Selection();
+        dx.List(field->list, list.Items(), selection);
+        list.Select(selection);
+    }
+    for (const form::CheckField* field : form::kChecks) {
+        int state = (this->*field->check).State();
+        dx.Check(field->box, state);
+        (this->*field->check).SetState(state);
+    }
+    for (const form::TextField* field : form::kTexts) {
+        if (field->maxChars == form::kNoLimit) {
+            dx.Text(field->box, this->*field->value);
+        } else {
+            dx.Text(field->box, this->*field->value, field->maxChars);
+        }
+    }
+}
+
+int CVexaDlg::LoadSettings() {
+    m_loaded = settings::Load(*this, m_tag.m_pszExeDir);
+    GetWindow().SetDropDownWidth(res::kFontFamilyList, kFontDropDownWidth);
+    return m_loaded.readThrough ? 1 : 0;
+}
+
+TagResult CVexaDlg::SaveSettings() { return settings::Save(*this, m_tag.m_pszExeDir, m_loaded); }
 
 // The window's icons come with its template, which names icon 128.
 bool CVexaDlg::OnInitDialog() {
-    CVexaForm::OnInitDialog();
+    Dialog::OnInitDialog();
     for (const auto& [command, stringId] : kMenuItems) {
         const std::string item = platform::Cp932(res::LoadString(stringId));
         if (!item.empty()) GetWindow().AddSystemMenuItem(command, item);
@@ -134,38 +152,21 @@ bool CVexaDlg::OnInitDialog() {
         GetWindow().AcceptFileDrops(box.button);
     }
 
-    TakeCheckBoxes();
-
     m_tag.Init();
     if (LoadSettings() == 0) ApplyDefaults();
-    // A negative count from the settings file stays as it is until the box is edited.
-    m_tag.m_nCount = platform::DecimalInt(m_strCount);
-    m_tag.m_pszQuestionPath = m_strQuestionFile;
-    m_tag.m_pszAnswerPath = m_strAnswerFile;
-    m_tag.m_pszOutputPath = OutputPath();
+    UpdateCountAndPaths();
     UpdateData(false);
     return true;
 }
 
-// What the settings file did not give: the other texts and the font-family
-// list keep what a short file gave them.
-void CVexaDlg::ApplyDefaults() {
-    for (const form::TextField* field : form::kTexts) {
-        if (field->fallback != nullptr) this->*field->value = field->fallback;
-    }
-    for (const form::ListField* field : form::kLists) {
-        if (field->firstItemAtStart) (this->*field->member).Select(0);
-    }
-    for (const form::CheckField* field : form::kChecks) {
-        (this->*field->handle)->SetState(field->checkedAtStart ? 1 : 0);
-        if (field->flag != nullptr) this->*field->flag = field->checkedAtStart;
-    }
-}
-
 void CVexaDlg::OnEvent(int id, dialog::ControlEvent event) {
     for (const MessageEntry& entry : kMessageMap) {
-        if (entry.source != id || entry.event != decltype(entry.event){event}) continue;
-        if (const PlainHandler* handler = std::get_if<PlainHandler>(&entry.handler)) (this->*(*handler))();
+        if (entry.source != id || entry.event != event) continue;
+        if (const FormRule* rule = std::get_if<FormRule>(&entry.handler)) {
+            (static_cast<CVexaForm&>(*this).*(*rule))();
+        } else {
+            (this->*std::get<Handler>(entry.handler))();
+        }
         return;
     }
 }
@@ -181,7 +182,7 @@ void CVexaDlg::OnSysCommand(unsigned command, long param) {
             Preview();
             return;
         default:
-            CVexaForm::OnSysCommand(command, param);
+            Dialog::OnSysCommand(command, param);
     }
 }
 
@@ -190,7 +191,7 @@ void CVexaDlg::OnSysCommand(unsigned command, long param) {
 void CVexaDlg::OnPaint() {
     dialog::Window& window = GetWindow();
     if (!window.IsMinimised()) {
-        CVexaForm::OnPaint();
+        Dialog::OnPaint();
         return;
     }
     const dialog::Size icon = window.StandardIconSize();
@@ -200,16 +201,10 @@ void CVexaDlg::OnPaint() {
 
 const dialog::IconTemplate* CVexaDlg::OnQueryDragIcon() const { return m_hIcon; }
 
-// A negative count is held as 0 while the box keeps the typed text.
+// A negative count leaves the box as typed, without the copy out.
 void CVexaDlg::OnChangeCount() {
     UpdateData(true);
-    const int count = platform::DecimalInt(m_strCount);
-    if (count < 0) {
-        m_tag.m_nCount = 0;
-        return;
-    }
-    m_tag.m_nCount = count;
-    UpdateData(false);
+    if (UpdateCount()) UpdateData(false);
 }
 
 void CVexaDlg::OnChangeBorder() { RunBetweenCopies(&CVexaForm::UpdateBorderAttrs); }
@@ -234,61 +229,42 @@ void CVexaDlg::OnEditChangeVAlign3() { RunBetweenCopies(&CVexaForm::UpdateColVAl
 void CVexaDlg::OnEditChangeFontFamily() { RunBetweenCopies(&CVexaForm::UpdateStyleAttr); }
 
 // The pairs act as exclusive options: the clicked box has toggled itself, and
-// both marks are set again so that exactly the clicked one is checked.
-void CVexaDlg::SetWidthUnit(bool percent) {
-    m_pchkPercent->SetState(percent ? 1 : 0);
-    m_pchkPixel->SetState(percent ? 0 : 1);
-    m_bPercent = percent;
-}
-
-void CVexaDlg::SetColgroupUse(bool use) {
-    m_pchkColgroupUse->SetState(use ? 1 : 0);
-    m_pchkColgroupNoUse->SetState(use ? 0 : 1);
-    m_bUseColgroup = use;
+// both marks are set again, in the form and on the window, so that exactly the
+// clicked one is checked.
+void CVexaDlg::SetPair(const form::CheckField& first, const form::CheckField& second, bool firstChecked) {
+    for (const auto& [field, state] :
+         {std::pair{&first, firstChecked ? 1 : 0}, std::pair{&second, firstChecked ? 0 : 1}}) {
+        (this->*field->check).SetState(state);
+        GetWindow().SetCheckState(field->box, state);
+    }
+    this->*first.flag = firstChecked;
 }
 
 void CVexaDlg::OnClickPercent() {
     UpdateData(true);
-    SetWidthUnit(true);
+    SetPair(form::kPercent, form::kPixel, true);
     UpdateWidthAttr();
 }
 
 void CVexaDlg::OnClickPixel() {
     UpdateData(true);
-    SetWidthUnit(false);
+    SetPair(form::kPercent, form::kPixel, false);
     UpdateWidthAttr();
 }
 
 void CVexaDlg::OnClickColgroupUse() {
     UpdateData(true);
-    SetColgroupUse(true);
+    SetPair(form::kColgroupUse, form::kColgroupNoUse, true);
 }
 
 void CVexaDlg::OnClickColgroupNoUse() {
     UpdateData(true);
-    SetColgroupUse(false);
+    SetPair(form::kColgroupUse, form::kColgroupNoUse, false);
 }
 
-void CVexaDlg::OnChangeQuestionFile() {
-    UpdateData(true);
-    m_tag.m_pszQuestionPath = m_strQuestionFile;
-    UpdateData(false);
-}
-
-void CVexaDlg::OnChangeAnswerFile() {
-    UpdateData(true);
-    m_tag.m_pszAnswerPath = m_strAnswerFile;
-    UpdateData(false);
-}
-
-// The name is not checked here: an empty one is reported by the write command.
-void CVexaDlg::OnChangeOutputName() {
-    UpdateData(true);
-    m_tag.m_pszOutputPath = OutputPath();
-    UpdateData(false);
-}
-
-std::string CVexaDlg::OutputPath() const { return m_tag.m_pszExeDir + m_strOutputName + ".htm"; }
+void CVexaDlg::OnChangeQuestionFile() { RunBetweenCopies(&CVexaForm::UpdateQuestionPath); }
+void CVexaDlg::OnChangeAnswerFile() { RunBetweenCopies(&CVexaForm::UpdateAnswerPath); }
+void CVexaDlg::OnChangeOutputName() { RunBetweenCopies(&CVexaForm::UpdateOutputPath); }
 
 void CVexaDlg::OnBrowseQuestion() { Browse(kFileBoxes[0]); }
 void CVexaDlg::OnBrowseAnswer() { Browse(kFileBoxes[1]); }
@@ -336,7 +312,7 @@ void CVexaDlg::OnDropFile(int id, std::string_view hostPath) {
 // the name it had.) The copy out raises no change, so the box's handler is run
 // by hand afterwards.
 void CVexaDlg::TakeFile(const FileBox& box, std::string_view hostPath) {
-    const std::optional<std::string> name = platform::Cp932Exactly(hostPath);
+    const std::optional<std::string> name = platform::TakeHostName(hostPath);
     if (!name) {
         ShowString(res::kUnusableFileNameStringId, dialog::kMbIconExclamation);
         return;
@@ -388,7 +364,7 @@ void CVexaDlg::Preview() {
     UpdateData(false);
     if (!m_previewFolder || !m_previewFolder->Made()) m_previewFolder = std::make_unique<platform::TemporaryFolder>();
     const std::string page = m_previewFolder->Host() + kPreviewFileName;
-    const std::optional<std::string> cp932Page = platform::Cp932Exactly(page);
+    const std::optional<std::string> cp932Page = platform::TakeHostName(page);
     if (!m_previewFolder->Made() || !cp932Page) {
         // The folder that could not be made, and why.
         TagResult refused(TS_OUTPUT_OPEN_FAILED, g_pszStatusMsg[TS_OUTPUT_OPEN_FAILED]);

@@ -6,12 +6,32 @@
 #include <string>
 #include <string_view>
 
+#include "dialog/dialog.h"
+#include "form/vexa_form.h"
 #include "platform/temporary_folder.h"
 #include "settings/vexa_settings.h"
+#include "tabletag/table_tag.h"
 
-class CVexaDlg : public CVexaSettings {
+namespace form {
+struct CheckField;
+}
+
+// The window shows the form it derives from: the data exchange copies the form
+// into the controls and back, and each event pulls what it needs into the form
+// before the form's rules run.
+class CVexaDlg : public dialog::Dialog, public CVexaForm {
 public:
     CVexaDlg();
+
+    const dialog::IconTemplate* m_hIcon = nullptr;
+
+    bool UpdateData(bool saveAndValidate = true) override;
+
+    // Appends the font list to the font-family list, then reads the settings
+    // file into the form. 1 when all 42 lines were read, else 0.
+    int LoadSettings();
+    // Replaces the settings file with the form (see settings::Save).
+    TagResult SaveSettings();
 
     // The window's own messages.
     void OnSysCommand(unsigned command, long param) override;
@@ -62,6 +82,7 @@ public:
     static constexpr int kPreviewRows = 200;
 
 protected:
+    void DoDataExchange(dialog::DataExchange& dx) override;
     bool OnInitDialog() override;
     void OnEvent(int id, dialog::ControlEvent event) override;
     void OnDropFile(int id, std::string_view hostPath) override;
@@ -70,10 +91,7 @@ private:
     struct FileBox;
     static const FileBox kFileBoxes[];
 
-    void ApplyDefaults();
-    void SetWidthUnit(bool percent);
-    void SetColgroupUse(bool use);
-    std::string OutputPath() const;
+    void SetPair(const form::CheckField& first, const form::CheckField& second, bool firstChecked);
     std::string SuccessReport() const;
     TagResult WritePage(const OverwriteQuestion& mayOverwrite, int rowLimit);
     void Tell(const TagResult& failure);
@@ -81,6 +99,7 @@ private:
     std::string BrowseFolder(const FileBox& box);
     void TakeFile(const FileBox& box, std::string_view hostPath);
 
+    settings::Loaded m_loaded;  // what LoadSettings found, which SaveSettings must not lose
     std::unique_ptr<platform::TemporaryFolder> m_previewFolder;  // made by the first preview
     std::string m_lastChosenFolder;  // of the file last chosen in the file dialog, as the system names it
 };

@@ -11,11 +11,6 @@ std::string TooLongMessage(int maxChars) {
     return platform::Cp932(std::to_string(maxChars) + " 文字以下で入力してください。");
 }
 
-bool IsCheckBox(const DialogTemplate& tpl, int id) {
-    return std::any_of(tpl.controls.begin(), tpl.controls.end(),
-                       [id](const ControlTemplate& c) { return c.id == id && c.kind == ControlKind::CheckBox; });
-}
-
 // Holds control events back for as long as it lives; the count lets walks nest.
 class EventHold {
 public:
@@ -30,42 +25,27 @@ private:
 
 }  // namespace
 
-int ChoiceList::Selection() const { return m_window ? m_window->Selection(m_id) : -1; }
-
-void ChoiceList::Select(int index) {
-    if (m_window) m_window->Select(m_id, index);
-}
-
-int ChoiceList::Append(std::string_view cp932Text) {
-    if (!m_window) return -1;
-    m_window->AppendItem(m_id, cp932Text);
-    return Count() - 1;
-}
-
-int ChoiceList::Count() const { return m_window ? m_window->ItemCount(m_id) : 0; }
-
-std::string ChoiceList::ItemText(int index) const {
-    if (index < 0 || index >= Count()) return {};
-    return m_window->ItemText(m_id, index);
-}
-
-int ChoiceList::ItemLength(int index) const {
-    if (index < 0 || index >= Count()) return -1;
-    return static_cast<int>(ItemText(index).size());
-}
-
-void ChoiceList::SetDropDownWidth(int pixels) {
-    if (m_window) m_window->SetDropDownWidth(m_id, pixels);
-}
-
-int CheckBox::State() const { return m_window.CheckState(m_id); }
-
-void CheckBox::SetState(int state) { m_window.SetCheckState(m_id, state); }
-
-void DataExchange::Bind(int id, ChoiceList& list) {
+void DataExchange::List(int id, std::span<const std::string> items, int& selection) {
     if (m_failed) return;
-    list.m_window = &m_dialog.GetWindow();
-    list.m_id = id;
+    Window& window = m_dialog.GetWindow();
+    if (m_saving) {
+        selection = window.Selection(id);
+        return;
+    }
+    for (size_t i = static_cast<size_t>(std::max(window.ItemCount(id), 0)); i < items.size(); ++i) {
+        window.AppendItem(id, items[i]);
+    }
+    window.Select(id, selection);
+}
+
+void DataExchange::Check(int id, int& state) {
+    if (m_failed) return;
+    Window& window = m_dialog.GetWindow();
+    if (m_saving) {
+        state = window.CheckState(id);
+    } else {
+        window.SetCheckState(id, state);
+    }
 }
 
 void DataExchange::Text(int id, std::string& value) {
@@ -97,7 +77,6 @@ Dialog::Dialog(const DialogTemplate& tpl) : m_template(tpl) {}
 Dialog::~Dialog() = default;
 
 bool Dialog::Create() {
-    m_checkBoxes.clear();
     m_ended = false;
     m_window = CurrentDesktop().CreateWindow(m_template, *this);
     for (const ListItemsTemplate& list : m_template.listItems) {
@@ -122,13 +101,6 @@ bool Dialog::UpdateData(bool saveAndValidate) {
     DataExchange dx(*this, saveAndValidate);
     DoDataExchange(dx);
     return !dx.Failed();
-}
-
-CheckBox* Dialog::GetCheckBox(int id) {
-    if (!m_window || !IsCheckBox(m_template, id)) return nullptr;
-    auto& box = m_checkBoxes[id];
-    if (!box) box = std::make_unique<CheckBox>(*m_window, id);
-    return box.get();
 }
 
 bool Dialog::OnInitDialog() { return UpdateData(false); }

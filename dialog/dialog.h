@@ -1,9 +1,9 @@
 #pragma once
-// A dialog built from a template: its controls, the data exchange between edit
-// boxes and string values, and the delivery of control events to the owner.
+// A dialog built from a template: its controls, the data exchange between the
+// controls and the owner's values, and the delivery of control events to the owner.
 
-#include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -14,37 +14,6 @@ namespace dialog {
 
 class Dialog;
 
-// A drop-down list of a dialog, bound to its control by the data exchange.
-class ChoiceList {
-public:
-    int Selection() const;                   // -1 when none
-    void Select(int index);                  // outside the list: no selection
-    int Append(std::string_view cp932Text);  // returns the new item's index
-    int Count() const;
-    std::string ItemText(int index) const;  // empty outside the list
-    int ItemLength(int index) const;        // bytes; -1 outside the list
-    void SetDropDownWidth(int pixels);
-    bool IsBound() const { return m_window != nullptr; }
-
-private:
-    friend class DataExchange;
-    Window* m_window = nullptr;
-    int m_id = 0;
-};
-
-// An automatic check box of a dialog: a click toggles its mark before the
-// owner hears of it; setting the state from the program raises no click.
-class CheckBox {
-public:
-    CheckBox(Window& window, int id) : m_window(window), m_id(id) {}
-    int State() const;         // 0 clear, 1 checked
-    void SetState(int state);  // any state but 1 shows as clear
-
-private:
-    Window& m_window;
-    int m_id;
-};
-
 // One walk over a dialog's exchange list, in one direction.
 class DataExchange {
 public:
@@ -52,7 +21,11 @@ public:
     bool Saving() const { return m_saving; }
     bool Failed() const { return m_failed; }
 
-    void Bind(int id, ChoiceList& list);
+    // A list's selection; copied out, the list first receives the items it
+    // lacks of `items`, which it holds in their order.
+    void List(int id, std::span<const std::string> items, int& selection);
+    // A check box's state.
+    void Check(int id, int& state);
     void Text(int id, std::string& value);
     // A text of at most maxChars bytes; when saving, a longer one shows the
     // too-long message, moves the focus to the box and stops the walk.
@@ -83,8 +56,6 @@ public:
     // No control event reaches the owner while a walk runs.
     bool UpdateData(bool saveAndValidate = true);
 
-    // Null when the dialog has no such control or no window yet.
-    CheckBox* GetCheckBox(int id);
     Window& GetWindow() { return *m_window; }
 
 protected:
@@ -109,7 +80,6 @@ private:
 
     const DialogTemplate& m_template;
     std::unique_ptr<Window> m_window;
-    std::map<int, std::unique_ptr<CheckBox>> m_checkBoxes;
     int m_holdEvents = 0;
     bool m_ended = false;
 };

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/cp932.h"
+#include "platform/host_names.h"
 #include "platform/text_reader.h"
 
 namespace dialog {
@@ -69,8 +70,6 @@ const HeadlessControl& HeadlessWindow::At(int id) const {
     return it == m_controls.end() ? kMissing : it->second;
 }
 
-const HeadlessControl& HeadlessWindow::Control(int id) const { return At(id); }
-
 std::string HeadlessWindow::Text(int id) const { return At(id).text; }
 
 void HeadlessWindow::SetText(int id, std::string_view text) {
@@ -82,11 +81,6 @@ void HeadlessWindow::SetText(int id, std::string_view text) {
 
 void HeadlessWindow::SetTextLimit(int id, int maxChars) {
     if (HeadlessControl* c = Find(id)) c->limit = maxChars;
-}
-
-void HeadlessWindow::FocusAndSelectAll(int id) {
-    m_focus = id;
-    m_textSelected = true;
 }
 
 int HeadlessWindow::ItemCount(int id) const { return static_cast<int>(At(id).items.size()); }
@@ -118,15 +112,9 @@ void HeadlessWindow::SetCheckState(int id, int state) {
     if (HeadlessControl* c = Find(id)) c->checkState = state == 1 ? 1 : 0;
 }
 
-void HeadlessWindow::AddSystemMenuItem(unsigned command, std::string_view text) {
-    m_menu.emplace_back(command, std::string(text));
-}
-
 void HeadlessWindow::AcceptFileDrops(int id) {
     if (HeadlessControl* c = Find(id)) c->takesFiles = true;
 }
-
-void HeadlessWindow::DrawIcon(int x, int y) { m_iconAt = std::pair{x, y}; }
 
 int HeadlessWindow::RunModal() {
     if (!m_ended) End(kIdCancel);
@@ -141,36 +129,11 @@ void HeadlessWindow::End(int result) {
 void HeadlessWindow::Type(int id, std::string_view cp932Text) {
     HeadlessControl* c = Find(id);
     if (c == nullptr) return;
-    m_focus = id;
-    m_textSelected = false;
     std::string text = Typed(cp932Text, c->limit, (c->style & kUpperCase) != 0);
     if (text.empty() && c->text.empty()) return;
     c->text = std::move(text);
     m_events.OnControlEvent(id, ControlEvent::Change);
 }
-
-void HeadlessWindow::Click(int id) {
-    HeadlessControl* c = Find(id);
-    if (c == nullptr) return;
-    m_focus = id;
-    if (c->kind == ControlKind::CheckBox) c->checkState = c->checkState == 1 ? 0 : 1;
-    m_events.OnControlEvent(id, ControlEvent::Click);
-}
-
-void HeadlessWindow::Choose(int id, int index) {
-    m_focus = id;
-    Select(id, index);
-    m_events.OnControlEvent(id, ControlEvent::SelectionChange);
-}
-
-void HeadlessWindow::ChooseSystemMenu(unsigned command) { m_events.OnSystemCommand(command, 0); }
-void HeadlessWindow::DropFile(int id, std::string_view hostPath) {
-    if (At(id).takesFiles) m_events.OnFileDropped(id, hostPath);
-}
-
-void HeadlessWindow::PressEnter() { m_events.OnOkKey(); }
-void HeadlessWindow::PressEscape() { m_events.OnCancelKey(); }
-void HeadlessWindow::Paint() { m_events.OnPaintRequest(); }
 
 std::unique_ptr<Window> HeadlessDesktop::CreateWindow(const DialogTemplate& tpl, WindowEvents& events) {
     auto window = std::make_unique<HeadlessWindow>(tpl, events);

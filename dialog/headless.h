@@ -1,6 +1,7 @@
 #pragma once
-// The headless back end: windows whose controls live in memory. It serves
-// `vexa --write` and the tests, which drive the controls as a user would.
+// The headless back end: windows whose controls live in memory, for `vexa
+// --write`, and the console desktop it runs on. The tests drive such windows
+// as a user would through testing/driven_window.h.
 
 #include <map>
 #include <optional>
@@ -23,6 +24,9 @@ struct HeadlessControl {
     bool takesFiles = false;
 };
 
+// What `vexa --write` types into: the controls in memory, as the program sets
+// them and as typing changes them. The console has no focus, menu or picture:
+// those requests are taken and forgotten (testing/driven_window.h keeps them).
 class HeadlessWindow : public Window {
 public:
     HeadlessWindow(const DialogTemplate& tpl, WindowEvents& events);
@@ -31,7 +35,7 @@ public:
     std::string Text(int id) const override;
     void SetText(int id, std::string_view text) override;
     void SetTextLimit(int id, int maxChars) override;
-    void FocusAndSelectAll(int id) override;
+    void FocusAndSelectAll(int /*id*/) override {}
     int ItemCount(int id) const override;
     void AppendItem(int id, std::string_view text) override;
     std::string ItemText(int id, int index) const override;
@@ -40,13 +44,13 @@ public:
     void SetDropDownWidth(int id, int pixels) override;
     int CheckState(int id) const override;
     void SetCheckState(int id, int state) override;
-    void AddSystemMenuItem(unsigned command, std::string_view text) override;
+    void AddSystemMenuItem(unsigned /*command*/, std::string_view /*text*/) override {}
     void AcceptFileDrops(int id) override;
-    bool IsMinimised() const override { return m_minimised; }
-    Size ClientSize() const override { return m_clientSize; }
+    bool IsMinimised() const override { return false; }
+    Size ClientSize() const override { return {0, 0}; }
     Size StandardIconSize() const override { return {32, 32}; }
-    void DrawIcon(int x, int y) override;
-    void DefaultPaint() override { ++m_defaultPaints; }
+    void DrawIcon(int /*x*/, int /*y*/) override {}
+    void DefaultPaint() override {}
     int RunModal() override;
     void End(int result) override;
 
@@ -56,44 +60,17 @@ public:
     // the old one was replaced; only nothing put over nothing is no change.
     // A number the window lacks takes nothing.
     void Type(int id, std::string_view cp932Text);
-    void Click(int id);              // check boxes toggle first
-    void Choose(int id, int index);  // picks a list item
-    void ChooseSystemMenu(unsigned command);
-    // Drops a file, named as the system names it; a control that takes none ignores it.
-    void DropFile(int id, std::string_view hostPath);
-    void PressEnter();
-    void PressEscape();
-    void Paint();
 
-    // What a test looks at.
-    const HeadlessControl& Control(int id) const;
-    int FocusedControl() const { return m_focus; }
-    bool TextSelected() const { return m_textSelected; }
-    const std::vector<std::pair<unsigned, std::string>>& SystemMenu() const { return m_menu; }
-    bool Ended() const { return m_ended; }
-    int Result() const { return m_result; }
-    void SetMinimised(bool minimised, Size client) {
-        m_minimised = minimised;
-        m_clientSize = client;
-    }
-    std::optional<std::pair<int, int>> LastIconPosition() const { return m_iconAt; }
-    int DefaultPaints() const { return m_defaultPaints; }
-
-private:
+protected:
     HeadlessControl* Find(int id);
     const HeadlessControl& At(int id) const;
 
     WindowEvents& m_events;
-    std::map<int, HeadlessControl> m_controls;
-    std::vector<std::pair<unsigned, std::string>> m_menu;
-    int m_focus = -1;
-    bool m_textSelected = false;
     bool m_ended = false;
     int m_result = 0;
-    bool m_minimised = false;
-    Size m_clientSize{0, 0};
-    std::optional<std::pair<int, int>> m_iconAt;
-    int m_defaultPaints = 0;
+
+private:
+    std::map<int, HeadlessControl> m_controls;
 };
 
 // The console desktop: a message box prints its text in UTF-8 and a line feed,

@@ -37,33 +37,28 @@ std::string WindowModulePath(const std::string& programFolder) {
 
 // The library stays loaded for the rest of the run: the toolkit it brings does
 // not survive being unloaded, and the process ends soon after its window does.
-std::unique_ptr<Desktop> LoadWindowDesktop(int& argc, char** argv, std::string& whyNot) {
+WindowDesktop LoadWindowDesktop(int& argc, char** argv) {
     if (!HasDisplay()) {
-        whyNot = "no display to open the window on (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are unset)";
-        return nullptr;
+        return {nullptr, "no display to open the window on (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are unset)"};
     }
     const std::string programFolder = platform::ExecutableFolder().host;
     if (programFolder.empty()) {
-        whyNot = "the window library cannot be found: the system does not say where the program lies";
-        return nullptr;
+        return {nullptr, "the window library cannot be found: the system does not say where the program lies"};
     }
     const std::string path = WindowModulePath(programFolder);
     if (path.empty()) {
-        whyNot = std::string("the window library cannot be found: ") + kWindowModuleFile + " is neither in " +
-                 programFolder + " nor in " + programFolder + VEXA_INSTALLED_WINDOW_FOLDER;
-        return nullptr;
+        return {nullptr, std::string("the window library cannot be found: ") + kWindowModuleFile + " is neither in " +
+                             programFolder + " nor in " + programFolder + VEXA_INSTALLED_WINDOW_FOLDER};
     }
     void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) {
-        whyNot = std::string("the window library cannot be loaded: ") + dlerror();
-        return nullptr;
+        return {nullptr, std::string("the window library cannot be loaded: ") + dlerror()};
     }
     auto* create = reinterpret_cast<CreateWindowDesktopFunction*>(dlsym(library, kWindowModuleFactory));
     if (create == nullptr) {
-        whyNot = path + " is not the window library: it has no " + kWindowModuleFactory;
-        return nullptr;
+        return {nullptr, path + " is not the window library: it has no " + kWindowModuleFactory};
     }
-    return std::unique_ptr<Desktop>(create(&argc, argv));
+    return {std::unique_ptr<Desktop>(create(&argc, argv)), {}};
 }
 
 }  // namespace dialog

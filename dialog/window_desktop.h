@@ -9,10 +9,15 @@
 
 namespace dialog {
 
+// The window back end, or, where it cannot be had, none and the one-line reason.
+struct WindowDesktop {
+    std::unique_ptr<Desktop> desktop;
+    std::string problem;  // empty when the desktop is there
+};
+
 // Loads the window back end from beside the executable, or else from where an
 // installation puts it relative to the executable, and connects it to the
-// display. Null, with a one-line reason in `whyNot`, when the library or a
-// display is missing.
-std::unique_ptr<Desktop> LoadWindowDesktop(int& argc, char** argv, std::string& whyNot);
+// display. None when the library or a display is missing.
+WindowDesktop LoadWindowDesktop(int& argc, char** argv);
 
 }  // namespace dialog

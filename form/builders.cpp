@@ -11,7 +11,7 @@ std::string CVexaForm::MakeNumberAttr(const std::string& text, const char* name,
     return fragment::Attribute(name, {std::to_string(n)});
 }
 
-std::string CVexaForm::MakeChoiceAttr(const dialog::ChoiceList& list, const char* name, int defaultIndex) const {
+std::string CVexaForm::MakeChoiceAttr(const form::ChoiceList& list, const char* name, int defaultIndex) const {
     const int index = list.Selection();
     if (index < 0 || index >= list.Count() || index == defaultIndex) return {};
     return fragment::Attribute(name, {list.ItemText(index)});

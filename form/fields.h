@@ -30,7 +30,7 @@ struct TextField {
 struct ListField {
     std::string_view name;
     int list;
-    dialog::ChoiceList CVexaForm::*member;
+    form::ChoiceList CVexaForm::*member;
     bool firstItemAtStart;
 };
 
@@ -38,7 +38,7 @@ struct ListField {
 struct CheckField {
     std::string_view name;
     int box;
-    dialog::CheckBox* CVexaForm::*handle;
+    form::CheckBox CVexaForm::*check;
     bool checkedAtStart;
     bool CVexaForm::*flag;  // null for the second box of a pair
 };

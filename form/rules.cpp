@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string_view>
@@ -121,4 +122,24 @@ void CVexaForm::UpdateColVAlignAttr(int column) {
 
 void CVexaForm::UpdateAllAttrs() {
     for (RuleStep step : kAllAttrSteps) step(*this);
+}
+
+bool CVexaForm::UpdateCount() {
+    const int count = platform::DecimalInt(m_strCount);
+    m_tag.m_nCount = std::max(count, 0);
+    return count >= 0;
+}
+
+void CVexaForm::UpdateQuestionPath() { m_tag.m_pszQuestionPath = m_strQuestionFile; }
+
+void CVexaForm::UpdateAnswerPath() { m_tag.m_pszAnswerPath = m_strAnswerFile; }
+
+// The name is not checked here: an empty one is reported by the write command.
+void CVexaForm::UpdateOutputPath() { m_tag.m_pszOutputPath = m_tag.m_pszExeDir + m_strOutputName + ".htm"; }
+
+void CVexaForm::UpdateCountAndPaths() {
+    UpdateCount();
+    UpdateQuestionPath();
+    UpdateAnswerPath();
+    UpdateOutputPath();
 }

@@ -1,21 +1,29 @@
 #include "form/vexa_form.h"
 
 #include "form/fields.h"
+#include "platform/cp932.h"
 #include "res/resources.h"
 
-CVexaForm::CVexaForm() : Dialog(res::MainDialog()), m_hIcon(&res::AppIcon()) {}
-
-void CVexaForm::DoDataExchange(dialog::DataExchange& dx) {
-    for (const form::ListField* field : form::kLists) dx.Bind(field->list, this->*field->member);
-    for (const form::TextField* field : form::kTexts) {
-        if (field->maxChars == form::kNoLimit) {
-            dx.Text(field->box, this->*field->value);
-        } else {
-            dx.Text(field->box, this->*field->value, field->maxChars);
+CVexaForm::CVexaForm() {
+    for (const auto& fixed : res::MainDialog().listItems) {
+        for (const form::ListField* field : form::kLists) {
+            if (field->list != fixed.listId) continue;
+            for (std::string_view item : fixed.items) (this->*field->member).Append(platform::Cp932(item));
         }
     }
 }
 
-void CVexaForm::TakeCheckBoxes() {
-    for (const form::CheckField* field : form::kChecks) this->*field->handle = GetCheckBox(field->box);
+bool CVexaForm::UpdateData(bool) { return true; }
+
+void CVexaForm::ApplyDefaults() {
+    for (const form::TextField* field : form::kTexts) {
+        if (field->fallback != nullptr) this->*field->value = field->fallback;
+    }
+    for (const form::ListField* field : form::kLists) {
+        if (field->firstItemAtStart) (this->*field->member).Select(0);
+    }
+    for (const form::CheckField* field : form::kChecks) {
+        (this->*field->check).SetState(field->checkedAtStart ? 1 : 0);
+        if (field->flag != nullptr) this->*field->flag = field->checkedAtStart;
+    }
 }

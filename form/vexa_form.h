@@ -1,32 +1,37 @@
 #pragma once
-// The main window's form: the values it edits, the builders that turn one value
-// into one HTML attribute, and the rules that decide which attributes the page carries.
+// The main window's form as a model: every value it edits (the texts, the
+// lists with their items and selections, the check boxes and their flags), the
+// builders that turn one value into one HTML attribute, and the rules that
+// turn the values into the generation record. It knows no window: one that
+// shows the form copies it into its controls and back.
 
 #include <string>
 
-#include "dialog/dialog.h"
+#include "form/choices.h"
 #include "tabletag/table_tag.h"
 
-class CVexaForm : public dialog::Dialog {
+class CVexaForm {
 public:
+    // The lists hold their fixed items; nothing is selected or checked.
     CVexaForm();
+    virtual ~CVexaForm() = default;
 
     bool m_bPercent = false;
     bool m_bUseColgroup = false;
-    dialog::CheckBox* m_pchkPercent = nullptr;
-    dialog::CheckBox* m_pchkPixel = nullptr;
-    dialog::CheckBox* m_pchkColgroupUse = nullptr;
-    dialog::CheckBox* m_pchkColgroupNoUse = nullptr;
+    form::CheckBox m_pchkPercent;
+    form::CheckBox m_pchkPixel;
+    form::CheckBox m_pchkColgroupUse;
+    form::CheckBox m_pchkColgroupNoUse;
     CTableTag m_tag;
-    dialog::ChoiceList m_cbFontFamily;
-    dialog::ChoiceList m_cbVAlign3;
-    dialog::ChoiceList m_cbVAlign2;
-    dialog::ChoiceList m_cbVAlign1;
-    dialog::ChoiceList m_cbAlign3;
-    dialog::ChoiceList m_cbAlign2;
-    dialog::ChoiceList m_cbAlign1;
-    dialog::ChoiceList m_cbFrame;
-    dialog::ChoiceList m_cbRules;
+    form::ChoiceList m_cbFontFamily;
+    form::ChoiceList m_cbVAlign3;
+    form::ChoiceList m_cbVAlign2;
+    form::ChoiceList m_cbVAlign1;
+    form::ChoiceList m_cbAlign3;
+    form::ChoiceList m_cbAlign2;
+    form::ChoiceList m_cbAlign1;
+    form::ChoiceList m_cbFrame;
+    form::ChoiceList m_cbRules;
     std::string m_strWidth;
     std::string m_strCount;
     std::string m_strBorder;
@@ -43,14 +48,19 @@ public:
     std::string m_strAnswerFile;
     std::string m_strOutputName;
     std::string m_strQuestionFile;
-    const dialog::IconTemplate* m_hIcon = nullptr;
 
-    // Takes the handles of the four check boxes, once the window exists.
-    void TakeCheckBoxes();
+    // What start-up puts in where the settings file was not read through; the
+    // other texts and the font-family list keep what a short file gave them.
+    void ApplyDefaults();
+
+    // Copies between a window's controls and the form (true: controls to
+    // values, with validation), where a window shows the form; the rules that
+    // run between copies call it. The form alone has nothing to copy.
+    virtual bool UpdateData(bool saveAndValidate = true);
 
     // Builders: each returns a new fragment, empty when the value makes no attribute.
     std::string MakeNumberAttr(const std::string& text, const char* name, int threshold) const;
-    std::string MakeChoiceAttr(const dialog::ChoiceList& list, const char* name, int defaultIndex) const;
+    std::string MakeChoiceAttr(const form::ChoiceList& list, const char* name, int defaultIndex) const;
     std::string MakeColorAttr(const std::string& text, const char* name) const;
 
     // Rules: each rebuilds its fragments of m_tag from the form values.
@@ -65,6 +75,15 @@ public:
     void UpdateColVAlignAttr(int column);
     void UpdateAllAttrs();
 
+    // The count and the paths of m_tag from their texts. A negative count is
+    // held as 0 while the text stays as it is: false then.
+    bool UpdateCount();
+    void UpdateQuestionPath();
+    void UpdateAnswerPath();
+    void UpdateOutputPath();  // Vexa's folder, the name and ".htm"
+    // All four, as start-up takes them from the form.
+    void UpdateCountAndPaths();
+
     // Runs a rule as an edit box's change handler does: copy in, so that it
     // reads what the controls show, the rule, copy out.
     template <typename... Args>
@@ -73,7 +92,4 @@ public:
         (this->*rule)(args...);
         UpdateData(false);
     }
-
-protected:
-    void DoDataExchange(dialog::DataExchange& dx) override;
 };

@@ -24,26 +24,15 @@ namespace {
 
 enum class Value { Count, CountOrZero, Width, Color, Choice, Style };
 
-// One fragment of the record, the attribute it may hold and what its value is.
-struct FragmentRule {
-    std::string CTableTag::*field;
-    std::string_view name;
-    Value value;
-};
-
-constexpr FragmentRule kFragments[] = {
-    {&CTableTag::m_pszWidth, "width", Value::Width},
-    {&CTableTag::m_pszBorder, "border", Value::CountOrZero},
-    {&CTableTag::m_pszCellSpacing, "cellspacing", Value::Count},
-    {&CTableTag::m_pszCellPadding, "cellpadding", Value::Count},
-    {&CTableTag::m_pszRules, "rules", Value::Choice},
-    {&CTableTag::m_pszFrame, "frame", Value::Choice},
-    {&CTableTag::m_pszBgColor, "bgcolor", Value::Color},
-    {&CTableTag::m_pszBorderColor, "bordercolor", Value::Color},
-    {&CTableTag::m_pszBorderColorDark, "bordercolordark", Value::Color},
-    {&CTableTag::m_pszBorderColorLight, "bordercolorlight", Value::Color},
-    {&CTableTag::m_pszStyle, "style", Value::Style},
-};
+// What the value of a TABLE fragment's attribute is, by the attribute's name.
+Value TableValue(std::string_view name) {
+    if (name == "width") return Value::Width;
+    if (name == "border") return Value::CountOrZero;
+    if (name == "rules" || name == "frame") return Value::Choice;
+    if (name == "style") return Value::Style;
+    if (name.find("color") != std::string_view::npos) return Value::Color;
+    return Value::Count;
+}
 
 struct ColumnRule {
     std::array<std::string, 3> CTableTag::*fields;
@@ -163,20 +152,17 @@ void ApplyChoices(CVexaForm& form, std::string_view line) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view input = fuzz::AsText(data, size);
-    fuzz::Desktop().shown.clear();
     CVexaForm form;
-    form.Create();
     const std::string_view choices = NextLine(input);
     for (const form::TextField* text : form::kTexts) form.*text->value = NextLine(input);
     while (!input.empty()) form.m_cbFontFamily.Append(NextLine(input));
     ApplyChoices(form, choices);
-    form.UpdateData(false);
 
     form.UpdateAllAttrs();
 
     const CTableTag& tag = form.m_tag;
-    for (const FragmentRule& rule : kFragments) {
-        RequireFragment(tag.*rule.field, rule.name, rule.value, form.m_bPercent);
+    for (const TableFragment& fragment : kTableFragments) {
+        RequireFragment(tag.*fragment.field, fragment.name, TableValue(fragment.name), form.m_bPercent);
     }
     for (const ColumnRule& rule : kColumns) {
         for (const std::string& fragment : tag.*rule.fields) RequireFragment(fragment, rule.name, rule.value, false);

@@ -16,13 +16,14 @@
 #include "fuzz/fuzz_support.h"
 #include "platform/numbers.h"
 #include "tabletag/table_tag.h"
+#include "testing/scratch_folder.h"
 
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-const fuzz::Scratch& Folder() {
-    static const fuzz::Scratch folder;
+const ScratchFolder& Folder() {
+    static const ScratchFolder folder;
     return folder;
 }
 
@@ -109,10 +110,10 @@ bool EveryLineFeedStored(std::string_view page) {
 }
 
 void PrepareRecord(CTableTag& tag, int count) {
-    const fuzz::Scratch& folder = Folder();
+    const ScratchFolder& folder = Folder();
     tag.Init();
     tag.m_nCount = count;
-    tag.m_pszExeDir = folder.Path();
+    tag.m_pszExeDir = folder.Path() + "/";
     tag.m_pszQuestionPath = folder.PathOf("q.txt");
     tag.m_pszAnswerPath = folder.PathOf("a.txt");
     tag.m_pszOutputPath = folder.PathOf("page.htm");
@@ -128,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto [questions, answers] = fuzz::CutAt(files, '\f');
     const int count = platform::DecimalInt(header);
     const bool useColgroup = header.find('C') != std::string_view::npos;
-    const fuzz::Scratch& folder = Folder();
+    const ScratchFolder& folder = Folder();
     folder.Store("q.txt", questions);
     folder.Store("a.txt", answers);
     folder.Remove("page.htm");

@@ -17,22 +17,28 @@
 
 #include "fuzz/fuzz_support.h"
 #include "settings/vexa_settings.h"
+#include "testing/scratch_folder.h"
 
 namespace {
 
-const fuzz::Scratch& Folder() {
-    static const fuzz::Scratch folder;
+const ScratchFolder& Folder() {
+    static const ScratchFolder folder;
     return folder;
 }
 
-// A window just made, as start-up has it before the settings are loaded.
-std::unique_ptr<CVexaSettings> NewForm() {
-    auto form = std::make_unique<CVexaSettings>();
-    form->Create();
-    form->TakeCheckBoxes();
-    form->m_tag.m_pszExeDir = Folder().Path();
-    return form;
+// A form as start-up has it before the settings are loaded, and what its load found.
+struct LoadedForm {
+    CVexaForm form;
+    settings::Loaded loaded;
+};
+
+std::unique_ptr<LoadedForm> LoadForm() {
+    auto made = std::make_unique<LoadedForm>();
+    made->loaded = settings::Load(made->form, Folder().Path() + "/");
+    return made;
 }
+
+TagResult Save(const LoadedForm& form) { return settings::Save(form.form, Folder().Path() + "/", form.loaded); }
 
 // 42 lines, each ended by CR LF, and no other line feed.
 bool HasFortyTwoStoredLines(std::string_view file) {
@@ -45,15 +51,15 @@ bool HasFortyTwoStoredLines(std::string_view file) {
 }
 
 // Saves the form and gives back the bytes that it stored.
-std::string Saved(CVexaSettings& form) {
-    fuzz::Require(form.SaveSettings().Ok(), "a save succeeds");
+std::string Saved(const LoadedForm& form) {
+    fuzz::Require(Save(form).Ok(), "a save succeeds");
     return Folder().Load("dat/init.vexa");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const fuzz::Scratch& folder = Folder();
+    const ScratchFolder& folder = Folder();
     const std::string_view input = fuzz::AsText(data, size);
     const auto [settings, fonts] = fuzz::CutAt(input, '\f');
     const bool hasFontList = settings.size() < input.size();
@@ -65,10 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         folder.Remove("dat/font.vexa");
     }
 
-    const auto first = NewForm();
-    const int read = first->LoadSettings();
-    fuzz::Require(read == 0 || read == 1, "a load gives 0 or 1");
-    if (const TagResult refused = first->SaveSettings(); !refused.Ok()) {
+    const auto first = LoadForm();
+    if (const TagResult refused = Save(*first); !refused.Ok()) {
         fuzz::Require(refused.error == EINVAL && settings.find('\r') != std::string_view::npos,
                       "only a value with a line end is refused");
         fuzz::Require(folder.Load("dat/init.vexa") == settings, "a refused save leaves the file");
@@ -77,8 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string once = folder.Load("dat/init.vexa");
     fuzz::Require(HasFortyTwoStoredLines(once), "a save writes 42 lines in CR LF");
 
-    const auto second = NewForm();
-    fuzz::Require(second->LoadSettings() == 1, "a saved file is read through");
+    const auto second = LoadForm();
+    fuzz::Require(second->loaded.readThrough, "a saved file is read through");
     fuzz::Require(Saved(*second) == once, "a saved form comes back unchanged");
 
     const std::vector<std::string> expected =

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -22,19 +21,6 @@ struct IconvCloser {
 using Converter = std::unique_ptr<std::remove_pointer_t<iconv_t>, IconvCloser>;
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
-
-// A whole UTF-8 sequence that CP932 lacks must become one '?', not one per
-// byte; a lead byte without its continuation bytes is a sequence of its own.
-size_t Utf8SequenceLength(const char* p, size_t left) {
-    const auto lead = static_cast<unsigned char>(p[0]);
-    size_t length = 1;
-    if ((lead & 0xE0) == 0xC0) length = 2;
-    else if ((lead & 0xF0) == 0xE0) length = 3;
-    else if ((lead & 0xF8) == 0xF0) length = 4;
-    size_t n = 1;
-    while (n < length && n < left && (static_cast<unsigned char>(p[n]) & 0xC0) == 0x80) ++n;
-    return n;
-}
 
 // The bytes that begin a two-byte CP932 character, and those that may end one.
 bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
@@ -154,108 +140,20 @@ std::string OneFormEach(std::string_view utf8) {
     return out;
 }
 
-// The index in kTwoForms of a character (its UTF-8) that has two forms, in either.
-std::optional<size_t> TwoFormsIndexOf(std::string_view utf8Char) {
-    for (size_t i = 0; i < kTwoForms.size(); ++i) {
-        if (utf8Char == kTwoForms[i].given || utf8Char == kTwoForms[i].typed) return i;
-    }
-    return std::nullopt;
-}
-
-// The characters of a UTF-8 text, each its own sequence.
-std::vector<std::string> Utf8Chars(std::string_view utf8) {
-    std::vector<std::string> chars;
-    for (size_t at = 0; at < utf8.size();) {
-        const size_t n = Utf8SequenceLength(utf8.data() + at, utf8.size() - at);
-        chars.emplace_back(utf8.substr(at, n));
-        at += n;
-    }
-    return chars;
-}
-
-// The characters of a CP932 text in UTF-8, as Utf8 converts them, and where
-// each begins in the text.
-struct Cp932Chars {
-    std::vector<std::string> utf8;
-    std::vector<size_t> start;
-};
-
-Cp932Chars CharsOf(std::string_view cp932) {
-    Cp932Chars chars;
-    for (size_t at = 0; at < cp932.size();) {
-        const size_t n = Cp932CharLength(cp932.data() + at, cp932.size() - at);
-        chars.utf8.emplace_back();
-        AppendUtf8(cp932.substr(at, n), chars.utf8.back());
-        chars.start.push_back(at);
-        at += n;
-    }
-    return chars;
-}
-
-// A name the system gave that holds a character of two forms: as CP932 holds
-// it, and each of its characters as it came in.
-struct GivenName {
-    std::string cp932;
-    std::vector<std::string> chars;
-};
-
-// The names given lately, the latest last; the program has one thread.
-constexpr size_t kMostGivenNames = 64;
-
-std::vector<GivenName>& GivenNames() {
-    static std::vector<GivenName> names;
-    return names;
-}
-
-void RememberName(std::string_view utf8, const std::string& cp932) {
-    std::vector<std::string> chars = Utf8Chars(utf8);
-    if (std::none_of(chars.begin(), chars.end(), [](const std::string& c) { return TwoFormsIndexOf(c).has_value(); })) {
-        return;
-    }
-    std::vector<GivenName>& names = GivenNames();
-    std::erase_if(names, [&cp932](const GivenName& name) { return name.cp932 == cp932; });
-    if (names.size() == kMostGivenNames) names.erase(names.begin());
-    names.push_back({cp932, std::move(chars)});
-}
-
-// For each character of the text, the form that a given name puts it in where
-// the text holds that name, the latest name winning; empty where none does.
-std::vector<std::string> NamedForms(std::string_view cp932, const Cp932Chars& chars) {
-    std::vector<std::string> named(chars.utf8.size());
-    const auto startsAt = [&chars, &cp932](size_t i) { return i < chars.start.size() ? chars.start[i] : cp932.size(); };
-    for (const GivenName& name : GivenNames()) {
-        for (size_t i = 0; i + name.chars.size() <= chars.utf8.size(); ++i) {
-            const bool there = cp932.substr(chars.start[i]).starts_with(name.cp932) &&
-                               startsAt(i + name.chars.size()) == chars.start[i] + name.cp932.size();
-            if (!there) continue;
-            for (size_t k = 0; k < name.chars.size(); ++k) {
-                if (TwoFormsIndexOf(name.chars[k])) named[i + k] = name.chars[k];
-            }
-        }
-    }
-    return named;
-}
-
-// The characters [from, to) of a path, one name of it: each character of two
-// forms that a given name decides in that form; the others all in the given
-// form or all in the typed one, whichever names something in the folder (the
-// given one when neither does, as for a new file).
-std::string NameInForm(const Cp932Chars& chars, const std::vector<std::string>& named, size_t from, size_t to,
-                       const std::string& folder, const std::function<bool(const std::string&)>& exists) {
-    std::string given;
-    std::string typed;
-    bool undecided = false;
-    for (size_t k = from; k < to; ++k) {
-        const std::optional<size_t> forms = named[k].empty() ? TwoFormsIndexOf(chars.utf8[k]) : std::nullopt;
-        given += named[k].empty() ? chars.utf8[k] : named[k];
-        typed += forms ? std::string(kTwoForms[*forms].typed) : named[k].empty() ? chars.utf8[k] : named[k];
-        undecided = undecided || forms.has_value();
-    }
-    if (undecided && !exists(folder + given) && exists(folder + typed)) return typed;
-    return given;
-}
-
 }  // namespace
+
+// A whole UTF-8 sequence that CP932 lacks must become one '?', not one per
+// byte; a lead byte without its continuation bytes is a sequence of its own.
+size_t Utf8SequenceLength(const char* p, size_t left) {
+    const auto lead = static_cast<unsigned char>(p[0]);
+    size_t length = 1;
+    if ((lead & 0xE0) == 0xC0) length = 2;
+    else if ((lead & 0xF0) == 0xE0) length = 3;
+    else if ((lead & 0xF8) == 0xF0) length = 4;
+    size_t n = 1;
+    while (n < length && n < left && (static_cast<unsigned char>(p[n]) & 0xC0) == 0x80) ++n;
+    return n;
+}
 
 const std::array<TwoForms, 7> kTwoForms = {{
     {"～", "〜"},  // 81 60
@@ -275,38 +173,7 @@ std::optional<std::string> Cp932Exactly(std::string_view utf8) {
         return Utf8SequenceLength(p, left);
     });
     if (lost || Utf8(cp932) != OneFormEach(utf8)) return std::nullopt;
-    RememberName(utf8, cp932);
     return cp932;
-}
-
-bool Cp932Holds(std::string_view utf8) {
-    bool lost = false;
-    const std::string cp932 = Convert("CP932", "UTF-8", utf8, "", [&lost](const char* p, size_t left) {
-        lost = true;
-        return Utf8SequenceLength(p, left);
-    });
-    return !lost && Utf8(cp932) == OneFormEach(utf8);
-}
-
-std::string HostName(std::string_view cp932Path, const std::function<bool(const std::string&)>& exists) {
-    std::string given = Utf8(cp932Path);
-    const auto holds = [&given](const TwoForms& forms) { return given.find(forms.given) != std::string::npos; };
-    if (std::none_of(kTwoForms.begin(), kTwoForms.end(), holds)) return given;  // as most paths are
-    const Cp932Chars chars = CharsOf(cp932Path);
-    const std::vector<std::string> named = NamedForms(cp932Path, chars);
-    std::string host;
-    size_t first = 0;  // the first character of the name in hand
-    for (size_t i = 0; i <= chars.utf8.size(); ++i) {
-        if (i < chars.utf8.size() && chars.utf8[i] != "/") continue;
-        host += NameInForm(chars, named, first, i, host, exists);
-        if (i < chars.utf8.size()) host += '/';
-        first = i + 1;
-    }
-    return host;
-}
-
-std::string Utf8AsNamed(std::string_view cp932) {
-    return HostName(cp932, [](const std::string&) { return false; });
 }
 
 std::string Cp932(std::string_view utf8) { return Convert("CP932", "UTF-8", utf8, "?", Utf8SequenceLength); }

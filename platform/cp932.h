@@ -3,7 +3,6 @@
 // widgets, terminals and host file names speak UTF-8.
 
 #include <array>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,13 +26,13 @@ extern const std::array<TwoForms, 7> kTwoForms;
 // when one has none or the bytes are not UTF-8. Yen and overline count as
 // having none, since CP932 would turn them into a backslash and a tilde. The
 // characters CP932 holds once where Unicode has two forms (the wave dash and
-// the full-width tilde, say) pass as the one CP932 character; for names the
-// system gives, a name that holds one is remembered in the form it came in,
-// so that it can name that very file again (HostName).
+// the full-width tilde, say) pass as the one CP932 character. Nothing is
+// remembered: a name the system gives goes through TakeHostName.
 std::optional<std::string> Cp932Exactly(std::string_view utf8);
 
-// Whether Cp932Exactly would take the text; nothing is remembered.
-bool Cp932Holds(std::string_view utf8);
+// The bytes of the UTF-8 sequence that begins at p, of the `left` there: a lead
+// byte without its continuation bytes is a sequence of its own.
+size_t Utf8SequenceLength(const char* p, size_t left);
 
 // CP932 to UTF-8. A lead byte without a trail byte becomes U+FFFD, the byte
 // after it read afresh; a pair or a single byte that CP932 does not assign
@@ -48,15 +47,5 @@ std::string_view Cp932Piece(std::string_view cp932, size_t most);
 // made on first use: for many texts (the lines of a file), each of which
 // Utf8 would convert with a converter of its own.
 void AppendUtf8(std::string_view cp932, std::string& utf8);
-
-// The host's name (UTF-8) for a CP932 path, name by name: where the path holds
-// a name the system gave (Cp932Exactly), its characters of two forms take the
-// form they came in, the latest name winning; the others take the given form
-// or the typed one, whichever `exists` finds in the folder, else the given one.
-std::string HostName(std::string_view cp932Path, const std::function<bool(const std::string&)>& exists);
-
-// CP932 to UTF-8 as HostName names what does not exist: a name the system gave
-// in its own form, the rest as Utf8 gives it. For showing a name as it was given.
-std::string Utf8AsNamed(std::string_view cp932);
 
 }  // namespace platform

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "platform/cp932.h"
+#include "platform/host_names.h"
 
 namespace platform {
 namespace {
@@ -28,7 +28,7 @@ ProgramFolder Described(std::string host) {
     ProgramFolder folder;
     if (host.size() >= PATH_MAX) {
         folder.problem = FolderProblem::TooLong;
-    } else if (std::optional<std::string> cp932 = Cp932Exactly(host)) {
+    } else if (std::optional<std::string> cp932 = TakeHostName(host)) {
         folder.cp932 = std::move(*cp932);
     } else {
         folder.problem = FolderProblem::NotCp932;

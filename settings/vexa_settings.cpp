@@ -22,9 +22,6 @@ constexpr char kFolder[] = "dat";
 constexpr char kSettingsFile[] = "dat/init.vexa";
 constexpr char kFontListFile[] = "dat/font.vexa";
 
-// The open drop-down part of the font-family list is at least this wide, in pixels.
-constexpr int kFontDropDownWidth = 125;
-
 // What a value line holds: a text as it is, the index of a list's selection
 // (-1 for none), or a check box's state; a heading or an empty line holds none.
 using LineValue = std::variant<std::monostate, const form::TextField*, const form::ListField*, const form::CheckField*>;
@@ -114,7 +111,7 @@ bool NotRegular(const platform::TextReader& file) { return file.Error() == ENOTS
 // Each line is one name, an empty line an empty name. The list is optional:
 // one that does not open (missing, a folder, not to be read) adds nothing.
 // The errno of a failure to read it through, 0 when none.
-int AppendFontList(dialog::ChoiceList& list, const std::string& path) {
+int AppendFontList(form::ChoiceList& list, const std::string& path) {
     platform::TextReader file;
     if (!file.Open(path, platform::TextReader::Kinds::RegularOnly)) return NotRegular(file) ? file.Error() : 0;
     std::string_view line;
@@ -136,11 +133,11 @@ std::string Stored(const CVexaForm& form, const form::ListField& field) {
 // The pair's flag follows its first box: only a state of 1 sets it.
 void Apply(CVexaForm& form, const form::CheckField& field, std::string_view value) {
     const int state = platform::DecimalInt(value);
-    (form.*field.handle)->SetState(state);
+    (form.*field.check).SetState(state);
     if (field.flag != nullptr) form.*field.flag = state == 1;
 }
 std::string Stored(const CVexaForm& form, const form::CheckField& field) {
-    return std::to_string((form.*field.handle)->State());
+    return std::to_string((form.*field.check).State());
 }
 
 void ApplyLine(CVexaForm& form, const SettingsLine& entry, std::string_view line) {
@@ -212,34 +209,37 @@ TagResult SaveFailure(const std::string& path, int error) {
 
 }  // namespace
 
-int CVexaSettings::LoadSettings() {
-    const std::string fontList = m_tag.m_pszExeDir + kFontListFile;
-    const int fontListError = UnreadError([this, &fontList] { return AppendFontList(m_cbFontFamily, fontList); });
-    m_cbFontFamily.SetDropDownWidth(kFontDropDownWidth);
+namespace settings {
+
+Loaded Load(CVexaForm& form, const std::string& folder) {
+    const std::string fontList = folder + kFontListFile;
+    const int fontListError = UnreadError([&form, &fontList] { return AppendFontList(form.m_cbFontFamily, fontList); });
     int read = 0;
-    const std::string settings = m_tag.m_pszExeDir + kSettingsFile;
-    const int settingsError = UnreadError([this, &settings, &read] { return ReadSettings(*this, settings, read); });
-    m_nUnreadError = settingsError != 0 ? settingsError : fontListError;
-    m_strUnreadPath = settingsError != 0 ? settings : fontList;
-    return read;
+    const std::string settingsFile = folder + kSettingsFile;
+    const int settingsError =
+        UnreadError([&form, &settingsFile, &read] { return ReadSettings(form, settingsFile, read); });
+    if (settingsError != 0) return {read == 1, settingsError, settingsFile};
+    return {read == 1, fontListError, fontListError != 0 ? fontList : std::string()};
 }
 
-TagResult CVexaSettings::SaveSettings() {
-    const std::string path = m_tag.m_pszExeDir + kSettingsFile;
+TagResult Save(const CVexaForm& form, const std::string& folder, const Loaded& loaded) {
+    const std::string path = folder + kSettingsFile;
     // An installed copy's own folder is made on its first write, the page's
     // folder too, whether or not the settings can be saved.
-    platform::MakeFolders(m_tag.m_pszExeDir);
-    if (m_nUnreadError != 0) return SaveFailure(m_strUnreadPath, m_nUnreadError);
-    const std::optional<std::string> text = SettingsText(*this);
+    platform::MakeFolders(folder);
+    if (loaded.unreadError != 0) return SaveFailure(loaded.unreadPath, loaded.unreadError);
+    const std::optional<std::string> text = SettingsText(form);
     if (!text) return SaveFailure(path, EINVAL);
     platform::ReplacingTextWriter file;
     // The folders are made only when the file cannot be opened without them, as
     // on the first save; an installed copy's own folder may be missing too.
     if (!file.Open(path)) {
-        if (!platform::MakeFolders(m_tag.m_pszExeDir + kFolder)) return SaveFailure(path, errno);
+        if (!platform::MakeFolders(folder + kFolder)) return SaveFailure(path, errno);
         if (!file.Open(path)) return SaveFailure(path, file.Error());
     }
     file.Write(*text);
     if (!file.Commit()) return SaveFailure(path, file.Error());
     return {};
 }
+
+}  // namespace settings

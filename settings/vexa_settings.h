@@ -1,23 +1,33 @@
 #pragma once
 // The form's memory between runs: the 42-line settings file dat/init.vexa and
-// the font list dat/font.vexa, both beside the executable.
+// the font list dat/font.vexa, both in Vexa's folder.
+
+#include <string>
 
 #include "form/vexa_form.h"
+#include "tabletag/table_tag.h"
 
-class CVexaSettings : public CVexaForm {
-public:
-    // Appends the font list to the font-family list, then reads the settings
-    // file into the form. 1 when all 42 lines were read, else 0.
-    int LoadSettings();
-    // Replaces the settings file with the form. On failure the old file stays
-    // as it was and the result, TS_INIT_WRITE_FAILED with message 8 for the
-    // caller to tell, names the settings file and the system's error: that of
-    // the folder, the write or the commit, EINVAL for a value holding a line
-    // end; or it names the settings file or the font list that was not read
-    // through, and why, as what was not read must not be lost.
-    TagResult SaveSettings();
+namespace settings {
 
-private:
-    int m_nUnreadError = 0;       // errno of the read that LoadSettings could not finish; 0 when none
-    std::string m_strUnreadPath;  // the file of that read
+// What loading found: whether all 42 lines were read, and the errno of the
+// read that could not be finished (0 when none) with the file it was about
+// (the settings file or the font list), which keeps the settings file from
+// being replaced, as what was not read must not be lost.
+struct Loaded {
+    bool readThrough = false;
+    int unreadError = 0;
+    std::string unreadPath;
 };
+
+// Appends the font list to the font-family list, then reads the settings file
+// into the form. `folder` is Vexa's, ending in its separator.
+Loaded Load(CVexaForm& form, const std::string& folder);
+
+// Replaces the settings file with the form. On failure the old file stays as
+// it was and the result, TS_INIT_WRITE_FAILED with message 8 for the caller to
+// tell, names the settings file and the system's error: that of the folder,
+// the write or the commit, EINVAL for a value holding a line end; or it
+// names the file that loading could not read through, and why.
+TagResult Save(const CVexaForm& form, const std::string& folder, const Loaded& loaded);
+
+}  // namespace settings

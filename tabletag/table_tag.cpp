@@ -25,24 +25,11 @@ const std::array<std::string, TS_COUNT> g_pszStatusMsg = {
 
 namespace {
 
-// Every string of the record but the executable's directory, which Init finds.
+// Every string of the record but the TABLE fragments and the executable's
+// directory, which Init finds.
 constexpr std::string CTableTag::*kPlainStrings[] = {
-    &CTableTag::m_pszWidth,
-    &CTableTag::m_pszFrame,
-    &CTableTag::m_pszBorder,
-    &CTableTag::m_pszRules,
-    &CTableTag::m_pszBorderColor,
-    &CTableTag::m_pszBorderColorDark,
-    &CTableTag::m_pszBorderColorLight,
-    &CTableTag::m_pszBgColor,
-    &CTableTag::m_pszCellSpacing,
-    &CTableTag::m_pszCellPadding,
-    &CTableTag::m_pszStyle,
-    &CTableTag::m_pszFontSize,
-    &CTableTag::m_pszFontFamily,
-    &CTableTag::m_pszAnswerPath,
-    &CTableTag::m_pszQuestionPath,
-    &CTableTag::m_pszOutputPath,
+    &CTableTag::m_pszFontSize,     &CTableTag::m_pszFontFamily, &CTableTag::m_pszAnswerPath,
+    &CTableTag::m_pszQuestionPath, &CTableTag::m_pszOutputPath,
 };
 
 constexpr std::array<std::string, 3> CTableTag::*kColumnStrings[] = {
@@ -77,6 +64,7 @@ TagResult Dropped(CTableTag& tag, TagStatus status) {
 
 void CTableTag::Init() {
     m_nCount = 100;
+    for (const TableFragment& fragment : kTableFragments) this->*fragment.field = DupString("");
     for (auto field : kPlainStrings) this->*field = DupString("");
     for (auto columns : kColumnStrings) {
         for (std::string& fragment : this->*columns) fragment = DupString("");

@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/text_reader.h"
@@ -31,9 +32,11 @@ enum TagStatus : int {
 // The message of each status, in CP932, indexed by its code.
 extern const std::array<std::string, TS_COUNT> g_pszStatusMsg;
 
-// What an operation on the record came to: its status and, when the user is to
-// be told, the text to tell (CP932). A declined overwrite has nothing to tell.
-// A failure to open, read or write a file names that file, as the program used
+// What an operation came to, wherever it ends in a message to the user: its
+// status and, when the user is to be told, the text to tell, in CP932 (a line
+// that only the console tells, about the command line or Vexa's folder, is
+// UTF-8, as the console speaks). A declined overwrite has nothing to tell. A
+// failure to open, read or write a file names that file, as the program used
 // it, and the system's error.
 struct TagResult {
     TagResult() = default;
@@ -104,3 +107,25 @@ public:
     // error of that file; others name no file.
     TagResult Failure(int status, std::string message) const;
 };
+
+// One attribute fragment of the TABLE tag: the record's member and the name of
+// the attribute it holds.
+struct TableFragment {
+    std::string CTableTag::*field;
+    std::string_view name;
+};
+
+// The TABLE tag's fragments, in the order the tag is written.
+inline constexpr std::array<TableFragment, 11> kTableFragments = {{
+    {&CTableTag::m_pszWidth, "width"},
+    {&CTableTag::m_pszBorder, "border"},
+    {&CTableTag::m_pszCellSpacing, "cellspacing"},
+    {&CTableTag::m_pszCellPadding, "cellpadding"},
+    {&CTableTag::m_pszRules, "rules"},
+    {&CTableTag::m_pszFrame, "frame"},
+    {&CTableTag::m_pszBgColor, "bgcolor"},
+    {&CTableTag::m_pszBorderColor, "bordercolor"},
+    {&CTableTag::m_pszBorderColorDark, "bordercolordark"},
+    {&CTableTag::m_pszBorderColorLight, "bordercolorlight"},
+    {&CTableTag::m_pszStyle, "style"},
+}};

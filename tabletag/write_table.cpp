@@ -24,16 +24,6 @@ constexpr Side kQuestionSide{"質問数エラー", "　ファイルから読み�
 constexpr Side kAnswerSide{"回答数エラー", "　ファイルから読み出した回答数：", TS_TOO_FEW_ANSWERS,
                            TS_ANSWER_OPEN_FAILED, true};
 
-// The TABLE tag's fragments in the order they are written.
-constexpr std::string CTableTag::*kTableFragments[] = {
-    &CTableTag::m_pszWidth,           &CTableTag::m_pszBorder,
-    &CTableTag::m_pszCellSpacing,     &CTableTag::m_pszCellPadding,
-    &CTableTag::m_pszRules,           &CTableTag::m_pszFrame,
-    &CTableTag::m_pszBgColor,         &CTableTag::m_pszBorderColor,
-    &CTableTag::m_pszBorderColorDark, &CTableTag::m_pszBorderColorLight,
-    &CTableTag::m_pszStyle,
-};
-
 constexpr size_t kColumns = 3;
 
 // The first line names the page's encoding, which a browser would otherwise guess.
@@ -150,7 +140,7 @@ private:
     void WriteTableStart() {
         const std::string_view charset = m_page == Encoding::Utf8 ? "UTF-8" : "Shift_JIS";
         std::string start = platform::Cp932(kHeadAfterCharset) + "<TABLE";
-        for (auto fragment : kTableFragments) start += m_tag.*fragment;
+        for (const TableFragment& fragment : kTableFragments) start += m_tag.*fragment.field;
         m_out.Write(std::string(kHeadBeforeCharset).append(charset) + InPage(start + ">\n"));
     }
 

@@ -3,7 +3,9 @@
 std::unique_ptr<dialog::Window> ScriptedDesktop::CreateWindow(const dialog::DialogTemplate& tpl,
                                                               dialog::WindowEvents& events) {
     created.push_back(tpl.id);
-    return HeadlessDesktop::CreateWindow(tpl, events);
+    auto window = std::make_unique<DrivenWindow>(tpl, events);
+    m_last = window.get();
+    return window;
 }
 
 int ScriptedDesktop::ShowMessage(std::string_view text, unsigned style) {

@@ -1,5 +1,6 @@
 #pragma once
-// A desktop for tests: its windows are headless; it records every box, file
+// A desktop for tests: its windows are headless, driven as a user would
+// (DrivenWindow); it records every box, file
 // dialog, window and browser it is asked for and answers from queues (a
 // question with no queued answer is answered No, a file dialog with none is
 // cancelled); the browser opens unless told otherwise.
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "dialog/headless.h"
+#include "testing/driven_window.h"
 
 class ScriptedDesktop : public dialog::HeadlessDesktop {
 public:
@@ -26,6 +28,9 @@ public:
     bool OpenInBrowser(std::string_view hostPath) override;
     void NoteFileError(std::string_view hostPath, int error) override { fileErrors.emplace_back(hostPath, error); }
 
+    // The window most recently created.
+    DrivenWindow* LastWindow() const { return m_last; }
+
     std::deque<int> answers;
     std::deque<std::optional<std::string>> chosenFiles;  // as the system names them (UTF-8)
     bool browserOpens = true;
@@ -34,6 +39,9 @@ public:
     std::vector<dialog::FileOpenRequest> fileRequests;
     std::vector<int> created;  // the template of each window, since a modal one is gone when it ends
     std::vector<std::pair<std::string, int>> fileErrors;  // each file named after a message, with its error
+
+private:
+    DrivenWindow* m_last = nullptr;
 };
 
 // Installs a desktop for as long as it lives and puts the one before it back.

@@ -1,7 +1,8 @@
 #pragma once
-// What the file tests share: a scratch folder removed with its test, byte-exact
-// file access, texts as the program stores them, a child process that writes
-// under a small file-size limit, and one that runs as an unprivileged user.
+// What the file tests share: a scratch folder removed with its test
+// (testing/scratch_folder.h), byte-exact file access, texts as the program
+// stores them, a child process that writes under a small file-size limit, and
+// one that runs as an unprivileged user.
 
 #include <grp.h>
 #include <gtest/gtest-spi.h>
@@ -24,48 +25,7 @@
 #include <vector>
 
 #include "platform/cp932.h"
-
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        char pattern[] = "/tmp/vexa-test-XXXXXX";
-        if (::mkdtemp(pattern) != nullptr) m_path = pattern;
-        EXPECT_FALSE(m_path.empty()) << "no scratch folder";
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::string& Path() const { return m_path; }
-    std::string PathOf(const std::string& name) const { return m_path + "/" + name; }
-
-    void Store(const std::string& name, const std::string& bytes) const {
-        std::ofstream(PathOf(name), std::ios::binary) << bytes;
-    }
-    std::string Load(const std::string& name) const {
-        std::ifstream in(PathOf(name), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-    // The names in the folder, or in a folder of it, sorted: where a test checks
-    // that no new file stayed.
-    std::vector<std::string> Entries(const std::string& folder = "") const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? m_path : PathOf(folder))) {
-            names.push_back(entry.path().filename());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    void Empty() const {
-        for (const auto& entry : std::filesystem::directory_iterator(m_path)) std::filesystem::remove_all(entry);
-    }
-
-private:
-    std::string m_path;
-};
+#include "testing/scratch_folder.h"
 
 // The bytes as a stored file holds them: each line feed as CR LF.
 inline std::string WithCrLf(std::string_view text) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/vexa_dlg.h"
+#include "form/fields.h"
 #include "platform/cp932.h"
 #include "platform/paths.h"
 #include "res/ids.h"
@@ -76,7 +77,7 @@ protected:
     DesktopInstall<> install;
     ScratchFolder folder;
     CVexaDlg dlg;
-    dialog::HeadlessWindow* window = nullptr;
+    DrivenWindow* window = nullptr;
 };
 
 TEST_F(VexaDlgTest, StartsOnTheDefaultsWithoutASettingsFile) {
@@ -651,7 +652,7 @@ TEST_F(VexaDlgTest, PreviewFolderGoesWithTheWindow) {
     {
         CVexaDlg other;
         ASSERT_TRUE(other.Create());
-        dialog::HeadlessWindow& otherWindow = *install.desktop->LastWindow();
+        DrivenWindow& otherWindow = *install.desktop->LastWindow();
         otherWindow.Type(res::kQuestionFileEdit, folder.PathOf("q.txt"));
         otherWindow.Type(res::kAnswerFileEdit, folder.PathOf("a.txt"));
         otherWindow.Type(res::kCountEdit, "2");
@@ -698,6 +699,182 @@ TEST_F(VexaDlgTest, ClosingTheWindowSavesNothing) {
     EXPECT_TRUE(window->Ended());
     EXPECT_EQ(window->Result(), dialog::kIdCancel);
     EXPECT_FALSE(std::filesystem::exists(folder.PathOf("dat")));
+}
+
+// The window mirrors the form: each list shows the form's items and selection,
+// and a choice on the window reaches the form by the next copy in.
+TEST_F(VexaDlgTest, TheNineListsMirrorTheFormBothWays) {
+    const struct {
+        int list;
+        form::ChoiceList CVexaForm::*member;
+        int count;
+    } cases[] = {
+        {res::kFontFamilyList, &CVexaForm::m_cbFontFamily, 5}, {res::kVAlign3List, &CVexaForm::m_cbVAlign3, 4},
+        {res::kVAlign2List, &CVexaForm::m_cbVAlign2, 4},       {res::kVAlign1List, &CVexaForm::m_cbVAlign1, 4},
+        {res::kAlign3List, &CVexaForm::m_cbAlign3, 5},         {res::kAlign2List, &CVexaForm::m_cbAlign2, 5},
+        {res::kAlign1List, &CVexaForm::m_cbAlign1, 5},         {res::kFrameList, &CVexaForm::m_cbFrame, 8},
+        {res::kRulesList, &CVexaForm::m_cbRules, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        form::ChoiceList& list = dlg.*c.member;
+        EXPECT_EQ(window->Control(c.list).items, list.Items());
+        EXPECT_EQ(static_cast<int>(list.Items().size()), c.count);
+        list.Select(1);
+        ASSERT_TRUE(dlg.UpdateData(false));
+        EXPECT_EQ(window->Control(c.list).selection, 1);
+        window->Choose(c.list, 2);
+        EXPECT_EQ(list.Selection(), 1);  // nothing runs on a choice
+        ASSERT_TRUE(dlg.UpdateData(true));
+        EXPECT_EQ(list.Selection(), 2);
+    }
+    // An item the form gains reaches the window with the next copy out.
+    dlg.m_cbFontFamily.Select(dlg.m_cbFontFamily.Append("Meiryo"));
+    dlg.UpdateData(false);
+    EXPECT_EQ(window->Control(res::kFontFamilyList).items.back(), "Meiryo");
+    EXPECT_EQ(window->Control(res::kFontFamilyList).selection, 5);
+}
+
+TEST_F(VexaDlgTest, EachTextPairsWithItsBoxBothWays) {
+    for (const form::TextField* c : form::kTexts) window->SetText(c->box, "in" + std::to_string(c->box));
+    ASSERT_TRUE(dlg.UpdateData(true));
+    for (const form::TextField* c : form::kTexts) {
+        EXPECT_EQ(dlg.*c->value, "in" + std::to_string(c->box));
+        dlg.*c->value = "out" + std::to_string(c->box);
+    }
+    ASSERT_TRUE(dlg.UpdateData(false));
+    for (const form::TextField* c : form::kTexts) {
+        EXPECT_EQ(Text(c->box), "out" + std::to_string(c->box));
+        EXPECT_EQ(window->Control(c->box).limit, c->maxChars) << c->name;
+    }
+}
+
+TEST_F(VexaDlgTest, TheBoxesFollowTheFormAndItsCheckStates) {
+    dlg.m_pchkPixel.SetState(1);
+    dlg.m_pchkPercent.SetState(0);
+    dlg.UpdateData(false);
+    EXPECT_EQ(State(res::kPixelCheck), 1);
+    EXPECT_EQ(State(res::kPercentCheck), 0);
+    window->SetCheckState(res::kColgroupUseCheck, 1);
+    dlg.UpdateData(true);
+    EXPECT_EQ(dlg.m_pchkColgroupUse.State(), 1);
+}
+
+TEST_F(VexaDlgTest, ALongColourFromTheProgramIsShownInFull) {
+    dlg.m_strBorderColorLight = "ABCDEF12";
+    dlg.UpdateData(false);
+    EXPECT_EQ(Text(res::kBorderColorLightEdit), "ABCDEF12");
+}
+
+class ColourCheckTest : public VexaDlgTest, public ::testing::WithParamInterface<size_t> {};
+
+// A colour over 6 characters stops the walk right after it is copied: every
+// text before it and itself are copied, every text after keeps its old value.
+TEST_P(ColourCheckTest, StopsTheWalkAtTheLongColour) {
+    const size_t stop = GetParam();
+    // Each box's own handler copies in as its text is set; the values are set after.
+    for (const form::TextField* c : form::kTexts) window->SetText(c->box, "new");
+    window->SetText(form::kTexts[stop]->box, "1234567");
+    window->Choose(res::kRulesList, 3);
+    for (const form::TextField* c : form::kTexts) dlg.*c->value = "old";
+    install.desktop->shown.clear();
+    EXPECT_FALSE(dlg.UpdateData(true));
+    for (size_t i = 0; i < form::kTexts.size(); ++i) {
+        const std::string expected = i < stop ? "new" : i == stop ? "1234567" : "old";
+        EXPECT_EQ(dlg.*form::kTexts[i]->value, expected) << form::kTexts[i]->name;
+    }
+    EXPECT_EQ(dlg.m_cbRules.Selection(), 3);  // the lists come before any text
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_EQ(Shown()[0].style, dialog::kMbIconExclamation);
+    EXPECT_EQ(window->FocusedControl(), form::kTexts[stop]->box);
+    EXPECT_TRUE(window->TextSelected());
+}
+
+INSTANTIATE_TEST_SUITE_P(FourColours, ColourCheckTest, ::testing::Values(5u, 6u, 7u, 8u));
+
+TEST_F(VexaDlgTest, SixCharactersPassTheCheck) {
+    for (const form::TextField* c : form::kTexts) window->SetText(c->box, "ABCDEF");
+    EXPECT_TRUE(dlg.UpdateData(true));
+    EXPECT_EQ(dlg.m_strQuestionFile, "ABCDEF");
+    EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(VexaDlgTest, ColourBoxesRaiseTypedLettersAndStopAtSix) {
+    window->Type(res::kBgColorEdit, "ff00aa7");
+    window->Type(res::kFontSizeEdit, "abc");
+    dlg.UpdateData(true);
+    EXPECT_EQ(dlg.m_strBgColor, "FF00AA");
+    EXPECT_EQ(dlg.m_strFontSize, "abc");
+}
+
+// The form as a user leaves it: boxes typed into, lists chosen, nothing rebuilt yet.
+class AllAttrsTest : public VexaDlgTest {
+protected:
+    void SetUp() override {
+        VexaDlgTest::SetUp();
+        const std::pair<int, const char*> typed[] = {
+            {res::kWidthEdit, "80"},
+            {res::kBorderEdit, "2"},
+            {res::kCellSpacingEdit, "4"},
+            {res::kCellPaddingEdit, "3"},
+            {res::kBgColorEdit, "ffcc00"},
+            {res::kBorderColorEdit, "FF8800"},
+            {res::kBorderColorDarkEdit, "111111"},
+            {res::kFontSizeEdit, "12"},
+            {res::kColWidth1Edit, "10"},
+            {res::kColWidth2Edit, "20"},
+            {res::kColWidth3Edit, "30"},
+        };
+        for (const auto& [id, text] : typed) window->Type(id, text);
+        const std::pair<int, int> chosen[] = {
+            {res::kRulesList, 1},   {res::kFrameList, 6},   {res::kFontFamilyList, 4},
+            {res::kAlign1List, 1},  {res::kVAlign1List, 1}, {res::kAlign2List, 2},
+            {res::kVAlign2List, 0}, {res::kAlign3List, 0},  {res::kVAlign3List, 3},
+        };
+        for (const auto& [id, index] : chosen) window->Choose(id, index);
+        dlg.m_bPercent = true;
+        dlg.m_tag.m_nCount = 7;
+        dlg.m_tag.m_pszQuestionPath = "q.txt";
+    }
+};
+
+TEST_F(AllAttrsTest, RebuildsEveryFragmentFromTheBoxes) {
+    dlg.UpdateAllAttrs();
+    const CTableTag& tag = dlg.m_tag;
+    EXPECT_EQ(tag.m_pszWidth, " width=\"80%\"");
+    EXPECT_EQ(tag.m_pszBorder, " border=\"2\"");
+    EXPECT_EQ(tag.m_pszRules, " rules=\"ROWS\"");
+    EXPECT_EQ(tag.m_pszFrame, " frame=\"HSIDES\"");
+    EXPECT_EQ(tag.m_pszCellSpacing, " cellspacing=\"4\"");
+    EXPECT_EQ(tag.m_pszCellPadding, " cellpadding=\"3\"");
+    EXPECT_EQ(tag.m_pszBgColor, " bgcolor=\"#FFCC00\"");  // the box raised the letters
+    EXPECT_EQ(tag.m_pszBorderColorDark, " bordercolordark=\"#111111\"");
+    EXPECT_EQ(tag.m_pszBorderColorLight, "");
+    EXPECT_EQ(tag.m_pszBorderColor, " bordercolor=\"#FF8800\"");
+    EXPECT_EQ(tag.m_pszStyle, " style=\"font-size:12.0pt;font-family:Times New Roman\"");
+    EXPECT_EQ(tag.m_pszColWidth, (std::array<std::string, 3>{" width=\"10\"", " width=\"20\"", " width=\"30\""}));
+    EXPECT_EQ(tag.m_pszColAlign, (std::array<std::string, 3>{" align=\"CENTER\"", " align=\"RIGHT\"", ""}));
+    EXPECT_EQ(tag.m_pszColVAlign, (std::array<std::string, 3>{" valign=\"TOP\"", "", " valign=\"BASELINE\""}));
+    EXPECT_EQ(tag.m_nCount, 7);
+    EXPECT_EQ(tag.m_pszQuestionPath, "q.txt");
+    EXPECT_TRUE(dlg.m_bPercent);
+    EXPECT_TRUE(install.desktop->shown.empty());
+}
+
+// A too-long colour fails each copy in: once for the width rule, once for each
+// of cellspacing, cellpadding and bgcolor, and once for each column width.
+// The font size lies past it in the exchange, so the style keeps the old size.
+TEST_F(AllAttrsTest, ATooLongColourFailsEveryCopyAndTheStyleKeepsTheOldSize) {
+    dlg.m_strFontSize = "9";
+    window->SetText(res::kBorderColorLightEdit, "ABCDEF12");
+    window->Type(res::kFontSizeEdit, "14");  // its own copy in stops at the colour
+    dlg.m_strColWidth1.clear();
+    install.desktop->shown.clear();
+    dlg.UpdateAllAttrs();
+    EXPECT_EQ(install.desktop->shown.size(), 7u);
+    EXPECT_EQ(dlg.m_tag.m_pszStyle, " style=\"font-size:9.0pt;font-family:Times New Roman\"");
+    EXPECT_EQ(dlg.m_tag.m_pszColWidth[0], "");
+    EXPECT_EQ(dlg.m_tag.m_pszWidth, " width=\"80%\"");
 }
 
 }  // namespace

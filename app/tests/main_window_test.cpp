@@ -19,7 +19,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,6 +26,7 @@
 #include "app/vexa_dlg.h"
 #include "dialog/qt/qt_desktop.h"
 #include "dialog/qt/qt_text.h"
+#include "dialog/qt/tests/answer_queue.h"
 #include "dialog/qt/tests/fake_opener.h"
 #include "platform/cp932.h"
 #include "res/ids.h"
@@ -58,7 +58,7 @@ private:
     QtDesktop* m_desktop = nullptr;
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<CVexaDlg> m_dlg;
-    std::deque<std::function<void(QWidget&)>> m_answers;
+    AnswerQueue m_answers;
     QStringList m_unanswered;
     std::vector<Box> m_boxes;
 
@@ -69,7 +69,7 @@ private:
     }
     QtWindow* m_mainWindow = nullptr;
 
-    void Answer(std::function<void(QWidget&)> answer) { m_answers.push_back(std::move(answer)); }
+    void Answer(AnswerQueue::Answer answer) { m_answers.Push(std::move(answer)); }
     // Notes the next message box and presses `button` on it.
     void Press(QMessageBox::StandardButton button) {
         Answer([this, button](QWidget& shown) {
@@ -126,17 +126,11 @@ private slots:
         m_install.emplace();
         m_desktop = m_install->desktop;
         // A box nobody expected would wait for ever: note it and close it.
-        m_desktop->onShown = [this](QWidget& shown) {
-            if (m_answers.empty()) {
-                const auto* box = qobject_cast<QMessageBox*>(&shown);
-                m_unanswered << shown.windowTitle() + ": " + (box ? box->text() : QString());
-                shown.close();
-                return;
-            }
-            const auto answer = std::move(m_answers.front());
-            m_answers.pop_front();
-            answer(shown);
-        };
+        m_answers.Serve(*m_desktop, [this](QWidget& shown) {
+            const auto* box = qobject_cast<QMessageBox*>(&shown);
+            m_unanswered << shown.windowTitle() + ": " + (box ? box->text() : QString());
+            shown.close();
+        });
     }
 
     void cleanupTestCase() { m_install.reset(); }
@@ -156,8 +150,7 @@ private slots:
     void cleanup() {
         m_dlg.reset();
         QVERIFY2(m_unanswered.isEmpty(), qPrintable("unexpected: " + m_unanswered.join(" | ")));
-        QVERIFY2(m_answers.empty(), "an expected box or menu did not open");
-        m_answers.clear();
+        QVERIFY2(m_answers.AllTaken(), "an expected box or menu did not open");
         m_unanswered.clear();
         m_boxes.clear();
     }

@@ -8,8 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/tests/program_copy.h"
@@ -453,6 +456,25 @@ TEST_F(VexaRunTest, HelpAndVersionPrintOnStandardOutput) {
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "Vexa Version 1.03\n");
     EXPECT_EQ(version.err, "");
+}
+
+// Without a display the window cannot open: one line says so, and what works without.
+TEST_F(VexaRunTest, WithoutADisplayTheWindowDoesNotOpen) {
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(name);
+        saved.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+        ::unsetenv(name);
+    }
+    const Outcome outcome = Run({});
+    for (const auto& [name, value] : saved) {
+        if (value) ::setenv(name, value->c_str(), 1);
+    }
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err,
+              "vexa: no display to open the window on (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are unset); "
+              "vexa --write writes the page without a window\n");
 }
 
 }  // namespace

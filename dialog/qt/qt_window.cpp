@@ -490,7 +490,7 @@ W* QtWindow::As(int id) const {
 }
 
 std::string QtWindow::Text(int id) const {
-    if (auto* edit = As<QLineEdit>(id)) return ToCp932(edit->text());
+    if (auto* edit = As<QLineEdit>(id)) return TakeBoxText(edit->text());
     if (auto* list = As<QComboBox>(id)) return ToCp932(list->currentText());
     if (auto* button = As<QAbstractButton>(id)) return ToCp932(button->text());
     if (auto* group = As<QGroupBox>(id)) return ToCp932(group->title());

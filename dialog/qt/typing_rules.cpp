@@ -35,7 +35,7 @@ void RaiseLetters(QString& text, Span span) {
 // A character CP932 cannot hold would reach the program as a '?'.
 bool Cp932Holds(const QString& text) {
     const QByteArray utf8 = text.toUtf8();
-    return platform::Cp932Holds(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
+    return platform::Cp932Exactly(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size()))).has_value();
 }
 
 }  // namespace

@@ -36,24 +36,27 @@ constexpr dialog::DialogTemplate kTemplate = {
     1, "Probe", "ＭＳ Ｐゴシック", 9, 100, 100, kControls, kListItems, nullptr,
 };
 
-// A dialog with a name, a colour of at most 6 characters and a note, in that
-// exchange order; `midWalk` runs between name and colour, where a control event
-// from the window would land.
+// A dialog with a list and a check box, then a name, a colour of at most 6
+// characters and a note, in that exchange order; `midWalk` runs between name
+// and colour, where a control event from the window would land.
 class ProbeDialog : public dialog::Dialog {
 public:
     ProbeDialog() : Dialog(kTemplate) {}
 
     std::string name, colour, note;
-    dialog::ChoiceList list;
+    std::vector<std::string> items;  // the list's, the fixed ones first
+    int selection = -1;
+    int checked = 0;
     std::vector<std::pair<int, ControlEvent>> events;
     std::vector<int> checkStateAtClick;
     std::vector<std::pair<int, std::string>> drops;
-    void (*midWalk)(dialog::HeadlessWindow&) = nullptr;
-    dialog::HeadlessWindow* window = nullptr;
+    void (*midWalk)(DrivenWindow&) = nullptr;
+    DrivenWindow* window = nullptr;
 
 protected:
     void DoDataExchange(dialog::DataExchange& dx) override {
-        dx.Bind(kList, list);
+        dx.List(kList, items, selection);
+        dx.Check(kCheck, checked);
         dx.Text(kName, name);
         if (midWalk) midWalk(*window);
         dx.Text(kColour, colour, 6);
@@ -61,14 +64,14 @@ protected:
     }
     void OnEvent(int id, ControlEvent event) override {
         events.emplace_back(id, event);
-        if (dialog::CheckBox* box = GetCheckBox(id)) checkStateAtClick.push_back(box->State());
+        if (id == kCheck || id == kOther) checkStateAtClick.push_back(GetWindow().CheckState(id));
     }
     void OnDropFile(int id, std::string_view hostPath) override { drops.emplace_back(id, hostPath); }
 };
 
 class DialogTest : public ::testing::Test {
 protected:
-    dialog::HeadlessWindow& Open() {
+    DrivenWindow& Open() {
         EXPECT_TRUE(m_dialog.Create());
         m_dialog.window = m_desktop->LastWindow();
         return *m_dialog.window;
@@ -82,13 +85,12 @@ protected:
 TEST_F(DialogTest, CreateFillsTheListsThenCopiesTheValuesOut) {
     m_dialog.name = "abc";
     m_dialog.colour = "ABCDEF12";  // too long, as a hand-edited settings file can make it
-    dialog::HeadlessWindow& window = Open();
+    DrivenWindow& window = Open();
 
-    EXPECT_TRUE(m_dialog.list.IsBound());
-    ASSERT_EQ(m_dialog.list.Count(), 3);
-    EXPECT_EQ(m_dialog.list.ItemText(1), platform::Cp932("ＭＳ 明朝"));
-    EXPECT_EQ(m_dialog.list.ItemLength(1), 9);
-    EXPECT_EQ(m_dialog.list.Selection(), -1);
+    const std::vector<std::string> fixed = {"", platform::Cp932("ＭＳ 明朝"), "LEFT"};
+    EXPECT_EQ(window.Control(kList).items, fixed);
+    EXPECT_EQ(window.Control(kList).selection, -1);
+    EXPECT_EQ(window.Control(kCheck).checkState, 0);
     EXPECT_EQ(window.Control(kName).text, "abc");
     EXPECT_EQ(window.Control(kColour).text, "ABCDEF12");  // shown in full
     EXPECT_EQ(window.Control(kColour).limit, 6);
@@ -97,7 +99,7 @@ TEST_F(DialogTest, CreateFillsTheListsThenCopiesTheValuesOut) {
 }
 
 TEST_F(DialogTest, TypedTextHonoursTheLimitAndUpperCase) {
-    dialog::HeadlessWindow& window = Open();
+    DrivenWindow& window = Open();
     window.Type(kColour, "ff00aa7");
     window.Type(kName, std::string(2000, 'x'));
     ASSERT_TRUE(m_dialog.UpdateData(true));
@@ -105,60 +107,45 @@ TEST_F(DialogTest, TypedTextHonoursTheLimitAndUpperCase) {
     EXPECT_EQ(m_dialog.name, std::string(2000, 'x'));
 }
 
-TEST_F(DialogTest, ListSelectionOutsideTheItemsIsNone) {
-    Open();
-    dialog::ChoiceList& list = m_dialog.list;
-    for (const auto& [index, expected] : {std::pair{2, 2}, {0, 0}, {3, -1}, {-1, -1}, {-7, -1}, {1000, -1}}) {
-        list.Select(1);
-        list.Select(index);
-        EXPECT_EQ(list.Selection(), expected) << index;
+// Copied out, the list gains the owner's items it lacks and shows the
+// selection, none where it lies outside them; copied in, the owner gets what
+// the window selects.
+TEST_F(DialogTest, AListCopiesItsItemsOutAndItsSelectionBothWays) {
+    DrivenWindow& window = Open();
+    m_dialog.items = window.Control(kList).items;
+    m_dialog.items.push_back("CHAR");
+    for (const auto& [index, shown] : {std::pair{3, 3}, {0, 0}, {4, -1}, {-1, -1}, {-7, -1}}) {
+        m_dialog.selection = index;
+        ASSERT_TRUE(m_dialog.UpdateData(false));
+        EXPECT_EQ(window.Control(kList).selection, shown) << index;
     }
-    for (int outside : {-1, 3, 1000}) {
-        EXPECT_EQ(list.ItemText(outside), "") << outside;
-        EXPECT_EQ(list.ItemLength(outside), -1) << outside;
-    }
-    EXPECT_EQ(list.Append("CHAR"), 3);
-    EXPECT_EQ(list.ItemText(3), "CHAR");
-    list.SetDropDownWidth(120);
-    EXPECT_EQ(m_dialog.window->Control(kList).dropDownWidth, 120);
-}
-
-TEST(ChoiceListTest, AnUnboundListIsEmptyAndIgnoresChanges) {
-    dialog::ChoiceList list;
-    EXPECT_FALSE(list.IsBound());
-    EXPECT_EQ(list.Append("A"), -1);
-    list.Select(0);
-    EXPECT_EQ(list.Selection(), -1);
-    EXPECT_EQ(list.Count(), 0);
-    EXPECT_EQ(list.ItemText(0), "");
-    EXPECT_EQ(list.ItemLength(0), -1);
+    EXPECT_EQ(window.Control(kList).items, m_dialog.items);  // each item once, however many copies
+    window.Choose(kList, 2);
+    ASSERT_TRUE(m_dialog.UpdateData(true));
+    EXPECT_EQ(m_dialog.selection, 2);
 }
 
 TEST_F(DialogTest, ACheckBoxTogglesBeforeTheHandlerAndTheProgramRaisesNoClick) {
-    dialog::HeadlessWindow& window = Open();
-    dialog::CheckBox* box = m_dialog.GetCheckBox(kCheck);
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(m_dialog.GetCheckBox(kCheck), box);
-    EXPECT_EQ(m_dialog.GetCheckBox(kName), nullptr);
-    EXPECT_EQ(m_dialog.GetCheckBox(999), nullptr);
-
-    EXPECT_EQ(box->State(), 0);
+    DrivenWindow& window = Open();
     window.Click(kCheck);
     window.Click(kCheck);
-    EXPECT_EQ(m_dialog.checkStateAtClick, (std::vector<int>{1, 0}));
+    window.Click(kOther);
+    EXPECT_EQ(m_dialog.checkStateAtClick, (std::vector<int>{1, 0, 1}));
 
     m_dialog.events.clear();
-    box->SetState(1);
-    EXPECT_EQ(box->State(), 1);
-    box->SetState(5);
-    EXPECT_EQ(box->State(), 0);
-    m_dialog.GetCheckBox(kOther)->SetState(1);
+    for (const auto& [state, shown] : {std::pair{1, 1}, {5, 0}, {0, 0}}) {
+        m_dialog.checked = state;
+        ASSERT_TRUE(m_dialog.UpdateData(false));
+        EXPECT_EQ(window.Control(kCheck).checkState, shown) << state;
+    }
+    window.SetCheckState(kCheck, 1);
     EXPECT_TRUE(m_dialog.events.empty());
+    ASSERT_TRUE(m_dialog.UpdateData(true));
+    EXPECT_EQ(m_dialog.checked, 1);
 }
 
 TEST(DialogWithoutWindowTest, HasNoControlsAndCopiesNothing) {
     ProbeDialog dialog;
-    EXPECT_EQ(dialog.GetCheckBox(kCheck), nullptr);
     EXPECT_FALSE(dialog.UpdateData(true));
     EXPECT_FALSE(dialog.IsOpen());
 }
@@ -167,8 +154,8 @@ class DialogHoldBackTest : public DialogTest, public ::testing::WithParamInterfa
 
 // An event from the window in the middle of either copy is dropped, not kept for later.
 TEST_P(DialogHoldBackTest, EventsDuringACopyAreDropped) {
-    dialog::HeadlessWindow& window = Open();
-    m_dialog.midWalk = [](dialog::HeadlessWindow& w) {
+    DrivenWindow& window = Open();
+    m_dialog.midWalk = [](DrivenWindow& w) {
         w.Type(kNote, w.Control(kNote).text + "!");
         w.Click(kCheck);
         w.Choose(kList, 1);
@@ -187,7 +174,7 @@ std::string DirectionName(const ::testing::TestParamInfo<bool>& param) { return 
 INSTANTIATE_TEST_SUITE_P(BothDirections, DialogHoldBackTest, ::testing::Bool(), DirectionName);
 
 TEST_F(DialogTest, ATooLongTextStopsTheWalkAndMovesTheFocus) {
-    dialog::HeadlessWindow& window = Open();
+    DrivenWindow& window = Open();
     m_dialog.note = "old note";
     window.Type(kName, "new name");
     window.SetText(kColour, "ABCDEF12");
@@ -211,7 +198,7 @@ TEST_F(DialogTest, ATooLongTextStopsTheWalkAndMovesTheFocus) {
 }
 
 TEST_F(DialogTest, EnterEndsWithOkOnlyWhenTheValuesCopyIn) {
-    dialog::HeadlessWindow& window = Open();
+    DrivenWindow& window = Open();
     window.SetText(kColour, "1234567");
     window.PressEnter();
     EXPECT_FALSE(window.Ended());
@@ -225,7 +212,7 @@ TEST_F(DialogTest, EnterEndsWithOkOnlyWhenTheValuesCopyIn) {
 }
 
 TEST_F(DialogTest, TheOkAndCancelButtonsActAsEnterAndEscape) {
-    dialog::HeadlessWindow& window = Open();
+    DrivenWindow& window = Open();
     window.SetText(kColour, "1234567");
     const size_t eventsBefore = m_dialog.events.size();
     window.Click(dialog::kIdOk);
@@ -236,7 +223,7 @@ TEST_F(DialogTest, TheOkAndCancelButtonsActAsEnterAndEscape) {
 }
 
 TEST_F(DialogTest, EscapeEndsWithCancelAndPaintingFallsToTheWindow) {
-    dialog::HeadlessWindow& window = Open();
+    DrivenWindow& window = Open();
     window.Paint();
     EXPECT_EQ(window.DefaultPaints(), 1);
     window.ChooseSystemMenu(16);
@@ -248,7 +235,7 @@ TEST_F(DialogTest, EscapeEndsWithCancelAndPaintingFallsToTheWindow) {
 // Only the controls that were told to take files report a drop, with the name
 // as the system gave it; a drop is no control event.
 TEST_F(DialogTest, DropsReachTheOwnerFromTheControlsThatTakeFiles) {
-    dialog::HeadlessWindow& window = Open();
+    DrivenWindow& window = Open();
     window.AcceptFileDrops(kName);
     window.AcceptFileDrops(kButton);
     window.AcceptFileDrops(999);  // no such control: nothing to take them
@@ -266,7 +253,7 @@ TEST_F(DialogTest, DropsReachTheOwnerFromTheControlsThatTakeFiles) {
 TEST_F(DialogTest, DoModalReturnsTheEndsResult) {
     // The headless window has no one to wait for: it ends as cancelled at once.
     EXPECT_EQ(m_dialog.DoModal(), dialog::kIdCancel);
-    EXPECT_EQ(m_dialog.list.Count(), 3);
+    EXPECT_EQ(m_desktop->created, (std::vector<int>{1}));
 }
 
 }  // namespace

@@ -31,29 +31,10 @@ const BadText kBadTexts[] = {
      false},
 };
 
-struct Field {
-    std::string CTableTag::*field;
-    const char* name;
-};
-
-const Field kTableFields[] = {
-    {&CTableTag::m_pszWidth, "width"},
-    {&CTableTag::m_pszBorder, "border"},
-    {&CTableTag::m_pszRules, "rules"},
-    {&CTableTag::m_pszFrame, "frame"},
-    {&CTableTag::m_pszBorderColor, "bordercolor"},
-    {&CTableTag::m_pszBorderColorDark, "bordercolordark"},
-    {&CTableTag::m_pszBorderColorLight, "bordercolorlight"},
-    {&CTableTag::m_pszBgColor, "bgcolor"},
-    {&CTableTag::m_pszCellSpacing, "cellspacing"},
-    {&CTableTag::m_pszCellPadding, "cellpadding"},
-    {&CTableTag::m_pszStyle, "style"},
-};
-
 // Every fragment of the record with its attribute name.
 std::vector<std::pair<std::string, std::string>> Fragments(const CTableTag& tag) {
     std::vector<std::pair<std::string, std::string>> all;
-    for (const Field& f : kTableFields) all.emplace_back(f.name, tag.*f.field);
+    for (const TableFragment& f : kTableFragments) all.emplace_back(f.name, tag.*f.field);
     for (size_t i = 0; i < 3; ++i) {
         all.emplace_back("width", tag.m_pszColWidth[i]);
         all.emplace_back("align", tag.m_pszColAlign[i]);
@@ -85,10 +66,9 @@ TEST_P(BadInputTest, EveryFragmentStaysWellFormed) {
     for (const BadText& bad : kBadTexts) {
         SCOPED_TRACE("text of " + std::to_string(bad.text.size()) + " bytes");
         m_form.m_cbFontFamily.Append(bad.text);  // a font list line may hold anything
-        for (const form::TextField* t : form::kTexts) SetBox(t->box, bad.text);
-        m_form.UpdateData(true);
+        for (const form::TextField* t : form::kTexts) m_form.*t->value = bad.text;
         for (auto list : lists) {
-            dialog::ChoiceList& l = m_form.*list;
+            form::ChoiceList& l = m_form.*list;
             l.Select(listState == kLastItem ? l.Count() - 1 : listState);
         }
         m_form.UpdateAllAttrs();

@@ -37,7 +37,7 @@ TEST_F(BuildersTest, NumberAttrWritesTheParsedNumberAboveTheThreshold) {
 }
 
 struct ChoiceCase {
-    dialog::ChoiceList CVexaForm::*list;
+    form::ChoiceList CVexaForm::*list;
     int selected;
     int defaultIndex;
     const char* name;
@@ -63,12 +63,12 @@ TEST_F(BuildersTest, ChoiceAttrWritesTheSelectedItemUnlessItIsTheDefault) {
         {&CVexaForm::m_cbFontFamily, 3, 0, "face", " face=\"" + kKaisho + "\""},
     };
     for (const ChoiceCase& c : cases) {
-        dialog::ChoiceList& list = m_form.*c.list;
+        form::ChoiceList& list = m_form.*c.list;
         list.Select(c.selected);
         EXPECT_EQ(m_form.MakeChoiceAttr(list, c.name, c.defaultIndex), c.expected)
             << c.name << " item " << c.selected << ", default " << c.defaultIndex;
     }
-    EXPECT_EQ(m_form.MakeChoiceAttr(dialog::ChoiceList{}, "rules", 0), "");
+    EXPECT_EQ(m_form.MakeChoiceAttr(form::ChoiceList{}, "rules", 0), "");
 }
 
 TEST_F(BuildersTest, ColorAttrNeedsExactlySixHexDigitsAndKeepsTheirCase) {

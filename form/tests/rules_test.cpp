@@ -17,7 +17,6 @@ struct WidthCase {
     std::string expected;
 };
 
-// The width rule copies the boxes in itself, so the text goes into the box.
 TEST_F(RulesTest, WidthTakesZeroOnlyWhenWrittenAsZero) {
     const WidthCase cases[] = {
         {"0", true, " width=\"0%\""},
@@ -36,7 +35,7 @@ TEST_F(RulesTest, WidthTakesZeroOnlyWhenWrittenAsZero) {
     for (const WidthCase& c : cases) {
         m_form.m_tag.m_pszWidth = kStale;
         m_form.m_bPercent = c.percent;
-        m_window->Type(res::kWidthEdit, c.text);
+        m_form.m_strWidth = c.text;
         m_form.UpdateWidthAttr();
         EXPECT_EQ(m_form.m_tag.m_pszWidth, c.expected) << '"' << c.text << "\" percent " << c.percent;
         EXPECT_EQ(m_form.m_strWidth, c.text);
@@ -225,74 +224,6 @@ TEST_F(RulesTest, ColumnRulesKeepToTheirColumn) {
         m_form.UpdateColVAlignAttr(outside);
     }
     EXPECT_EQ(tag.m_pszColWidth, (std::array<std::string, 3>{kStale, "", " width=\"30\""}));
-}
-
-// The form as a user leaves it: boxes typed into, lists chosen, nothing rebuilt yet.
-class AllAttrsTest : public FormTest {
-protected:
-    void SetUp() override {
-        FormTest::SetUp();
-        const std::pair<int, const char*> typed[] = {
-            {res::kWidthEdit, "80"},
-            {res::kBorderEdit, "2"},
-            {res::kCellSpacingEdit, "4"},
-            {res::kCellPaddingEdit, "3"},
-            {res::kBgColorEdit, "ffcc00"},
-            {res::kBorderColorEdit, "FF8800"},
-            {res::kBorderColorDarkEdit, "111111"},
-            {res::kFontSizeEdit, "12"},
-            {res::kColWidth1Edit, "10"},
-            {res::kColWidth2Edit, "20"},
-            {res::kColWidth3Edit, "30"},
-        };
-        for (const auto& [id, text] : typed) m_window->Type(id, text);
-        const std::pair<int, int> chosen[] = {
-            {res::kRulesList, 1},   {res::kFrameList, 6},   {res::kFontFamilyList, 4},
-            {res::kAlign1List, 1},  {res::kVAlign1List, 1}, {res::kAlign2List, 2},
-            {res::kVAlign2List, 0}, {res::kAlign3List, 0},  {res::kVAlign3List, 3},
-        };
-        for (const auto& [id, index] : chosen) m_window->Choose(id, index);
-        m_form.m_bPercent = true;
-        m_form.m_tag.m_nCount = 7;
-        m_form.m_tag.m_pszQuestionPath = "q.txt";
-    }
-};
-
-TEST_F(AllAttrsTest, RebuildsEveryFragmentFromTheBoxes) {
-    m_form.UpdateAllAttrs();
-    const CTableTag& tag = m_form.m_tag;
-    EXPECT_EQ(tag.m_pszWidth, " width=\"80%\"");
-    EXPECT_EQ(tag.m_pszBorder, " border=\"2\"");
-    EXPECT_EQ(tag.m_pszRules, " rules=\"ROWS\"");
-    EXPECT_EQ(tag.m_pszFrame, " frame=\"HSIDES\"");
-    EXPECT_EQ(tag.m_pszCellSpacing, " cellspacing=\"4\"");
-    EXPECT_EQ(tag.m_pszCellPadding, " cellpadding=\"3\"");
-    EXPECT_EQ(tag.m_pszBgColor, " bgcolor=\"#FFCC00\"");  // the box raised the letters
-    EXPECT_EQ(tag.m_pszBorderColorDark, " bordercolordark=\"#111111\"");
-    EXPECT_EQ(tag.m_pszBorderColorLight, "");
-    EXPECT_EQ(tag.m_pszBorderColor, " bordercolor=\"#FF8800\"");
-    EXPECT_EQ(tag.m_pszStyle, " style=\"font-size:12.0pt;font-family:Times New Roman\"");
-    EXPECT_EQ(tag.m_pszColWidth, (std::array<std::string, 3>{" width=\"10\"", " width=\"20\"", " width=\"30\""}));
-    EXPECT_EQ(tag.m_pszColAlign, (std::array<std::string, 3>{" align=\"CENTER\"", " align=\"RIGHT\"", ""}));
-    EXPECT_EQ(tag.m_pszColVAlign, (std::array<std::string, 3>{" valign=\"TOP\"", "", " valign=\"BASELINE\""}));
-    EXPECT_EQ(tag.m_nCount, 7);
-    EXPECT_EQ(tag.m_pszQuestionPath, "q.txt");
-    EXPECT_TRUE(m_form.m_bPercent);
-    EXPECT_TRUE(m_desktop->shown.empty());
-}
-
-// A too-long colour fails each copy in: once for the width rule, once for each
-// of cellspacing, cellpadding and bgcolor, and once for each column width.
-// The font size lies past it in the exchange, so the style keeps the old size.
-TEST_F(AllAttrsTest, ATooLongColourFailsEveryCopyAndTheStyleKeepsTheOldSize) {
-    m_form.m_strFontSize = "9";
-    SetBox(res::kBorderColorLightEdit, "ABCDEF12");
-    m_window->Type(res::kFontSizeEdit, "14");
-    m_form.UpdateAllAttrs();
-    EXPECT_EQ(m_desktop->shown.size(), 7u);
-    EXPECT_EQ(m_form.m_tag.m_pszStyle, " style=\"font-size:9.0pt;font-family:Times New Roman\"");
-    EXPECT_EQ(m_form.m_tag.m_pszColWidth[0], "");
-    EXPECT_EQ(m_form.m_tag.m_pszWidth, " width=\"80%\"");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/cp932.h"
+#include "platform/host_names.h"
 #include "testing/test_files.h"
 
 namespace {
@@ -86,7 +87,7 @@ TEST(HostPathTest, FindsEachNameInTheFormItExistsInUnlessTheSystemGaveIt) {
         SCOPED_TRACE(typed);
         scratch.Empty();
         scratch.Store("q" + given + ".txt", "");
-        const std::string name = *platform::Cp932Exactly("q" + typed + ".txt");
+        const std::string name = *platform::TakeHostName("q" + typed + ".txt");
         EXPECT_EQ(platform::HostPath(platform::Cp932(scratch.Path() + "/") + name),
                   scratch.PathOf("q" + typed + ".txt"));
     }

@@ -1,11 +1,9 @@
 #pragma once
-// A settings form working in a scratch folder as its executable's directory,
-// and the stored file's layout.
+// A form loaded from and saved to a scratch folder as Vexa's folder, with no
+// window, and the stored file's layout.
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -80,7 +78,7 @@ inline Values ValuesOf(CVexaForm& form) {
         values[std::string(field->name)] = std::to_string((form.*field->member).Selection());
     }
     for (const form::CheckField* field : form::kChecks) {
-        values[std::string(field->name)] = std::to_string((form.*field->handle)->State());
+        values[std::string(field->name)] = std::to_string((form.*field->check).State());
     }
     for (const auto& [name, field] : kFlags) values[name] = form.*field->flag ? "true" : "false";
     return values;
@@ -96,7 +94,7 @@ inline void SetValues(CVexaForm& form, const Values& values) {
         if (auto it = given(field->name); it != values.end()) (form.*field->member).Select(std::stoi(it->second));
     }
     for (const form::CheckField* field : form::kChecks) {
-        if (auto it = given(field->name); it != values.end()) (form.*field->handle)->SetState(std::stoi(it->second));
+        if (auto it = given(field->name); it != values.end()) (form.*field->check).SetState(std::stoi(it->second));
     }
     for (const auto& [name, field] : kFlags) {
         if (auto it = given(name); it != values.end()) form.*field->flag = it->second == "true";
@@ -222,38 +220,40 @@ inline std::vector<std::string> Split(const std::string& text, const std::string
     return lines;
 }
 
+// A form loaded and saved as the window does, in its record's Vexa's folder:
+// what the load found goes to the next save.
+class SettingsForm : public CVexaForm {
+public:
+    int LoadSettings() {
+        m_loaded = settings::Load(*this, m_tag.m_pszExeDir);
+        return m_loaded.readThrough ? 1 : 0;
+    }
+    TagResult SaveSettings() const { return settings::Save(*this, m_tag.m_pszExeDir, m_loaded); }
+
+private:
+    settings::Loaded m_loaded;
+};
+
 class SettingsTest : public ::testing::Test {
 public:
     void SetUp() override { m_dir = m_folder.Path() + "/"; }
 
-    // A window just made, as start-up has it before the settings are loaded.
-    std::unique_ptr<CVexaSettings> NewForm() const {
-        auto form = std::make_unique<CVexaSettings>();
-        form->Create();
-        form->TakeCheckBoxes();
+    // A form as start-up has it before the settings are loaded.
+    std::unique_ptr<SettingsForm> NewForm() const {
+        auto form = std::make_unique<SettingsForm>();
         form->m_tag.m_pszExeDir = m_dir;
         return form;
     }
-    std::unique_ptr<CVexaSettings> FormWith(const Values& values) const {
+    std::unique_ptr<SettingsForm> FormWith(const Values& values) const {
         auto form = NewForm();
         SetValues(*form, values);
         return form;
     }
 
-    void Store(const std::string& name, const std::string& bytes) const {
-        std::filesystem::create_directories(std::filesystem::path(m_dir + name).parent_path());
-        m_folder.Store(name, bytes);
-    }
+    void Store(const std::string& name, const std::string& bytes) const { m_folder.Store(name, bytes); }
     std::string Load(const std::string& name) const { return m_folder.Load(name); }
     // Everything under the folder, by path from it, folders marked with a '/'.
-    std::vector<std::string> Entries(const std::string& folder = "") const {
-        std::vector<std::string> names;
-        const std::filesystem::path root = m_dir + folder;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
-            names.push_back(entry.path().lexically_relative(root).string() + (entry.is_directory() ? "/" : ""));
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> Entries(const std::string& folder = "") const { return m_folder.Tree(folder); }
 
     ScratchFolder m_folder;
     std::string m_dir;  // the folder with its '/', as the executable's directory is held

@@ -25,13 +25,13 @@
 #include <QTimer>
 #include <QUrl>
 #include <csignal>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "dialog/qt/qt_desktop.h"
 #include "dialog/qt/qt_text.h"
+#include "dialog/qt/tests/answer_queue.h"
 #include "dialog/qt/tests/fake_opener.h"
 #include "platform/cp932.h"
 #include "res/resources.h"
@@ -144,24 +144,15 @@ private:
     }
 
     // Answers the next box or menu this desktop opens.
-    void Answer(std::function<void(QWidget&)> answer) { m_answers.push_back(std::move(answer)); }
-    std::deque<std::function<void(QWidget&)>> m_answers;
+    void Answer(AnswerQueue::Answer answer) { m_answers.Push(std::move(answer)); }
+    AnswerQueue m_answers;
 
 private slots:
-    void initTestCase() {
-        m_desktop.onShown = [this](QWidget& shown) {
-            if (m_answers.empty()) return;
-            const auto answer = std::move(m_answers.front());
-            m_answers.pop_front();
-            answer(shown);
-        };
-    }
+    void initTestCase() { m_answers.Serve(m_desktop); }
 
     void cleanup() {
         m_window.reset();
-        const bool answered = m_answers.empty();
-        m_answers.clear();
-        QVERIFY2(answered, "a box or menu that was to be answered did not open");
+        QVERIFY2(m_answers.AllTaken(), "a box or menu that was to be answered did not open");
     }
 
     void templatesBecomeFixedDialogsInTheirFont_data() {
