@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Sets up, checks the layout of the sources, builds and runs every test; then
+# Sets up, checks the layout of the sources and the layers' includes, builds and runs every test; then
 # the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # and the fuzz targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+scripts/check_layers.py
 scripts/build.sh build
 (cd build && ctest --output-on-failure -j"$(nproc)")
 
