@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, checks the layout of the sources and the layers' includes, builds and runs every test; then
-# the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# and the fuzz targets.
+# Sets up, checks the layout of the sources and the layers' includes, builds
+# and runs every test; then the unit tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the fuzz targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
