@@ -86,6 +86,8 @@ constexpr unsigned kSystemBits = 0xFu;
 // The window menu's own items, in order, each with the string that names it.
 constexpr std::pair<unsigned, int> kMenuItems[] = {
     {res::kPreviewCommand, res::kPreviewItemStringId},
+    {res::kLivePreviewCommand, res::kLivePreviewItemStringId},
+    {res::kCopyTableCommand, res::kCopyTableItemStringId},
     {res::kAboutCommand, res::kAboutItemStringId},
 };
 
@@ -166,8 +168,9 @@ void CVexaDlg::OnEvent(int id, dialog::ControlEvent event) {
     for (const MessageEntry& entry : kMessageMap) {
         if (entry.source != id || entry.event != decltype(entry.event){event}) continue;
         if (const PlainHandler* handler = std::get_if<PlainHandler>(&entry.handler)) (this->*(*handler))();
-        return;
+        break;
     }
+    TellLivePreview();
 }
 
 void CVexaDlg::OnSysCommand(unsigned command, long param) {
@@ -179,6 +182,12 @@ void CVexaDlg::OnSysCommand(unsigned command, long param) {
         }
         case res::kPreviewCommand:
             Preview();
+            return;
+        case res::kLivePreviewCommand:
+            ShowLivePreview();
+            return;
+        case res::kCopyTableCommand:
+            CopyTable();
             return;
         default:
             CVexaForm::OnSysCommand(command, param);
@@ -334,6 +343,7 @@ void CVexaDlg::TakeFile(const FileBox& box, std::string_view hostPath) {
     this->*box.value = *name;
     UpdateData(false);
     (this->*box.onChange)();
+    TellLivePreview();
 }
 
 void CVexaDlg::OnWriteFile() { WriteFile(); }

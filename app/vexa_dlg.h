@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/page_snapshot.h"
+#include "dialog/desktop.h"
 #include "platform/temporary_folder.h"
 #include "settings/vexa_settings.h"
 
@@ -61,6 +63,14 @@ public:
     void Preview();
     static constexpr int kPreviewRows = 200;
 
+    // The window menu's live preview: a window beside the form with the page
+    // the form would write, at most its first rows, following every change;
+    // where it is not installed, the browser's preview is offered.
+    void ShowLivePreview();
+    // The window menu's table copy: the table of the page the form would
+    // write, every row, into the clipboard; nothing is asked and nothing saved.
+    void CopyTable();
+
 protected:
     bool OnInitDialog() override;
     void OnEvent(int id, dialog::ControlEvent event) override;
@@ -80,6 +90,10 @@ private:
     void Browse(const FileBox& box);
     std::string BrowseFolder(const std::string& file) const;
     void TakeFile(const FileBox& box, std::string_view hostPath);
+    dialog::PreviewPage LivePage();
+    void TellLivePreview();
 
     std::unique_ptr<platform::TemporaryFolder> m_previewFolder;  // made by the first preview
+    PageSnapshot m_snapshot;
+    std::unique_ptr<dialog::LivePreview> m_livePreview;  // opened by the first live preview
 };

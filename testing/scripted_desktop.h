@@ -2,7 +2,8 @@
 // A desktop for tests: its windows are headless; it records every box, file
 // dialog, window and browser it is asked for and answers from queues (a
 // question with no queued answer is answered No, a file dialog with none is
-// cancelled); the browser opens unless told otherwise.
+// cancelled); the browser opens unless told otherwise. Its live preview, while
+// installed, draws at once: each change asks the source for the page.
 
 #include <deque>
 #include <memory>
@@ -25,6 +26,7 @@ public:
     std::optional<std::string> OpenFileDialog(const dialog::FileOpenRequest& request) override;
     bool OpenInBrowser(std::string_view hostPath) override;
     void NoteFileError(std::string_view hostPath, int error) override { fileErrors.emplace_back(hostPath, error); }
+    std::unique_ptr<dialog::LivePreview> OpenLivePreview(dialog::PreviewSource source) override;
 
     std::deque<int> answers;
     std::deque<std::optional<std::string>> chosenFiles;  // as the system names them (UTF-8)
@@ -34,6 +36,9 @@ public:
     std::vector<dialog::FileOpenRequest> fileRequests;
     std::vector<int> created;  // the template of each window, since a modal one is gone when it ends
     std::vector<std::pair<std::string, int>> fileErrors;  // each file named after a message, with its error
+    bool livePreviewInstalled = true;
+    int livePreviewsOpened = 0;
+    std::vector<dialog::PreviewPage> drawn;  // each page the live preview drew, in order
 };
 
 // Installs a desktop for as long as it lives and puts the one before it back.

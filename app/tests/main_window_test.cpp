@@ -6,6 +6,7 @@
 
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDropEvent>
@@ -15,7 +16,9 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -156,6 +159,7 @@ private slots:
         m_mainWindow = &Window();
         m_dlg->m_tag.m_pszExeDir = dialog::qt::ToCp932(m_folder->path() + "/");
         m_mainWindow->Dialog().show();
+        m_mainWindow->Dialog().activateWindow();  // on a display of X without a window manager too
         QVERIFY(QTest::qWaitForWindowActive(&m_mainWindow->Dialog()));
     }
 
@@ -345,7 +349,8 @@ private slots:
         });
         QTest::keyClick(&Widget<QLineEdit>(res::kCountEdit), Qt::Key_F10, Qt::ShiftModifier);
         QDesktopServices::unsetUrlHandler("file");
-        QCOMPARE(items, (QStringList{Q("ブラウザで確認(&P)"), Q("Vexa のﾊﾞｰｼﾞｮﾝ情報(&A)...")}));
+        QCOMPARE(items, (QStringList{Q("ブラウザで確認(&P)"), Q("ライブプレビュー(&L)\tCtrl+L"),
+                                     Q("表をコピー(&C)\tCtrl+Shift+C"), Q("Vexa のﾊﾞｰｼﾞｮﾝ情報(&A)...")}));
         QCOMPARE(opened.size(), qsizetype{1});
         QVERIFY(opened[0].isLocalFile());
         const QString preview = opened[0].toLocalFile();
@@ -357,6 +362,55 @@ private slots:
         QFile file(preview);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll().toStdString(), Load("page.htm"));
+    }
+
+    // Without the live preview's library its key offers the browser's preview,
+    // and the window has loaded no browser engine.
+    void withoutItsLibraryTheLivePreviewOffersTheBrowser() {
+        PrepareWrite();
+        m_desktop->livePreviewLibrary = "/nonexistent/libvexa_preview.so";
+        QList<QUrl> opened;
+        UrlCatcher catcher(opened);
+        QDesktopServices::setUrlHandler("file", &catcher, "open");
+        Press(QMessageBox::Yes);
+        QTest::keyClick(&Widget<QLineEdit>(res::kCountEdit), Qt::Key_L, Qt::ControlModifier);
+        QDesktopServices::unsetUrlHandler("file");
+        m_desktop->livePreviewLibrary.clear();
+        QCOMPARE(m_boxes.size(), size_t{1});
+        QCOMPARE(m_boxes[0].text, Q("ライブプレビューはインストールされていません。ブラウザで確認しますか？"));
+        QCOMPARE(m_boxes[0].buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(opened.size(), qsizetype{1});
+        QFile maps("/proc/self/maps");
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        QVERIFY(!maps.readAll().contains("WebEngine"));
+    }
+
+    // Its key puts the table into the clipboard: Unicode for editors and the
+    // page's own Shift_JIS bytes; on a display of X (xvfb-run), xclip reads
+    // the same text back.
+    void theCopyPutsTheTableIntoTheClipboard() {
+        PrepareWrite();
+        Type(res::kBorderEdit, "2");
+        QTest::keyClick(&Widget<QLineEdit>(res::kCountEdit), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(m_boxes.empty());
+        const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(copied != nullptr);
+        const QString text = copied->text();
+        QVERIFY2(text.startsWith(Q("<!-- ここから -->\n\n<TABLE border=\"2\">\n")), qPrintable(text.left(80)));
+        QVERIFY(text.endsWith(Q("<!-- ここまで -->")));
+        QVERIFY(text.contains(Q("\n朝は早いですか。\n")));
+        QVERIFY(!text.contains(u'\r'));
+        const std::string bytes = copied->data("text/plain;charset=shift_jis").toStdString();
+        QVERIFY(bytes.starts_with(Cp932("<!-- ここから -->\r\n")));
+        QVERIFY(bytes.find(Cp932("いいえ。")) != std::string::npos);
+        QVERIFY(QFile::exists(InFolder("q.txt")) && !QFile::exists(InFolder("page.htm")));
+
+        const QString xclip = QStandardPaths::findExecutable("xclip");
+        if (QGuiApplication::platformName() != "xcb" || xclip.isEmpty()) return;
+        QProcess reader;
+        reader.start(xclip, {"-o", "-selection", "clipboard"});
+        QTRY_VERIFY_WITH_TIMEOUT(reader.state() == QProcess::NotRunning, 10000);
+        QCOMPARE(QString::fromUtf8(reader.readAllStandardOutput()), text);
     }
 
     void theVersionBoxOpensFromTheWindowMenuAndCloses_data() {
