@@ -10,7 +10,10 @@
 #include "res/resources.h"
 
 void CVexaDlg::ShowLivePreview() {
-    if (!m_livePreview) m_livePreview = dialog::CurrentDesktop().OpenLivePreview([this] { return LivePage(); });
+    if (!m_livePreview) {
+        m_livePreview = dialog::CurrentDesktop().OpenLivePreview(
+            platform::Cp932(res::LoadString(res::kLivePreviewTitleStringId)), [this] { return LivePage(); });
+    }
     if (m_livePreview) {
         m_livePreview->Show();
         return;

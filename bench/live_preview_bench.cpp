@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
         return 64;
     }
     const int rounds = argc > 4 ? std::atoi(argv[4]) : 30;
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);  // as the window library does
     QApplication application(argc, argv);
     DesktopInstall<dialog::qt::QtDesktop> install;
     install.desktop->livePreviewLibrary = argv[3];

@@ -134,9 +134,9 @@ public:
     // After a message about a file: the file, as the system names it, and the
     // system's error number, for a desktop that can say more than the box.
     virtual void NoteFileError(std::string_view hostPath, int error) = 0;
-    // Opens the live preview beside the window in front, drawing what `source`
-    // gives; null where the live preview is not installed.
-    virtual std::unique_ptr<LivePreview> OpenLivePreview(PreviewSource source) = 0;
+    // Opens the live preview, titled `cp932Title`, beside the window in front,
+    // drawing what `source` gives; null where the live preview is not installed.
+    virtual std::unique_ptr<LivePreview> OpenLivePreview(std::string_view cp932Title, PreviewSource source) = 0;
     // Puts a text into the clipboard: as Unicode, which editors paste, and as
     // its own bytes for a program that asks for those.
     virtual void SetClipboard(std::string_view bytes, PageEncoding encoding) = 0;

@@ -196,7 +196,7 @@ std::optional<std::string> HeadlessDesktop::OpenFileDialog(const FileOpenRequest
 
 bool HeadlessDesktop::OpenInBrowser(std::string_view) { return false; }
 
-std::unique_ptr<LivePreview> HeadlessDesktop::OpenLivePreview(PreviewSource) { return nullptr; }
+std::unique_ptr<LivePreview> HeadlessDesktop::OpenLivePreview(std::string_view, PreviewSource) { return nullptr; }
 
 void HeadlessDesktop::SetClipboard(std::string_view bytes, PageEncoding encoding) {
     m_clipboard = {std::string(bytes), encoding};

@@ -111,7 +111,7 @@ public:
     std::optional<std::string> OpenFileDialog(const FileOpenRequest& request) override;
     bool OpenInBrowser(std::string_view hostPath) override;
     void NoteFileError(std::string_view hostPath, int error) override;
-    std::unique_ptr<LivePreview> OpenLivePreview(PreviewSource source) override;
+    std::unique_ptr<LivePreview> OpenLivePreview(std::string_view cp932Title, PreviewSource source) override;
     void SetClipboard(std::string_view bytes, PageEncoding encoding) override;
 
     // The window most recently created, for the one who drives it.

@@ -13,6 +13,7 @@ enum ResourceId : int {
     kLivePreviewItemStringId = 106,
     kCopyTableItemStringId = 107,
     kNoLivePreviewStringId = 108,
+    kLivePreviewTitleStringId = 109,
     kIconId = 128,
 };
 

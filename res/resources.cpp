@@ -190,6 +190,7 @@ constexpr StringResource kStrings[] = {
     {kLivePreviewItemStringId, "ライブプレビュー(&L)\tCtrl+L"},
     {kCopyTableItemStringId, "表をコピー(&C)\tCtrl+Shift+C"},
     {kNoLivePreviewStringId, "ライブプレビューはインストールされていません。ブラウザで確認しますか？"},
+    {kLivePreviewTitleStringId, "Vexa ライブプレビュー"},
 };
 
 }  // namespace

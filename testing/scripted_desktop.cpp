@@ -44,8 +44,9 @@ bool ScriptedDesktop::OpenInBrowser(std::string_view hostPath) {
     return browserOpens;
 }
 
-std::unique_ptr<dialog::LivePreview> ScriptedDesktop::OpenLivePreview(dialog::PreviewSource source) {
+std::unique_ptr<dialog::LivePreview> ScriptedDesktop::OpenLivePreview(std::string_view cp932Title,
+                                                                      dialog::PreviewSource source) {
     if (!livePreviewInstalled) return nullptr;
-    ++livePreviewsOpened;
+    livePreviewsOpened.emplace_back(cp932Title);
     return std::make_unique<DrawingAtOnce>(std::move(source), drawn);
 }

@@ -26,7 +26,8 @@ public:
     std::optional<std::string> OpenFileDialog(const dialog::FileOpenRequest& request) override;
     bool OpenInBrowser(std::string_view hostPath) override;
     void NoteFileError(std::string_view hostPath, int error) override { fileErrors.emplace_back(hostPath, error); }
-    std::unique_ptr<dialog::LivePreview> OpenLivePreview(dialog::PreviewSource source) override;
+    std::unique_ptr<dialog::LivePreview> OpenLivePreview(std::string_view cp932Title,
+                                                         dialog::PreviewSource source) override;
 
     std::deque<int> answers;
     std::deque<std::optional<std::string>> chosenFiles;  // as the system names them (UTF-8)
@@ -37,8 +38,8 @@ public:
     std::vector<int> created;  // the template of each window, since a modal one is gone when it ends
     std::vector<std::pair<std::string, int>> fileErrors;  // each file named after a message, with its error
     bool livePreviewInstalled = true;
-    int livePreviewsOpened = 0;
-    std::vector<dialog::PreviewPage> drawn;  // each page the live preview drew, in order
+    std::vector<std::string> livePreviewsOpened;  // the title of each, CP932
+    std::vector<dialog::PreviewPage> drawn;       // each page the live preview drew, in order
 };
 
 // Installs a desktop for as long as it lives and puts the one before it back.

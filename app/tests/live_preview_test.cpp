@@ -123,6 +123,7 @@ private slots:
         QVERIFY(!LoadedHere("libvexa_preview.so"));
         OpenPreview();
         QVERIFY(LoadedHere("libvexa_preview.so"));
+        QCOMPARE(Preview()->windowTitle(), Q("Vexa ライブプレビュー"));
         QCOMPARE(Evaluate("document.characterSet").toString(), Q("Shift_JIS"));
         const QString firstRow =
             Evaluate("Array.from(document.querySelector('tr').cells, c => c.innerText).join('|')").toString();

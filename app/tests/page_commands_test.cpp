@@ -67,7 +67,7 @@ protected:
 // written meanwhile; the count past the preview's rows draws its first 200.
 TEST_F(PageCommandsTest, TheLivePreviewDrawsTheWritesPageAfterEveryChange) {
     window->ChooseSystemMenu(res::kLivePreviewCommand);
-    ASSERT_EQ(install.desktop->livePreviewsOpened, 1);
+    ASSERT_EQ(install.desktop->livePreviewsOpened, std::vector<std::string>{Cp932("Vexa ライブプレビュー")});
     ASSERT_EQ(Drawn().size(), 1u);
 
     window->Type(res::kBorderEdit, "3");
@@ -92,7 +92,7 @@ TEST_F(PageCommandsTest, TheLivePreviewDrawsTheWritesPageAfterEveryChange) {
 
     // The menu again shows the same window; the page is the write's, to the byte.
     window->ChooseSystemMenu(res::kLivePreviewCommand);
-    EXPECT_EQ(install.desktop->livePreviewsOpened, 1);
+    EXPECT_EQ(install.desktop->livePreviewsOpened.size(), 1u);
     window->Type(res::kCountEdit, "200");
     EXPECT_TRUE(Drawn().back().bytes == WrittenPage());
 }

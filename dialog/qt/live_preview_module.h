@@ -12,8 +12,9 @@ namespace dialog::qt {
 inline constexpr char kLivePreviewModuleFile[] = "libvexa_preview.so";
 inline constexpr char kLivePreviewModuleFactory[] = "VexaCreateLivePreview";
 
-// Opens the preview window beside `beside`, which owns it, drawing what
-// `source` gives; the caller owns the result.
-extern "C" using CreateLivePreviewFunction = LivePreview * (QWidget * beside, const PreviewSource* source);
+// Opens the preview window, titled `title`, beside `beside`, which owns it,
+// drawing what `source` gives; the caller owns the result.
+extern "C" using CreateLivePreviewFunction =
+    LivePreview * (QWidget * beside, const QString& title, const PreviewSource* source);
 
 }  // namespace dialog::qt

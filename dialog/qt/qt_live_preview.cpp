@@ -55,11 +55,11 @@ QString BytesType(PageEncoding encoding) {
 
 }  // namespace
 
-std::unique_ptr<LivePreview> QtDesktop::OpenLivePreview(PreviewSource source) {
+std::unique_ptr<LivePreview> QtDesktop::OpenLivePreview(std::string_view cp932Title, PreviewSource source) {
     CreateLivePreviewFunction* create =
         LoadLivePreview(livePreviewLibrary.empty() ? LivePreviewModulePath() : livePreviewLibrary);
     if (create == nullptr) return nullptr;
-    return std::unique_ptr<LivePreview>(create(FrontWindow(), &source));
+    return std::unique_ptr<LivePreview>(create(FrontWindow(), FromCp932(cp932Title), &source));
 }
 
 // Editors take the Unicode text, with the line ends they use.

@@ -53,14 +53,14 @@ bool PreviewPageView::acceptNavigationRequest(const QUrl& url, NavigationType ty
 
 QWebEnginePage* PreviewPageView::createWindow(WebWindowType) { return new ElsewherePage(profile(), this); }
 
-LivePreviewWindow::LivePreviewWindow(QWidget* beside, PreviewSource source)
+LivePreviewWindow::LivePreviewWindow(QWidget* beside, const QString& title, PreviewSource source)
     : QWidget(beside, Qt::Window),
       m_source(std::move(source)),
       m_reason(new QLabel(this)),
       m_view(new QWebEngineView(this)),
       m_page(new PreviewPageView(m_view)) {
     setObjectName("vexaLivePreview");
-    setWindowTitle(FromUtf8("Vexa ライブプレビュー"));
+    setWindowTitle(title);
     if (beside) setFont(beside->font());
     m_reason->setTextFormat(Qt::PlainText);
     m_reason->hide();
@@ -144,8 +144,8 @@ void LivePreviewWindow::Drawn() {
     m_soon.start();
 }
 
-QtLivePreview::QtLivePreview(QWidget* beside, PreviewSource source)
-    : m_window(new LivePreviewWindow(beside, std::move(source))) {}
+QtLivePreview::QtLivePreview(QWidget* beside, const QString& title, PreviewSource source)
+    : m_window(new LivePreviewWindow(beside, title, std::move(source))) {}
 
 QtLivePreview::~QtLivePreview() { delete m_window.data(); }
 

@@ -27,7 +27,7 @@ protected:
 
 class LivePreviewWindow : public QWidget {
 public:
-    LivePreviewWindow(QWidget* beside, PreviewSource source);
+    LivePreviewWindow(QWidget* beside, const QString& title, PreviewSource source);
 
     // Draws the page soon: changes that come while a page is being drawn make
     // one more drawing after it, of the form as it stands then.
@@ -60,7 +60,7 @@ private:
 // have taken down first.
 class QtLivePreview : public LivePreview {
 public:
-    QtLivePreview(QWidget* beside, PreviewSource source);
+    QtLivePreview(QWidget* beside, const QString& title, PreviewSource source);
     ~QtLivePreview() override;
 
     void FormChanged() override;
