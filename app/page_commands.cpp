@@ -28,7 +28,10 @@ void CVexaDlg::TellLivePreview() {
 
 // Asked by the live preview when it is ready to draw, so it takes the form as
 // it stands then; a failure is told in the preview's own line, not in a box.
+// A write waiting on its overwrite question holds the record's files: nothing
+// is drawn then, and the write button's event tells the preview again after.
 dialog::PreviewPage CVexaDlg::LivePage() {
+    if (m_tag.m_fpQuestion || m_tag.m_fpAnswer || m_tag.m_fpOutput) return {};
     UpdateData(true);
     UpdateAllAttrs();
     PageBytes page = m_snapshot.Take(m_tag, m_bUseColgroup, kPreviewRows);

@@ -99,7 +99,8 @@ struct FileOpenRequest {
 enum class PageEncoding { Cp932, Utf8 };
 
 // What the live preview draws: the page as its file would hold it, or, while
-// the form cannot make one, the reason in one line, above the last page drawn.
+// the form cannot make one, the reason in one line, above the last page drawn;
+// neither while the form is busy, and the last drawing stays.
 struct PreviewPage {
     std::string bytes;
     PageEncoding encoding = PageEncoding::Cp932;

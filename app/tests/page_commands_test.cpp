@@ -26,6 +26,25 @@ std::string Numbered(int count, const std::string& text) {
     return file;
 }
 
+// Its live preview draws while a question is open, as a timer of the real one
+// may fire in the question's event loop.
+class DrawingDuringQuestions : public ScriptedDesktop {
+public:
+    std::unique_ptr<dialog::LivePreview> OpenLivePreview(std::string_view title,
+                                                         dialog::PreviewSource source) override {
+        auto preview = ScriptedDesktop::OpenLivePreview(title, std::move(source));
+        m_preview = preview.get();
+        return preview;
+    }
+    int ShowMessage(std::string_view text, unsigned style) override {
+        if (m_preview && dialog::IsYesNoQuestion(style)) m_preview->FormChanged();
+        return ScriptedDesktop::ShowMessage(text, style);
+    }
+
+private:
+    dialog::LivePreview* m_preview = nullptr;
+};
+
 class PageCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -56,7 +75,7 @@ protected:
     }
 
     const TemporaryFolders temporary;
-    DesktopInstall<> install;
+    DesktopInstall<DrawingDuringQuestions> install;
     ScratchFolder folder;
     CVexaDlg dlg;
     dialog::HeadlessWindow* window = nullptr;
@@ -95,6 +114,23 @@ TEST_F(PageCommandsTest, TheLivePreviewDrawsTheWritesPageAfterEveryChange) {
     EXPECT_EQ(install.desktop->livePreviewsOpened.size(), 1u);
     window->Type(res::kCountEdit, "200");
     EXPECT_TRUE(Drawn().back().bytes == WrittenPage());
+}
+
+// A write waiting on its overwrite question keeps its files: the preview
+// draws nothing then, and the page once the write is done.
+TEST_F(PageCommandsTest, TheLivePreviewLeavesAWriteInProgressAlone) {
+    const std::string first = WrittenPage();
+    window->ChooseSystemMenu(res::kLivePreviewCommand);
+    window->Type(res::kBorderEdit, "4");
+    const size_t before = Drawn().size();
+    install.desktop->answers.push_back(dialog::kIdYes);
+    window->Click(res::kWriteFileButton);
+    ASSERT_EQ(Drawn().size(), before + 2);
+    EXPECT_TRUE(Drawn()[before].bytes.empty() && Drawn()[before].reason.empty());
+    const std::string second = folder.Load("page.htm");
+    EXPECT_NE(second.find("border=\"4\""), std::string::npos);
+    EXPECT_TRUE(Drawn().back().bytes == second);
+    EXPECT_NE(first, second);
 }
 
 // While the form cannot make a page the preview is given the write's reason in

@@ -107,6 +107,7 @@ void LivePreviewWindow::ShowBeside() {
 
 void LivePreviewWindow::Draw() {
     PreviewPage page = m_source();
+    if (page.bytes.empty() && page.reason.empty()) return;
     if (!page.reason.empty()) {
         m_reason->setText(FromCp932(page.reason));
         m_reason->show();
