@@ -77,6 +77,12 @@ LivePreviewWindow::LivePreviewWindow(QWidget* beside, const QString& title, Prev
     if (beside) beside->installEventFilter(this);
 }
 
+// The engine goes first, while the window can still hear its last answers.
+LivePreviewWindow::~LivePreviewWindow() {
+    m_closing = true;
+    delete m_view;
+}
+
 // The preview belongs to the main window: it goes when that is closed.
 bool LivePreviewWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && event->type() == QEvent::Hide) hide();
@@ -120,8 +126,7 @@ void LivePreviewWindow::Draw() {
     // it may lag behind the last scroll.
     m_page->runJavaScript(kWhereScrolled, QWebEngineScript::ApplicationWorld,
                           [this, page = std::move(page)](const QVariant& at) {
-                              // No answer comes from a page that is going away.
-                              if (at.isValid()) Load(page, at.toString());
+                              if (!m_closing) Load(page, at.toString());
                           });
 }
 

@@ -28,16 +28,12 @@ protected:
 class LivePreviewWindow : public QWidget {
 public:
     LivePreviewWindow(QWidget* beside, const QString& title, PreviewSource source);
+    ~LivePreviewWindow() override;
 
     // Draws the page soon: changes that come while a page is being drawn make
     // one more drawing after it, of the form as it stands then.
     void FormChanged();
     void ShowBeside();
-
-    // What the tests look at.
-    QWebEngineView& View() const { return *m_view; }
-    QLabel& ReasonLine() const { return *m_reason; }
-    bool Drawing() const { return m_busy || m_soon.isActive(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -54,6 +50,7 @@ private:
     QTimer m_soon;
     bool m_busy = false;     // a page is being drawn
     bool m_changed = false;  // the form changed while it was
+    bool m_closing = false;  // the engine answers what is still asked with nothing
 };
 
 // The desktop's handle on the window, which its owner, the main window, may
