@@ -5,6 +5,7 @@
 # run as root.
 #
 #   bench/live_preview.sh [BUILD_DIR] [ROUNDS]     (defaults: build-bench-qt, 30)
+# once with each change typed after the preview has settled, once back to back.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export LC_ALL=C
@@ -22,6 +23,9 @@ sample_entries() {
 }
 sample_entries samples/questions.txt >"$work/q.txt"
 sample_entries samples/answers.txt >"$work/a.txt"
-QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 \
-  "$build/bench/bench_live_preview" "$work/q.txt" "$work/a.txt" "$(realpath "$build/app/libvexa_preview.so")" \
-  "$rounds" 2>/dev/null
+for mode in settled back-to-back; do
+  echo "$mode:"
+  QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 \
+    "$build/bench/bench_live_preview" "$work/q.txt" "$work/a.txt" "$(realpath "$build/app/libvexa_preview.so")" \
+    "$rounds" "$mode" 2>/dev/null
+done

@@ -1,10 +1,11 @@
 // How soon the live preview shows a change: the main window and the preview,
 // as the program opens them, on a page of 200 rows; each round types a border
-// value, a background colour and a column width into their boxes, once the
-// preview has settled, and times each from the keystrokes until the preview's
-// page, asked through runJavaScript, holds the new attribute.
+// value, a background colour and a column width into their boxes and times
+// each from the keystrokes until the preview's page, asked through
+// runJavaScript, holds the new attribute. Each change is typed once the
+// preview has settled, or, back to back, as soon as the one before shows.
 //
-//   bench_live_preview Q A PREVIEW_LIBRARY [ROUNDS]
+//   bench_live_preview Q A PREVIEW_LIBRARY [ROUNDS [settled|back-to-back]]
 // Run on Qt's offscreen platform with QTWEBENGINE_DISABLE_SANDBOX=1 where it
 // runs as root (bench/live_preview.sh does both).
 
@@ -74,10 +75,11 @@ void Report(const char* what, std::vector<double> times) {
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: bench_live_preview Q A PREVIEW_LIBRARY [ROUNDS]\n");
+        std::fprintf(stderr, "usage: bench_live_preview Q A PREVIEW_LIBRARY [ROUNDS [settled|back-to-back]]\n");
         return 64;
     }
     const int rounds = argc > 4 ? std::atoi(argv[4]) : 30;
+    const bool settled = argc <= 5 || std::string(argv[5]) != "back-to-back";
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);  // as the window library does
     QApplication application(argc, argv);
     DesktopInstall<dialog::qt::QtDesktop> install;
@@ -110,8 +112,10 @@ int main(int argc, char** argv) {
         std::vector<double> times;
         for (int round = 1; round <= rounds; ++round) {
             const QString value = change.value(round);
-            while (loading) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            QTest::qWait(20);
+            if (settled) {
+                while (loading) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                QTest::qWait(20);
+            }
             const Clock::time_point start = Clock::now();
             Type(edit(change.box), value);
             while (Evaluate(view, change.readBack) != value) QCoreApplication::processEvents();
