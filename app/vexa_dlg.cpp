@@ -71,6 +71,8 @@ constexpr unsigned kSystemBits = 0xFu;
 // The window menu's own items, in order, each with the string that names it.
 constexpr std::pair<unsigned, int> kMenuItems[] = {
     {res::kPreviewCommand, res::kPreviewItemStringId},
+    {res::kLivePreviewCommand, res::kLivePreviewItemStringId},
+    {res::kCopyTableCommand, res::kCopyTableItemStringId},
     {res::kAboutCommand, res::kAboutItemStringId},
 };
 
@@ -167,8 +169,9 @@ void CVexaDlg::OnEvent(int id, dialog::ControlEvent event) {
         } else {
             (this->*std::get<Handler>(entry.handler))();
         }
-        return;
+        break;
     }
+    TellLivePreview();
 }
 
 void CVexaDlg::OnSysCommand(unsigned command, long param) {
@@ -180,6 +183,12 @@ void CVexaDlg::OnSysCommand(unsigned command, long param) {
         }
         case res::kPreviewCommand:
             Preview();
+            return;
+        case res::kLivePreviewCommand:
+            ShowLivePreview();
+            return;
+        case res::kCopyTableCommand:
+            CopyTable();
             return;
         default:
             Dialog::OnSysCommand(command, param);
@@ -321,6 +330,7 @@ void CVexaDlg::TakeFile(const FileBox& box, std::string_view hostPath) {
     this->*box.value = *name;
     UpdateData(false);
     (this->*box.onChange)();
+    TellLivePreview();
 }
 
 void CVexaDlg::OnWriteFile() { WriteFile(); }

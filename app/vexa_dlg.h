@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/page_snapshot.h"
+#include "dialog/desktop.h"
 #include "dialog/dialog.h"
 #include "form/vexa_form.h"
 #include "platform/temporary_folder.h"
@@ -81,6 +83,14 @@ public:
     void Preview();
     static constexpr int kPreviewRows = 200;
 
+    // The window menu's live preview: a window beside the form with the page
+    // the form would write, at most its first rows, following every change;
+    // where it is not installed, the browser's preview is offered.
+    void ShowLivePreview();
+    // The window menu's table copy: the table of the page the form would
+    // write, every row, into the clipboard; nothing is asked and nothing saved.
+    void CopyTable();
+
 protected:
     void DoDataExchange(dialog::DataExchange& dx) override;
     bool OnInitDialog() override;
@@ -98,8 +108,12 @@ private:
     void Browse(const FileBox& box);
     std::string BrowseFolder(const FileBox& box);
     void TakeFile(const FileBox& box, std::string_view hostPath);
+    dialog::PreviewPage LivePage();
+    void TellLivePreview();
 
     settings::Loaded m_loaded;  // what LoadSettings found, which SaveSettings must not lose
     std::unique_ptr<platform::TemporaryFolder> m_previewFolder;  // made by the first preview
     std::string m_lastChosenFolder;  // of the file last chosen in the file dialog, as the system names it
+    PageSnapshot m_snapshot;
+    std::unique_ptr<dialog::LivePreview> m_livePreview;  // opened by the first live preview
 };

@@ -2,6 +2,7 @@
 // The seam between the dialog layer and whatever shows the windows: a headless
 // back end for tests and `vexa --write`, and a Qt one loaded for the real window.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -94,6 +95,31 @@ struct FileOpenRequest {
     std::string folder;            // where it opens, as the system names it (UTF-8); empty: the dialog's own choice
 };
 
+// How a page's bytes are encoded, as its first line names it.
+enum class PageEncoding { Cp932, Utf8 };
+
+// What the live preview draws: the page as its file would hold it, or, while
+// the form cannot make one, the reason in one line, above the last page drawn;
+// neither while the form is busy, and the last drawing stays.
+struct PreviewPage {
+    std::string bytes;
+    PageEncoding encoding = PageEncoding::Cp932;
+    std::string reason;  // CP932; empty when `bytes` hold the page
+};
+using PreviewSource = std::function<PreviewPage()>;
+
+// A window beside the form that shows the page the form would write.
+class LivePreview {
+public:
+    virtual ~LivePreview() = default;
+    // The page may have changed: the window asks its source again soon, while
+    // it is shown, never while a page is still being drawn, so that a burst of
+    // changes draws the last state.
+    virtual void FormChanged() = 0;
+    // Shows the window again, in front, drawing the page as it stands.
+    virtual void Show() = 0;
+};
+
 class Desktop {
 public:
     virtual ~Desktop() = default;
@@ -109,6 +135,12 @@ public:
     // After a message about a file: the file, as the system names it, and the
     // system's error number, for a desktop that can say more than the box.
     virtual void NoteFileError(std::string_view hostPath, int error) = 0;
+    // Opens the live preview, titled `cp932Title`, beside the window in front,
+    // drawing what `source` gives; null where the live preview is not installed.
+    virtual std::unique_ptr<LivePreview> OpenLivePreview(std::string_view cp932Title, PreviewSource source) = 0;
+    // Puts a text into the clipboard: as Unicode, which editors paste, and as
+    // its own bytes for a program that asks for those.
+    virtual void SetClipboard(std::string_view bytes, PageEncoding encoding) = 0;
 };
 
 // The desktop in use; headless until another is installed.

@@ -165,6 +165,12 @@ std::optional<std::string> HeadlessDesktop::OpenFileDialog(const FileOpenRequest
 
 bool HeadlessDesktop::OpenInBrowser(std::string_view) { return false; }
 
+std::unique_ptr<LivePreview> HeadlessDesktop::OpenLivePreview(std::string_view, PreviewSource) { return nullptr; }
+
+void HeadlessDesktop::SetClipboard(std::string_view bytes, PageEncoding encoding) {
+    m_clipboard = {std::string(bytes), encoding};
+}
+
 void HeadlessDesktop::NoteFileError(std::string_view hostPath, int error) {
     const std::string line = "vexa: " + std::string(hostPath) + ": " + std::strerror(error) + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);

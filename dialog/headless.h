@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dialog/desktop.h"
@@ -78,7 +79,8 @@ private:
 // a Yes/No question reads one line from standard input ("y" or "yes", any case,
 // blanks ignored, is Yes). A file's error is one more line on standard error,
 // "vexa: PATH: REASON", the reason as the system words it. The file-open dialog
-// is always cancelled, and there is no browser to open.
+// is always cancelled, and there is no browser nor live preview to open. The
+// clipboard is the desktop's own, which nothing else reads.
 class HeadlessDesktop : public Desktop {
 public:
     std::unique_ptr<Window> CreateWindow(const DialogTemplate& tpl, WindowEvents& events) override;
@@ -86,12 +88,17 @@ public:
     std::optional<std::string> OpenFileDialog(const FileOpenRequest& request) override;
     bool OpenInBrowser(std::string_view hostPath) override;
     void NoteFileError(std::string_view hostPath, int error) override;
+    std::unique_ptr<LivePreview> OpenLivePreview(std::string_view cp932Title, PreviewSource source) override;
+    void SetClipboard(std::string_view bytes, PageEncoding encoding) override;
 
     // The window most recently created, for the one who drives it.
     HeadlessWindow* LastWindow() const { return m_last; }
+    // What the clipboard holds: the bytes last put there and their encoding.
+    const std::pair<std::string, PageEncoding>& Clipboard() const { return m_clipboard; }
 
 private:
     HeadlessWindow* m_last = nullptr;
+    std::pair<std::string, PageEncoding> m_clipboard;
 };
 
 }  // namespace dialog

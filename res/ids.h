@@ -10,12 +10,19 @@ enum ResourceId : int {
     kPreviewItemStringId = 103,
     kUnusableFileNameStringId = 104,
     kNoBrowserStringId = 105,
+    kLivePreviewItemStringId = 106,
+    kCopyTableItemStringId = 107,
+    kNoLivePreviewStringId = 108,
+    kLivePreviewTitleStringId = 109,
     kIconId = 128,
 };
 
-// The system-menu commands: the version box and the preview in the browser.
+// The system-menu commands: the version box, the preview in the browser, the
+// live preview and the table copy.
 inline constexpr unsigned kAboutCommand = 16;
 inline constexpr unsigned kPreviewCommand = 32;
+inline constexpr unsigned kLivePreviewCommand = 64;
+inline constexpr unsigned kCopyTableCommand = 80;
 
 enum ControlId : int {
     kNoId = -1,

@@ -202,6 +202,11 @@ constexpr StringResource kStrings[] = {
     {kPreviewItemStringId, "ブラウザで確認(&P)"},
     {kUnusableFileNameStringId, "ファイル名に使えない文字が含まれています。\n確認して下さい"},
     {kNoBrowserStringId, "ブラウザが開けません"},
+    // A key after a tab works from anywhere in the window, as the menu shows it.
+    {kLivePreviewItemStringId, "ライブプレビュー(&L)\tCtrl+L"},
+    {kCopyTableItemStringId, "表をコピー(&C)\tCtrl+Shift+C"},
+    {kNoLivePreviewStringId, "ライブプレビューはインストールされていません。ブラウザで確認しますか？"},
+    {kLivePreviewTitleStringId, "Vexa ライブプレビュー"},
 };
 
 }  // namespace

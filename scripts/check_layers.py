@@ -23,7 +23,8 @@ LAYERS = {
     "desktop": ["res", "dialog/qt"],
     "testing": ["settings", "form", "tabletag", "dialog", "dialog/qt", "res", "platform"],
     "fuzz": ["testing", "settings", "form", "tabletag", "dialog", "res", "platform"],
-    "bench": ["settings", "form", "tabletag", "dialog", "res", "platform"],
+    # The benchmarks time the whole program, its window included.
+    "bench": ["app", "settings", "form", "tabletag", "dialog", "dialog/qt", "res", "platform", "testing"],
 }
 
 # What a layer's tests use beyond the layer and testing/.

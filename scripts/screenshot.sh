@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Takes the README's pictures:
-#   screenshot.sh                          all three, from build/ into docs/
+#   screenshot.sh                          all of them, from build/ into docs/
 #   screenshot.sh window [VEXA] [OUT.png]  Vexa's window under a virtual X server,
 #                                          as a first start shows it (docs/window.png)
 #   screenshot.sh page [VEXA] [OUT.png]    the sample page, as the preview shows it,
@@ -8,8 +8,12 @@
 #   screenshot.sh icon [ICONS] [OUT.png]   the icon's PNGs as the build drew them
 #                                          (build/desktop/icons), 256 px and down
 #                                          side by side (docs/icon.png)
-# Exits 77 when a tool is missing: Xvfb and ImageMagick for the window, Chromium
-# and ImageMagick for the page, ImageMagick for the icon.
+#   screenshot.sh live|menu [BUILD_DIR]    the window with the sample in the live preview
+#                                          beside it (docs/live_preview.png), or with its
+#                                          window menu open (docs/window_menu.png)
+# Exits 77 when a tool is missing: Xvfb and ImageMagick for the window, the live
+# preview and the menu, Chromium and ImageMagick for the page, ImageMagick for
+# the icon.
 set -euo pipefail
 
 if [ "${1:-}" = --inside-xvfb ]; then
@@ -33,6 +37,29 @@ if [ "${1:-}" = --inside-xvfb ]; then
   done
   rm -f "$out.screen.png"
   echo "screenshot.sh: the window did not appear" >&2
+  exit 1
+fi
+
+# The live preview's pictures: window_shot shows the windows and says when they
+# are drawn; the screen is then taken as the window's picture is.
+if [ "${1:-}" = --shot-inside-xvfb ]; then
+  shot=$2 what=$3 library=$4 out=$5
+  samples=$(cd "$(dirname "$0")/../samples" && pwd)
+  QTWEBENGINE_DISABLE_SANDBOX=1 "$shot" "$what" "$samples" "$library" >"$out.ready" &
+  pid=$!
+  trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -f "$out.ready"' EXIT
+  for _ in $(seq 300); do
+    sleep 0.1
+    kill -0 "$pid" 2>/dev/null || { echo "screenshot.sh: window_shot ended early" >&2; exit 1; }
+    if grep -q ready "$out.ready"; then
+      sleep 1  # the rest of the paint
+      import -window root "$out.screen.png"
+      convert "$out.screen.png" -trim +repage -strip "$out"
+      rm -f "$out.screen.png"
+      exit 0
+    fi
+  done
+  echo "screenshot.sh: the windows were not drawn" >&2
   exit 1
 fi
 
@@ -89,8 +116,24 @@ icon() {
     -gravity south +append -gravity east -splice 24x0 -bordercolor white -border 0x24 -strip "$out"
 }
 
+
+live_shot() {
+  local what=$1 build=$2 out=$3
+  need xvfb-run import convert
+  [ -x "$build/app/tests/window_shot" ] || { echo "screenshot.sh: $build has no live preview" >&2; exit 77; }
+  env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY xvfb-run -a -s "-screen 0 1600x900x24" \
+    "$(realpath "$0")" --shot-inside-xvfb "$build/app/tests/window_shot" "$what" "$build/app/libvexa_preview.so" "$out"
+}
+
+
 what=${1:-all}
 case $what in
+  live | menu)
+    build=$(realpath "${2:-$root/build}")
+    out=$root/docs/$([ "$what" = live ] && echo live_preview || echo window_menu).png
+    live_shot "$what" "$build" "$out"
+    echo "$out"
+    ;;
   window | page)
     vexa=$(realpath "${2:-$root/build/app/vexa}")
     out=$(realpath -m "${3:-$root/docs/$([ "$what" = window ] && echo window || echo preview).png}")
@@ -109,9 +152,11 @@ case $what in
     "$0" window
     "$0" page
     "$0" icon
+    "$0" live
+    "$0" menu
     ;;
   *)
-    echo "usage: screenshot.sh [window|page] [VEXA] [OUT.png] | icon [ICONS] [OUT.png]" >&2
+    echo "usage: screenshot.sh [window|page] [VEXA] [OUT.png] | icon [ICONS] [OUT.png] | live|menu [BUILD_DIR]" >&2
     exit 64
     ;;
 esac

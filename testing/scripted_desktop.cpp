@@ -1,5 +1,21 @@
 #include "testing/scripted_desktop.h"
 
+namespace {
+
+class DrawingAtOnce : public dialog::LivePreview {
+public:
+    DrawingAtOnce(dialog::PreviewSource source, std::vector<dialog::PreviewPage>& drawn)
+        : m_source(std::move(source)), m_drawn(drawn) {}
+    void FormChanged() override { m_drawn.push_back(m_source()); }
+    void Show() override { FormChanged(); }
+
+private:
+    dialog::PreviewSource m_source;
+    std::vector<dialog::PreviewPage>& m_drawn;
+};
+
+}  // namespace
+
 std::unique_ptr<dialog::Window> ScriptedDesktop::CreateWindow(const dialog::DialogTemplate& tpl,
                                                               dialog::WindowEvents& events) {
     created.push_back(tpl.id);
@@ -28,4 +44,11 @@ std::optional<std::string> ScriptedDesktop::OpenFileDialog(const dialog::FileOpe
 bool ScriptedDesktop::OpenInBrowser(std::string_view hostPath) {
     browsed.emplace_back(hostPath);
     return browserOpens;
+}
+
+std::unique_ptr<dialog::LivePreview> ScriptedDesktop::OpenLivePreview(std::string_view cp932Title,
+                                                                      dialog::PreviewSource source) {
+    if (!livePreviewInstalled) return nullptr;
+    livePreviewsOpened.emplace_back(cp932Title);
+    return std::make_unique<DrawingAtOnce>(std::move(source), drawn);
 }

@@ -3,7 +3,8 @@
 // (DrivenWindow); it records every box, file
 // dialog, window and browser it is asked for and answers from queues (a
 // question with no queued answer is answered No, a file dialog with none is
-// cancelled); the browser opens unless told otherwise.
+// cancelled); the browser opens unless told otherwise. Its live preview, while
+// installed, draws at once: each change asks the source for the page.
 
 #include <deque>
 #include <memory>
@@ -27,6 +28,8 @@ public:
     std::optional<std::string> OpenFileDialog(const dialog::FileOpenRequest& request) override;
     bool OpenInBrowser(std::string_view hostPath) override;
     void NoteFileError(std::string_view hostPath, int error) override { fileErrors.emplace_back(hostPath, error); }
+    std::unique_ptr<dialog::LivePreview> OpenLivePreview(std::string_view cp932Title,
+                                                         dialog::PreviewSource source) override;
 
     // The window most recently created.
     DrivenWindow* LastWindow() const { return m_last; }
@@ -39,6 +42,9 @@ public:
     std::vector<dialog::FileOpenRequest> fileRequests;
     std::vector<int> created;  // the template of each window, since a modal one is gone when it ends
     std::vector<std::pair<std::string, int>> fileErrors;  // each file named after a message, with its error
+    bool livePreviewInstalled = true;
+    std::vector<std::string> livePreviewsOpened;  // the title of each, CP932
+    std::vector<dialog::PreviewPage> drawn;       // each page the live preview drew, in order
 
 private:
     DrivenWindow* m_last = nullptr;

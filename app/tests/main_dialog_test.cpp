@@ -103,6 +103,8 @@ TEST_F(VexaDlgTest, StartsOnTheDefaultsWithoutASettingsFile) {
     // An empty name makes the folder alone plus ".htm", which the write reports.
     EXPECT_EQ(dlg.m_tag.m_pszOutputPath, platform::VexaFolder().cp932 + ".htm");
     const std::vector<std::pair<unsigned, std::string>> menu = {{32u, Cp932("ブラウザで確認(&P)")},
+                                                                {64u, Cp932("ライブプレビュー(&L)\tCtrl+L")},
+                                                                {80u, Cp932("表をコピー(&C)\tCtrl+Shift+C")},
                                                                 {16u, Cp932("Vexa のﾊﾞｰｼﾞｮﾝ情報(&A)...")}};
     EXPECT_EQ(window->SystemMenu(), menu);
     for (const dialog::ControlTemplate& c : res::MainDialog().controls) {

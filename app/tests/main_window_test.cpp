@@ -6,6 +6,7 @@
 
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDropEvent>
 #include <QFile>
@@ -14,7 +15,9 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -144,6 +147,7 @@ private slots:
         m_mainWindow = &Window();
         m_dlg->m_tag.m_pszExeDir = dialog::qt::ToCp932(m_folder->path() + "/");
         m_mainWindow->Dialog().show();
+        m_mainWindow->Dialog().activateWindow();  // on a display of X without a window manager too
         QVERIFY(QTest::qWaitForWindowActive(&m_mainWindow->Dialog()));
     }
 
@@ -365,7 +369,8 @@ private slots:
             QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(menu.actions()[1]).center());
         });
         QTest::keyClick(&Widget<QLineEdit>(res::kCountEdit), Qt::Key_F10, Qt::ShiftModifier);
-        QCOMPARE(items, (QStringList{Q("ブラウザで確認(&P)"), Q("Vexa のﾊﾞｰｼﾞｮﾝ情報(&A)...")}));
+        QCOMPARE(items, (QStringList{Q("ブラウザで確認(&P)"), Q("ライブプレビュー(&L)\tCtrl+L"),
+                                     Q("表をコピー(&C)\tCtrl+Shift+C"), Q("Vexa のﾊﾞｰｼﾞｮﾝ情報(&A)...")}));
         QCOMPARE(opener.Opened().size(), qsizetype{1});
         const QUrl opened(opener.Opened().front());
         QVERIFY(opened.isLocalFile());
@@ -395,6 +400,52 @@ private slots:
         QCOMPARE(m_boxes.size(), size_t{1});
         QCOMPARE(m_boxes[0].text, Q("ブラウザが開けません"));
         QCOMPARE(m_boxes[0].icon, QMessageBox::Critical);
+    }
+
+    // Without the live preview's library its key offers the browser's preview,
+    // and the window has loaded no browser engine.
+    void withoutItsLibraryTheLivePreviewOffersTheBrowser() {
+        PrepareWrite();
+        m_desktop->livePreviewLibrary = "/nonexistent/libvexa_preview.so";
+        const FakeOpener opener(Q("exit 0"));
+        Press(QMessageBox::Yes);
+        QTest::keyClick(&Widget<QLineEdit>(res::kCountEdit), Qt::Key_L, Qt::ControlModifier);
+        m_desktop->livePreviewLibrary.clear();
+        QCOMPARE(m_boxes.size(), size_t{1});
+        QCOMPARE(m_boxes[0].text, Q("ライブプレビューはインストールされていません。ブラウザで確認しますか？"));
+        QCOMPARE(m_boxes[0].buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(opener.Opened().size(), qsizetype{1});
+        QFile maps("/proc/self/maps");
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        QVERIFY(!maps.readAll().contains("WebEngine"));
+    }
+
+    // Its key puts the table into the clipboard: Unicode for editors and the
+    // page's own Shift_JIS bytes; on a display of X (xvfb-run), xclip reads
+    // the same text back.
+    void theCopyPutsTheTableIntoTheClipboard() {
+        PrepareWrite();
+        Type(res::kBorderEdit, "2");
+        QTest::keyClick(&Widget<QLineEdit>(res::kCountEdit), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(m_boxes.empty());
+        const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(copied != nullptr);
+        const QString text = copied->text();
+        QVERIFY2(text.startsWith(Q("<!-- ここから -->\n\n<TABLE border=\"2\">\n")), qPrintable(text.left(80)));
+        QVERIFY(text.endsWith(Q("<!-- ここまで -->")));
+        QVERIFY(text.contains(Q("\n朝は早いですか。\n")));
+        QVERIFY(!text.contains(u'\r'));
+        const std::string bytes = copied->data("text/plain;charset=shift_jis").toStdString();
+        QVERIFY(bytes.starts_with(Cp932("<!-- ここから -->\r\n")));
+        QVERIFY(bytes.find(Cp932("いいえ。")) != std::string::npos);
+        QVERIFY(QFile::exists(InFolder("q.txt")) && !QFile::exists(InFolder("page.htm")));
+
+        const QString xclip = QStandardPaths::findExecutable("xclip");
+        if (QGuiApplication::platformName() != "xcb" || xclip.isEmpty()) return;
+        QProcess reader;
+        reader.start(xclip, {"-o", "-selection", "clipboard"});
+        QTRY_VERIFY_WITH_TIMEOUT(reader.state() == QProcess::NotRunning, 10000);
+        QCOMPARE(QString::fromUtf8(reader.readAllStandardOutput()), text);
     }
 
     void theVersionBoxOpensFromTheWindowMenuAndCloses_data() {

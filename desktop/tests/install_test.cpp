@@ -295,4 +295,28 @@ TEST_F(InstalledVexaTest, EachDebianPackageHasItsDocumentsAndNoScripts) {
     }
 }
 
+// The live preview's package holds its library alone, which brings the browser
+// engine; the window's package recommends it and links no engine itself.
+TEST_F(InstalledVexaTest, ThePreviewsPackageHoldsTheBrowserEngineApart) {
+    if (!VEXA_WITH_PREVIEW) GTEST_SKIP() << "built without Qt WebEngine";
+    ScratchFolder packages;
+    ASSERT_EQ(Shell("cd '" + std::string(VEXA_BUILD_DIR) + "' && '" + CPACK_COMMAND + "' -G DEB -B '" +
+                    packages.Path() + "' >/dev/null"),
+              0);
+    const auto info = [this, &packages](const std::string& package, const std::string& what) {
+        const std::string out = io.PathOf("info");
+        Shell("dpkg-deb " + what + " '" + packages.Path() + "/" + package + "_'*.deb >'" + out + "'");
+        return io.Load("info");
+    };
+    const std::string depends = info("vexa-preview", "-f");
+    EXPECT_NE(depends.find("libqt6webenginewidgets6"), std::string::npos) << depends;
+    EXPECT_NE(depends.find("vexa-window (= "), std::string::npos) << depends;
+    const std::string contents = info("vexa-preview", "-c");
+    EXPECT_NE(contents.find(std::string(VEXA_INSTALL_WINDOW_DIR) + "/libvexa_preview.so"), std::string::npos);
+    const std::string window = info("vexa-window", "-f");
+    EXPECT_NE(window.find("Recommends: "), std::string::npos) << window;
+    EXPECT_NE(window.find(", vexa-preview"), std::string::npos) << window;
+    EXPECT_EQ(window.find("webengine"), std::string::npos) << window;
+}
+
 }  // namespace

@@ -27,10 +27,15 @@ public:
     bool OpenInBrowser(std::string_view hostPath) override;
     // The window's message box has said what the user needs.
     void NoteFileError(std::string_view, int) override {}
+    std::unique_ptr<LivePreview> OpenLivePreview(std::string_view cp932Title, PreviewSource source) override;
+    void SetClipboard(std::string_view bytes, PageEncoding encoding) override;
 
     // The window most recently created, for whoever drives it.
     QtWindow* LastWindow() const { return m_last; }
     ShownHook onShown;
+    // The live preview's library; empty: beside the window library, then
+    // where an installation puts it.
+    std::string livePreviewLibrary;
 
 private:
     QWidget* FrontWindow() const;

@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
@@ -233,7 +234,14 @@ void AnnounceWhenShown(const ShownHook& hook, QWidget& widget) {
 FormDialog::FormDialog(WindowEvents& events, const ShownHook& shown, QWidget* parent)
     : QDialog(parent, FlagsOver(parent)), m_events(events), m_shown(shown) {}
 
-void FormDialog::AddMenuItem(unsigned command, const QString& text) { m_menu.emplace_back(command, text); }
+// The key an item names after a tab works from anywhere in the window.
+void FormDialog::AddMenuItem(unsigned command, const QString& text) {
+    m_menu.emplace_back(command, text);
+    const QString key = text.section(u'\t', 1);
+    if (key.isEmpty()) return;
+    connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this,
+            [this, command] { m_events.OnSystemCommand(command, 0); });
+}
 
 void FormDialog::ShowWindowMenu(const QPoint& at) {
     QMenu menu(this);

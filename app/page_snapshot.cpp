@@ -1,0 +1,80 @@
+#include "app/page_snapshot.h"
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <utility>
+
+#include "platform/cp932.h"
+
+namespace {
+
+constexpr char kSnapshotFileName[] = "snapshot.htm";
+
+PageBytes NoPage(TagResult failure) {
+    PageBytes page;
+    page.result = std::move(failure);
+    return page;
+}
+
+bool ReplaceWithoutAsking(const std::string&) { return true; }
+
+std::optional<std::string> ReadWhole(const std::string& hostPath) {
+    std::ifstream file(hostPath, std::ios::binary);
+    if (!file) return std::nullopt;
+    std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    return bytes;
+}
+
+// A marker line as a page in `encoding` holds it.
+std::string Marker(std::string_view utf8, dialog::PageEncoding encoding) {
+    return encoding == dialog::PageEncoding::Utf8 ? std::string(utf8) : platform::Cp932(utf8);
+}
+
+}  // namespace
+
+// While the snapshot is written the record's page is the snapshot's file; the
+// form's comes back after.
+PageBytes PageSnapshot::Take(CTableTag& tag, bool useColgroup, int rowLimit) {
+    if (!m_folder || !m_folder->Made()) m_folder = std::make_unique<platform::TemporaryFolder>();
+    const std::string file = m_folder->Host() + kSnapshotFileName;
+    const std::optional<std::string> cp932File = platform::Cp932Exactly(file);
+    if (!m_folder->Made() || !cp932File) {
+        return NoPage(tag.Failure(TS_OUTPUT_OPEN_FAILED, g_pszStatusMsg[TS_OUTPUT_OPEN_FAILED]));
+    }
+
+    const std::string outputPath = std::exchange(tag.m_pszOutputPath, *cp932File);
+    TagResult result = tag.OpenFiles(ReplaceWithoutAsking);
+    if (result.Ok()) result = tag.WriteTable(useColgroup, rowLimit);
+    if (result.Ok()) result = tag.CloseFiles();
+    tag.m_pszOutputPath = outputPath;
+    if (!result.Ok()) return NoPage(std::move(result));
+
+    std::optional<std::string> bytes = ReadWhole(file);
+    if (!bytes) return NoPage({TS_OUTPUT_WRITE_FAILED, g_pszStatusMsg[TS_OUTPUT_WRITE_FAILED]});
+    const dialog::PageEncoding encoding = EncodingNamedBy(*bytes);
+    return {{}, std::move(*bytes), encoding};
+}
+
+dialog::PageEncoding EncodingNamedBy(std::string_view page) {
+    const std::string_view firstLine = page.substr(0, page.find('\n'));
+    return firstLine.find("charset=UTF-8") != std::string_view::npos ? dialog::PageEncoding::Utf8
+                                                                     : dialog::PageEncoding::Cp932;
+}
+
+std::string_view TableText(std::string_view page, dialog::PageEncoding encoding) {
+    const std::string from = Marker("<!-- ここから -->", encoding);
+    const std::string to = Marker("<!-- ここまで -->", encoding);
+    const size_t begin = page.find(from);
+    const size_t end = page.rfind(to);
+    if (begin == std::string_view::npos || end == std::string_view::npos || end < begin) return page;
+    return page.substr(begin, end + to.size() - begin);
+}
+
+std::string ReasonLine(const TagResult& failure) {
+    constexpr std::string_view kWideBlank = "\x81\x40";  // the full-width space that indents some messages
+    std::string_view line = std::string_view(g_pszStatusMsg[failure.status]);
+    line = line.substr(0, line.find('\n'));
+    while (line.starts_with(kWideBlank)) line.remove_prefix(kWideBlank.size());
+    return std::string(line);
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The page the form would write, as bytes, for the live preview and the table
+// copy: written through the record's own writer into a folder of the program's
+// own and read back, so that it is the very page, asking nothing and saving
+// nothing.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "dialog/desktop.h"
+#include "platform/temporary_folder.h"
+#include "tabletag/table_tag.h"
+
+struct PageBytes {
+    TagResult result;  // on failure, what the write would have said
+    std::string bytes;
+    dialog::PageEncoding encoding = dialog::PageEncoding::Cp932;
+};
+
+class PageSnapshot {
+public:
+    // The page of the record's fragments and files, at most its first
+    // `rowLimit` rows; the record's own page path is kept. The fragments must
+    // be up to date, as before a write.
+    PageBytes Take(CTableTag& tag, bool useColgroup, int rowLimit);
+
+private:
+    std::unique_ptr<platform::TemporaryFolder> m_folder;  // made by the first snapshot
+};
+
+// The encoding the page's first line names.
+dialog::PageEncoding EncodingNamedBy(std::string_view page);
+
+// The text from "<!-- ここから -->" to "<!-- ここまで -->" of a page, both
+// included; what is pasted into another page.
+std::string_view TableText(std::string_view page, dialog::PageEncoding encoding);
+
+// A failure's reason in one line: the first line of its status message.
+std::string ReasonLine(const TagResult& failure);

@@ -1,0 +1,74 @@
+// The Qt desktop's live preview, from a library loaded when it first opens, and
+// its clipboard.
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <cstdio>
+#include <string>
+
+#include "dialog/qt/live_preview_module.h"
+#include "dialog/qt/qt_desktop.h"
+#include "dialog/qt/qt_text.h"
+#include "platform/paths.h"
+
+namespace dialog::qt {
+namespace {
+
+// The folder of the library that holds this code, ending in '/'.
+std::string OwnFolder() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&OwnFolder), &info) == 0 || info.dli_fname == nullptr) return {};
+    const std::string file = info.dli_fname;
+    return file.substr(0, file.rfind('/') + 1);
+}
+
+// Beside the window library, then where an installation puts both.
+std::string LivePreviewModulePath() {
+    const std::string places[] = {OwnFolder(), platform::ExecutableFolder().host + VEXA_INSTALLED_WINDOW_FOLDER};
+    for (const std::string& folder : places) {
+        const std::string path = folder + kLivePreviewModuleFile;
+        if (!folder.empty() && ::access(path.c_str(), F_OK) == 0) return path;
+    }
+    return {};
+}
+
+// Null where no library is found; a library that is there but does not load
+// says why on standard error. Once loaded it stays, as the window library does.
+CreateLivePreviewFunction* LoadLivePreview(const std::string& path) {
+    if (path.empty() || ::access(path.c_str(), F_OK) != 0) return nullptr;
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        std::fprintf(stderr, "vexa: the live preview cannot be loaded: %s\n", dlerror());
+        return nullptr;
+    }
+    return reinterpret_cast<CreateLivePreviewFunction*>(dlsym(library, kLivePreviewModuleFactory));
+}
+
+// The MIME type of a text in the encoding's own bytes.
+QString BytesType(PageEncoding encoding) {
+    return encoding == PageEncoding::Utf8 ? "text/plain;charset=utf-8" : "text/plain;charset=shift_jis";
+}
+
+}  // namespace
+
+std::unique_ptr<LivePreview> QtDesktop::OpenLivePreview(std::string_view cp932Title, PreviewSource source) {
+    CreateLivePreviewFunction* create =
+        LoadLivePreview(livePreviewLibrary.empty() ? LivePreviewModulePath() : livePreviewLibrary);
+    if (create == nullptr) return nullptr;
+    return std::unique_ptr<LivePreview>(create(FrontWindow(), FromCp932(cp932Title), &source));
+}
+
+// Editors take the Unicode text, with the line ends they use.
+void QtDesktop::SetClipboard(std::string_view bytes, PageEncoding encoding) {
+    const QString text = encoding == PageEncoding::Utf8 ? FromUtf8(bytes) : FromCp932(bytes);
+    auto* data = new QMimeData;
+    data->setText(QString(text).replace("\r\n", "\n"));
+    data->setData(BytesType(encoding), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+}  // namespace dialog::qt

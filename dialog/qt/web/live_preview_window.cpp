@@ -1,0 +1,166 @@
+#include "dialog/qt/web/live_preview_window.h"
+
+#include <QDesktopServices>
+#include <QEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineView>
+#include <algorithm>
+#include <utility>
+
+#include "dialog/qt/qt_text.h"
+
+namespace dialog::qt {
+namespace {
+
+// The page keeps the place it was scrolled to: a script that scrolls there
+// runs in each new page before it is first drawn.
+constexpr char kScrollScript[] = "vexa-keep-scroll";
+constexpr char kWhereScrolled[] = "window.scrollX + ', ' + window.scrollY";
+// The last page, below the reason line, greyed.
+constexpr char kGreyPage[] = "document.documentElement.style.filter = 'grayscale(1) opacity(0.45)';";
+
+constexpr int kGap = 8;  // between the main window and the preview
+constexpr QSize kLeastSize{560, 480};
+
+QString ContentType(PageEncoding encoding) {
+    return encoding == PageEncoding::Utf8 ? "text/html; charset=UTF-8" : "text/html; charset=Shift_JIS";
+}
+
+// A page that opens somewhere else is never shown here: its address goes to
+// the desktop's browser as a link's does.
+class ElsewherePage : public QWebEnginePage {
+public:
+    using QWebEnginePage::QWebEnginePage;
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
+        QDesktopServices::openUrl(url);
+        deleteLater();
+        return false;
+    }
+};
+
+}  // namespace
+
+bool PreviewPageView::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+    if (type != NavigationTypeLinkClicked) return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+    QDesktopServices::openUrl(url);
+    return false;
+}
+
+QWebEnginePage* PreviewPageView::createWindow(WebWindowType) { return new ElsewherePage(profile(), this); }
+
+LivePreviewWindow::LivePreviewWindow(QWidget* beside, const QString& title, PreviewSource source)
+    : QWidget(beside, Qt::Window),
+      m_source(std::move(source)),
+      m_reason(new QLabel(this)),
+      m_view(new QWebEngineView(this)),
+      m_page(new PreviewPageView(m_view)) {
+    setObjectName("vexaLivePreview");
+    setWindowTitle(title);
+    if (beside) setFont(beside->font());
+    m_reason->setTextFormat(Qt::PlainText);
+    m_reason->hide();
+    m_view->setPage(m_page);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_reason);
+    layout->addWidget(m_view, 1);
+    m_soon.setSingleShot(true);
+    m_soon.setInterval(0);
+    connect(&m_soon, &QTimer::timeout, this, &LivePreviewWindow::Draw);
+    connect(m_page, &QWebEnginePage::loadFinished, this, &LivePreviewWindow::Drawn);
+    if (beside) beside->installEventFilter(this);
+}
+
+// The engine goes first, while the window can still hear its last answers.
+LivePreviewWindow::~LivePreviewWindow() {
+    m_closing = true;
+    delete m_view;
+}
+
+// The preview belongs to the main window: it goes when that is closed.
+bool LivePreviewWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Hide) hide();
+    return QWidget::eventFilter(watched, event);
+}
+
+void LivePreviewWindow::FormChanged() {
+    if (!isVisible()) return;
+    if (m_busy) {
+        m_changed = true;
+        return;
+    }
+    m_soon.start();
+}
+
+// To the right of the main window, as tall as it or taller; the first time only,
+// so that where the user moves it, it stays.
+void LivePreviewWindow::ShowBeside() {
+    if (!isVisible() && parentWidget() && !testAttribute(Qt::WA_Moved)) {
+        const QRect main = parentWidget()->frameGeometry();
+        resize(std::max(kLeastSize.width(), main.width()), std::max(kLeastSize.height(), main.height()));
+        move(main.topRight() + QPoint(kGap, 0));
+    }
+    show();
+    raise();
+    FormChanged();
+}
+
+void LivePreviewWindow::Draw() {
+    PreviewPage page = m_source();
+    if (page.bytes.empty() && page.reason.empty()) return;
+    if (!page.reason.empty()) {
+        m_reason->setText(FromCp932(page.reason));
+        m_reason->show();
+        m_page->runJavaScript(kGreyPage, QWebEngineScript::ApplicationWorld);
+        return;
+    }
+    m_reason->hide();
+    m_busy = true;
+    // The page is asked where it is scrolled to, as the engine's own record of
+    // it may lag behind the last scroll.
+    m_page->runJavaScript(kWhereScrolled, QWebEngineScript::ApplicationWorld,
+                          [this, page = std::move(page)](const QVariant& at) {
+                              if (!m_closing) Load(page, at.toString());
+                          });
+}
+
+void LivePreviewWindow::Load(const PreviewPage& page, const QString& scrolledTo) {
+    QWebEngineScriptCollection& scripts = m_page->scripts();
+    for (const QWebEngineScript& old : scripts.find(kScrollScript)) scripts.remove(old);
+    QWebEngineScript scroll;
+    scroll.setName(kScrollScript);
+    scroll.setInjectionPoint(QWebEngineScript::DocumentReady);
+    scroll.setWorldId(QWebEngineScript::ApplicationWorld);
+    scroll.setSourceCode("window.scrollTo(" + (scrolledTo.isEmpty() ? "0, 0" : scrolledTo) + ");");
+    scripts.insert(scroll);
+    m_page->setContent(QByteArray(page.bytes.data(), static_cast<qsizetype>(page.bytes.size())),
+                       ContentType(page.encoding));
+}
+
+void LivePreviewWindow::Drawn() {
+    m_busy = false;
+    if (!m_changed) return;
+    m_changed = false;
+    m_soon.start();
+}
+
+QtLivePreview::QtLivePreview(QWidget* beside, const QString& title, PreviewSource source)
+    : m_window(new LivePreviewWindow(beside, title, std::move(source))) {}
+
+QtLivePreview::~QtLivePreview() { delete m_window.data(); }
+
+void QtLivePreview::FormChanged() {
+    if (m_window) m_window->FormChanged();
+}
+
+void QtLivePreview::Show() {
+    if (m_window) m_window->ShowBeside();
+}
+
+}  // namespace dialog::qt

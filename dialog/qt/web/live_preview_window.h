@@ -1,0 +1,70 @@
+#pragma once
+// The live preview's window: the page the form would write, drawn by the
+// browser engine from the page's own bytes, redrawn as the form changes, and a
+// line above it saying why while the form cannot make a page.
+
+#include <QPointer>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWidget>
+
+#include "dialog/desktop.h"
+
+class QLabel;
+class QWebEngineView;
+
+namespace dialog::qt {
+
+// Links of the page open in the desktop's browser, never in the preview.
+class PreviewPageView : public QWebEnginePage {
+public:
+    using QWebEnginePage::QWebEnginePage;
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+    QWebEnginePage* createWindow(WebWindowType type) override;
+};
+
+class LivePreviewWindow : public QWidget {
+public:
+    LivePreviewWindow(QWidget* beside, const QString& title, PreviewSource source);
+    ~LivePreviewWindow() override;
+
+    // Draws the page soon: changes that come while a page is being drawn make
+    // one more drawing after it, of the form as it stands then.
+    void FormChanged();
+    void ShowBeside();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Draw();
+    void Load(const PreviewPage& page, const QString& scrolledTo);
+    void Drawn();
+
+    PreviewSource m_source;
+    QLabel* m_reason;
+    QWebEngineView* m_view;
+    PreviewPageView* m_page;
+    QTimer m_soon;
+    bool m_busy = false;     // a page is being drawn
+    bool m_changed = false;  // the form changed while it was
+    bool m_closing = false;  // the engine answers what is still asked with nothing
+};
+
+// The desktop's handle on the window, which its owner, the main window, may
+// have taken down first.
+class QtLivePreview : public LivePreview {
+public:
+    QtLivePreview(QWidget* beside, const QString& title, PreviewSource source);
+    ~QtLivePreview() override;
+
+    void FormChanged() override;
+    void Show() override;
+
+private:
+    QPointer<LivePreviewWindow> m_window;
+};
+
+}  // namespace dialog::qt
