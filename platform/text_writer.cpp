@@ -172,6 +172,12 @@ struct ReplacingTextWriter::Impl {
         if (const int written = behind.Error()) Fail(written);
     }
 
+    // Writes out the rest of the buffer, up to `next`, after every byte
+    // handed over, keeping a failure.
+    void FlushLast(const char* next) {
+        if (const int written = failed ? behind.Finish() : behind.Finish(fd.Get(), next)) Fail(written);
+    }
+
     // Waits until every byte handed over is written, keeping a failure.
     void Drain() {
         if (const int written = behind.Finish()) Fail(written);
@@ -255,8 +261,7 @@ struct ReplacingTextWriter::Impl {
 
     bool Commit(const char* next) {
         if (!fd.IsOpen()) return false;
-        Flush(next);
-        Drain();
+        FlushLast(next);
         if (!failed) LinkIn();
         if (!fd.Close()) Fail(errno);
         if (failed) {

@@ -56,7 +56,7 @@ void WriteBehind::Hand(int fd, const char* end) {
     m_filling ^= 1;  // the other buffer's write ended with the wait above
 }
 
-int WriteBehind::Finish() {
+int WriteBehind::Finish(int fd, const char* end) {
     if (m_running) {
         {
             std::unique_lock lock(m_mutex);
@@ -68,6 +68,7 @@ int WriteBehind::Finish() {
         m_running = false;
         m_ending = false;
     }
+    if (end != nullptr) WriteOut(fd, Buffer(), static_cast<size_t>(end - Buffer()));
     return m_error.exchange(0, std::memory_order_acquire);
 }
 

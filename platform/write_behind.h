@@ -36,9 +36,11 @@ public:
     void Hand(int fd, const char* end);
 
     // Waits until every buffer handed over is written; the thread ends, to be
-    // started again by the next Hand. Returns Error() and clears it, for the
-    // next file.
-    int Finish();
+    // started again by the next Hand. Then writes the bytes of Buffer() up to
+    // `end` to `fd` where they are given, in the calling thread, so that a
+    // small file needs no thread. Returns Error() and clears it, for the next
+    // file.
+    int Finish(int fd = -1, const char* end = nullptr);
 
     // The errno of the first failed write of the buffers written so far; 0
     // when none.
