@@ -96,8 +96,11 @@ void* WriteBehind::Run(void* self) {
     for (;;) {
         behind.m_changed.wait(lock, [&behind] { return behind.m_pending || behind.m_ending; });
         if (!behind.m_pending) return nullptr;
+        const int fd = behind.m_fd;
+        const char* const data = behind.m_data;
+        const size_t size = behind.m_size;
         lock.unlock();
-        behind.WriteOut(behind.m_fd, behind.m_data, behind.m_size);
+        behind.WriteOut(fd, data, size);
         lock.lock();
         behind.m_pending = false;
         behind.m_changed.notify_one();
