@@ -49,7 +49,7 @@ declare -A SET_TITLE=(
     [utf8]="short lines, both UTF-8"
     [mixed]="short lines, CP932 questions into a UTF-8 page"
 )
-declare -A SET_OPTIONS=([long]=--long-lines [cp932]= [utf8]= [mixed]=)
+declare -A SET_OPTIONS=([long]=--long-lines [cp932]="" [utf8]="" [mixed]="")
 declare -A SET_ENCODINGS=([long]="cp932 cp932" [cp932]="cp932 cp932" [utf8]="utf8 utf8" [mixed]="cp932 utf8")
 
 # generate GEN_DATA SET ENTRIES Q A: writes the data set's two files.
