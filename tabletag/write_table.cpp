@@ -125,11 +125,17 @@ private:
     size_t m_digitsSize = 0;
 };
 
-// Bytes as the page stores them, put into its buffer as they are.
+// Bytes as the page stores them, put into its buffer as they are: at once
+// where they fit, as the markup of a row does, else a room at a time.
 void WriteStored(platform::ReplacingTextWriter& out, std::string_view bytes) {
-    const std::span<char> room = out.Room(bytes.size());
-    std::memcpy(room.data(), bytes.data(), bytes.size());
-    out.Filled(room.data() + bytes.size());
+    constexpr size_t kMostAtOnce = 4096;  // the room asked for, at most
+    do {
+        const std::span<char> room = out.Room(std::min(bytes.size(), kMostAtOnce));
+        const size_t size = std::min(bytes.size(), room.size());
+        std::memcpy(room.data(), bytes.data(), size);
+        out.Filled(room.data() + size);
+        bytes.remove_prefix(size);
+    } while (!bytes.empty());
 }
 
 // Merges the two inputs into the page, one row a question; on failure leaves
