@@ -1,20 +1,70 @@
-# What the benchmark scripts share: a scratch folder for their data, the
-# Release build of the programs they time, the timing of commands taking turns,
-# and peak memory. Sourced, not run.
+# What the benchmark scripts share: scratch folders for their data, on disk and
+# on tmpfs, the Release build of the programs they time and of the writer of an
+# earlier commit, the data sets, the timing of commands taking turns, and peak
+# memory. Sourced, not run.
 
 export LC_ALL=C
 
-# The data's folder, removed when the script ends.
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# The data's folders, removed when the script ends: `work` on disk (BENCH_DISK,
+# /var/tmp unless told), `shm` on tmpfs (BENCH_TMPFS, /dev/shm unless told).
+work=$(mktemp -d "${BENCH_DISK:-/var/tmp}/vexa-bench.XXXXXX")
+shm=$(mktemp -d "${BENCH_TMPFS:-/dev/shm}/vexa-bench.XXXXXX")
+trap 'rm -rf "$work" "$shm"' EXIT
+jobs=${BENCH_JOBS:-$(nproc)}
 
 # Builds the named targets in Release into the folder.
 build_release() {
     local build=$1
     shift
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DVEXA_WITH_QT=OFF >/dev/null
-    cmake --build "$build" -j"$(nproc)" --target "$@" >/dev/null
+    cmake --build "$build" -j"$jobs" --target "$@" >/dev/null
 }
+
+# The commit whose writer the pages are held to, byte for byte, and timed
+# beside: BENCH_REFERENCE, or the last commit before the work on speed.
+reference_commit=${BENCH_REFERENCE:-d84a36b}
+
+# build_reference BUILD_DIR: builds bench_write of the reference commit from
+# its own tree in a folder of the build folder, once, and sets `reference` to it.
+build_reference() {
+    local dir
+    dir=$1/reference-$(git rev-parse --short "$reference_commit")
+    if [ ! -x "$dir/build/bench/bench_write" ]; then
+        rm -rf "$dir"
+        mkdir -p "$dir/src"
+        git archive "$reference_commit" | tar -x -C "$dir/src"
+        cmake -S "$dir/src" -B "$dir/build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DVEXA_WITH_QT=OFF \
+            >/dev/null
+        cmake --build "$dir/build" -j"$jobs" --target bench_write >/dev/null
+    fi
+    reference=$dir/build/bench/bench_write
+}
+
+# The data sets: their titles and the arguments gen_data takes for them
+# around the entries and the two files (options before, encodings after).
+data_sets=(long cp932 utf8 mixed)
+declare -A SET_TITLE=(
+    [long]="long lines, CP932"
+    [cp932]="short lines, CP932"
+    [utf8]="short lines, both UTF-8"
+    [mixed]="short lines, CP932 questions into a UTF-8 page"
+)
+declare -A SET_OPTIONS=([long]=--long-lines [cp932]="" [utf8]="" [mixed]="")
+declare -A SET_ENCODINGS=([long]="cp932 cp932" [cp932]="cp932 cp932" [utf8]="utf8 utf8" [mixed]="cp932 utf8")
+
+# generate GEN_DATA SET ENTRIES Q A: writes the data set's two files.
+generate() {
+    local gen=$1 set=$2
+    shift 2
+    # shellcheck disable=SC2086 # the options and encodings are words
+    "$gen" ${SET_OPTIONS[$set]} "$@" ${SET_ENCODINGS[$set]}
+}
+
+# Whether the folder is on tmpfs.
+on_tmpfs() { [ "$(stat -f -c %T "$1")" = tmpfs ]; }
+
+# Kilobytes free in the folder's file system.
+free_kib() { df -Pk "$1" | awk 'NR == 2 { print $4 }'; }
 
 # Microseconds that one run of the command takes, its output dropped.
 elapsed_us() {
@@ -41,6 +91,41 @@ best_of() {
     done
 }
 
+# paired ROUNDS NAME...: runs the commands NAME (shell functions) ROUNDS times
+# in turns, each after `clean_outputs`, so that each round's runs see the same
+# machine; leaves the microseconds of each run in TIMES[NAME], one a round.
+declare -A TIMES
+paired() {
+    local rounds=$1 name
+    shift
+    for name in "$@"; do TIMES[$name]=""; done
+    for _ in $(seq "$rounds"); do
+        for name in "$@"; do
+            clean_outputs
+            TIMES[$name]+="$(elapsed_us "$name") "
+        done
+    done
+}
+
+# The median of the numbers given.
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# median_ratio A B: the median over the rounds of A's time over B's.
+median_ratio() {
+    local -a a b ratios=()
+    read -ra a <<<"${TIMES[$1]}"
+    read -ra b <<<"${TIMES[$2]}"
+    for i in "${!a[@]}"; do ratios+=("$(awk -v x="${a[$i]}" -v y="${b[$i]}" 'BEGIN { print x / y }')"); done
+    LC_NUMERIC=C printf '%.2f' "$(median "${ratios[@]}")"
+}
+
+# The median milliseconds of a command's runs, with one decimal.
+median_ms() {
+    local -a times
+    read -ra times <<<"${TIMES[$1]}"
+    ms "$(median "${times[@]}")"
+}
+
 # The maximum resident set size of one run of the command, in KiB.
 peak_kib() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
 
@@ -52,3 +137,74 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 # Megabytes (10^6 bytes) that the files take together.
 size_mb() { du -cb "$@" | awk 'END { printf "%.1f", $1 / 1000000 }'; }
+
+# The bytes an entry of each data set takes at most while it is timed: its
+# input, and two pages for the comparison (CP932 long lines about 1 KB an
+# entry in, short lines 210 to 300 bytes, a page some 25 % more).
+declare -A SET_BYTES_PER_ENTRY=([long]=3000 [cp932]=750 [utf8]=1050 [mixed]=1000)
+
+# Whether the data set fits in the folder at that size, with 1 GiB to spare;
+# on tmpfs also in the memory still available.
+fits() {
+    local dir=$1 set=$2 entries=$3 kib
+    kib=$(free_kib "$dir")
+    if on_tmpfs "$dir"; then
+        kib=$(awk -v f="$kib" '/^MemAvailable:/ { print f < $2 ? f : $2 }' /proc/meminfo)
+    fi
+    [ $((entries * SET_BYTES_PER_ENTRY[$set] / 1024 + 1048576)) -le "$kib" ]
+}
+
+# The head of bench_row's table.
+row_head() {
+    echo "| data set | entries | input MB | page MB | cat ms | cat + sync ms | before ms | now ms |" \
+        "before / cat | now / cat | now / (cat + sync) | page as before | peak KiB | idle KiB |"
+    echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|---:|---:|"
+}
+
+# bench_row DIR SET ENTRIES ROUNDS: the data set generated into the folder,
+# then `cat q a > out` (and its sync), the reference writer and the writer
+# timed in ROUNDS rounds: the median of each and the median of the ratios of
+# each round; whether the pages are the same to the byte, and the writer's
+# peak memory beside that on 3 entries. Uses `gen`, `writer` and `reference`.
+bench_row() {
+    local dir=$1 set=$2 entries=$3 rounds=$4 peak idle same
+    if ! fits "$dir" "$set" "$entries"; then
+        echo "| ${SET_TITLE[$set]} | $entries | (does not fit in $dir) |||||||||||||"
+        return
+    fi
+    generate "$gen" "$set" "$entries" "$dir/q.txt" "$dir/a.txt"
+    generate "$gen" "$set" 3 "$dir/tiny-q.txt" "$dir/tiny-a.txt"
+    cat "$dir/q.txt" "$dir/a.txt" >/dev/null  # all start from the page cache
+
+    clean_outputs() { rm -f "$dir/out" "$dir/before.htm" "$dir/page.htm"; }
+    copy_with_cat() { cat "$dir/q.txt" "$dir/a.txt" >"$dir/out"; }
+    copy_with_cat_and_sync() { copy_with_cat && sync "$dir/out"; }
+    write_before() { "$reference" "$entries" "$dir/q.txt" "$dir/a.txt" "$dir/before.htm"; }
+    write_page() { "$writer" "$entries" "$dir/q.txt" "$dir/a.txt" "$dir/page.htm"; }
+    paired "$rounds" copy_with_cat copy_with_cat_and_sync write_before write_page
+
+    clean_outputs
+    write_before >/dev/null
+    peak=$(peak_kib "$writer" "$entries" "$dir/q.txt" "$dir/a.txt" "$dir/page.htm")
+    idle=$(peak_kib "$writer" 3 "$dir/tiny-q.txt" "$dir/tiny-a.txt" "$dir/tiny.htm")
+    if cmp -s "$dir/before.htm" "$dir/page.htm"; then same=yes; else same=NO; fi
+    echo "| ${SET_TITLE[$set]} | $entries | $(size_mb "$dir/q.txt" "$dir/a.txt") | $(size_mb "$dir/page.htm") |" \
+        "$(median_ms copy_with_cat) | $(median_ms copy_with_cat_and_sync) | $(median_ms write_before) |" \
+        "$(median_ms write_page) | $(median_ratio write_before copy_with_cat) |" \
+        "$(median_ratio write_page copy_with_cat) | $(median_ratio write_page copy_with_cat_and_sync) |" \
+        "$same | $peak | $idle |"
+    rm -f "$dir"/*.txt "$dir"/*.htm "$dir/out"
+}
+
+# bench_places ENTRIES ROUNDS SET...: a table for each place, disk then tmpfs.
+bench_places() {
+    local entries=$1 rounds=$2 place set
+    shift 2
+    for place in "$work" "$shm"; do
+        echo
+        if on_tmpfs "$place"; then echo "On tmpfs ($place):"; else echo "On disk ($place):"; fi
+        echo
+        row_head
+        for set in "$@"; do bench_row "$place" "$set" "$entries" "$rounds"; done
+    done
+}

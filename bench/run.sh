@@ -1,52 +1,31 @@
 #!/usr/bin/env bash
-# Times the page writer on generated input of about 200 MB beside `cat q a > out`
-# on the same files, in one run, and reports its peak memory above the idle size
-# of the same program on a tiny input. Three data sets of the same entries: both
-# files CP932 (a CP932 page), both UTF-8 (a UTF-8 page, copied as stored), and
+# Times the page writer on generated input beside `cat q a > out` (and the same
+# followed by a sync of its copy) on the same files, on disk and on tmpfs, for
+# each data set: long lines, short lines in CP932, short lines in UTF-8, and
 # CP932 questions beside UTF-8 answers (a UTF-8 page, the questions converted).
+# The writer of the reference commit takes its turn in each round; its pages
+# must be the writer's to the byte. Prints the medians of the rounds and the
+# writer's peak memory beside its idle size.
 #
 #   bench/run.sh [BUILD_DIR] [ENTRIES]     (defaults: build-bench, 1000000)
+#
+# BENCH_SETS names the data sets (all: long cp932 utf8 mixed), BENCH_REFERENCE
+# the reference commit, BENCH_ROUNDS the rounds (7),
+# BENCH_DISK and BENCH_TMPFS the folders the data goes to, BENCH_JOBS the
+# build's jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/lib.sh
 build=${1:-build-bench}
 entries=${2:-1000000}
-runs=5
+rounds=${BENCH_ROUNDS:-7}
+read -ra sets <<<"${BENCH_SETS:-${data_sets[*]}}"
 
 build_release "$build" gen_data bench_write
+build_reference "$build"
+gen=$build/bench/gen_data
 writer=$build/bench/bench_write
 
-clean_outputs() { rm -f "$work/out" "$work/page.htm"; }
-copy_with_cat() { cat "$work/q.txt" "$work/a.txt" >"$work/out"; }
-# The same copy made as durable as the page: flushed to the disk.
-copy_with_cat_and_sync() { cat "$work/q.txt" "$work/a.txt" >"$work/out" && sync "$work/out"; }
-write_page() { "$writer" "$entries" "$work/q.txt" "$work/a.txt" "$work/page.htm"; }
-
-# bench_set NAME QUESTION_ENCODING ANSWER_ENCODING
-bench_set() {
-    local name=$1 encodings=("$2" "$3") peak idle
-    "$build/bench/gen_data" "$entries" "$work/q.txt" "$work/a.txt" "${encodings[@]}"
-    "$build/bench/gen_data" 3 "$work/tiny-q.txt" "$work/tiny-a.txt" "${encodings[@]}"
-    cat "$work/q.txt" "$work/a.txt" >/dev/null  # both start from the page cache
-    best_of "$runs" copy_with_cat copy_with_cat_and_sync write_page
-
-    clean_outputs
-    peak=$(peak_kib "$writer" "$entries" "$work/q.txt" "$work/a.txt" "$work/page.htm")
-    idle=$(peak_kib "$writer" 3 "$work/tiny-q.txt" "$work/tiny-a.txt" "$work/tiny.htm")
-
-    echo "$name ($2 questions, $3 answers)"
-    echo "input:  $entries entries, $(size_mb "$work/q.txt" "$work/a.txt") MB; page $(size_mb "$work/page.htm") MB"
-    echo "cat:    $(ms "${BEST[copy_with_cat]}") ms (best of $runs)"
-    echo "cat+sync: $(ms "${BEST[copy_with_cat_and_sync]}") ms (best of $runs)"
-    echo "write:  $(ms "${BEST[write_page]}") ms (best of $runs)"
-    echo "ratio:  $(ratio "${BEST[write_page]}" "${BEST[copy_with_cat]}") x cat (goal 1.5)"
-    echo "ratio:  $(ratio "${BEST[write_page]}" "${BEST[copy_with_cat_and_sync]}") x cat+sync"
-    echo "memory: peak $peak KiB, idle $idle KiB, above idle $((peak - idle)) KiB (goal 8192)"
-    rm -f "$work"/*.txt "$work"/*.htm "$work/out"
-}
-
-bench_set CP932 cp932 cp932
-echo
-bench_set UTF-8 utf8 utf8
-echo
-bench_set mixed cp932 utf8
+echo "Before: $reference_commit; now: $(git rev-parse --short HEAD)$(git diff --quiet HEAD || echo ' and changes')."
+echo "Medians of $rounds rounds, the programs taking turns in each; ratios the median of each round's."
+bench_places "$entries" "$rounds" "${sets[@]}"

@@ -2,9 +2,15 @@
 
 #include <iconv.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -74,57 +80,91 @@ class Utf8Table {
 public:
     Utf8Table() {
         const Converter cd(iconv_open("UTF-8", "CP932"));
-        size_t lead = 0;
+        uint32_t lead = 0;
         for (int b = 0; b < 256; ++b) {
+            const auto byte = static_cast<unsigned char>(b);
             const char single[] = {static_cast<char>(b)};
             m_chars[b] = Of(cd.get(), {single, 1});
-            if (!IsLeadByte(static_cast<unsigned char>(b))) continue;
+            m_trail[b] = IsTrailByte(byte);
+            if (!IsLeadByte(byte)) continue;
+            m_lead[b] = 1;
             m_pairsOf[b] = kSingles + lead++ * kTrails - kFirstTrail;
-            for (size_t t = kFirstTrail; t <= kLastTrail; ++t) {
+            for (uint32_t t = kFirstTrail; t <= kLastTrail; ++t) {
                 const char pair[] = {static_cast<char>(b), static_cast<char>(t)};
                 m_chars[m_pairsOf[b] + t] = Of(cd.get(), {pair, 2});
             }
         }
+        for (int b = 0; b < 0x80; ++b) m_asciiAsIs = m_asciiAsIs && m_chars[b] == (uint32_t{1} << 24 | b);
     }
 
-    // Appends the UTF-8 form of the character at `p` to `out` (and up to two
-    // bytes more, which the next one overwrites); returns the bytes it took.
-    // Which bytes make a character is told from the bytes, not from the
-    // table, which does not stay in the first-level cache: the next character
-    // need not wait for the table.
-    size_t Append(const unsigned char* p, const unsigned char* end, char*& out) const {
+    // Whether each ASCII byte is its own UTF-8, so that runs of them are copied whole.
+    bool AsciiAsIs() const { return m_asciiAsIs; }
+
+    // Appends the UTF-8 form of the character at `p`, whose next byte `second`
+    // is (0 at the end of the text), to `out` and one to three bytes more,
+    // which the next one overwrites; returns the bytes it took. Which bytes
+    // make a character is told from two small tables, without a branch.
+    size_t Append(const unsigned char* p, unsigned char second, char*& out) const {
         const unsigned char first = p[0];
-        const unsigned char second = end - p >= 2 ? p[1] : 0;
-        const bool pair = IsLeadByte(first) && IsTrailByte(second);
-        const Char& c = m_chars[pair ? m_pairsOf[first] + second : first];
-        std::memcpy(out, c.bytes, sizeof c.bytes);
-        out += c.size;
-        return pair ? 2 : 1;
+        const unsigned pair = m_lead[first] & m_trail[second];
+        const uint32_t c = m_chars[pair != 0 ? m_pairsOf[first] + second : first];
+        std::memcpy(out, &c, sizeof c);
+        out += c >> 24;
+        return 1 + pair;
     }
 
 private:
-    struct Char {
-        char bytes[3];
-        uint8_t size;
-    };
-
-    static constexpr size_t kSingles = 256;
-    static constexpr size_t kFirstTrail = 0x40;
-    static constexpr size_t kLastTrail = 0xFC;
-    static constexpr size_t kTrails = kLastTrail - kFirstTrail + 1;
+    static constexpr uint32_t kSingles = 256;
+    static constexpr uint32_t kFirstTrail = 0x40;
+    static constexpr uint32_t kLastTrail = 0xFC;
+    static constexpr uint32_t kTrails = kLastTrail - kFirstTrail + 1;
     static constexpr size_t kLeads = (0x9F - 0x81 + 1) + (0xFC - 0xE0 + 1);
 
-    static Char Of(iconv_t cd, std::string_view character) {
+    // A character's UTF-8 bytes from the lowest byte up, their count in the top one.
+    static uint32_t Of(iconv_t cd, std::string_view character) {
         const std::string utf8 = Convert(cd, character, kReplacement, Cp932CharLength);
-        Char c{};
-        c.size = static_cast<uint8_t>(std::min(utf8.size(), sizeof c.bytes));
-        std::memcpy(c.bytes, utf8.data(), c.size);
+        const size_t size = std::min<size_t>(utf8.size(), 3);
+        uint32_t c = static_cast<uint32_t>(size) << 24;
+        for (size_t i = 0; i < size; ++i) c |= uint32_t{static_cast<unsigned char>(utf8[i])} << (8 * i);
         return c;
     }
 
-    std::array<Char, kSingles + kLeads * kTrails> m_chars{};
-    std::array<size_t, 256> m_pairsOf{};  // by lead byte: where its pairs are, less the first trail byte
+    std::array<uint32_t, kSingles + kLeads * kTrails> m_chars{};
+    std::array<uint32_t, 256> m_pairsOf{};  // by lead byte: where its pairs are, less the first trail byte
+    std::array<uint8_t, 256> m_lead{};      // 1 for a lead byte
+    std::array<uint8_t, 256> m_trail{};     // 1 for a byte that may end a pair
+    bool m_asciiAsIs = true;
 };
+
+// A character's bytes are stored lowest first as a word's low bytes.
+static_assert(std::endian::native == std::endian::little);
+
+// The bytes of ASCII at `p` that are copied at once.
+constexpr size_t kAsciiRun = 16;
+static_assert(kAsciiRun <= kUtf8Overrun, "a run is stored whole, whatever part of it is ASCII");
+
+// Copies the run of ASCII at `p`, up to kAsciiRun bytes of it, as it is;
+// returns the bytes it took (0 where no vector compare is to be had). All
+// kAsciiRun bytes at `p` must be readable and `out` must have room for them.
+size_t CopyAscii(const unsigned char* p, char*& out) {
+#if defined(__SSE2__)
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+    const auto high = static_cast<uint32_t>(_mm_movemask_epi8(bytes));  // the bytes beyond ASCII
+    const size_t ascii = high == 0 ? kAsciiRun : static_cast<size_t>(std::countr_zero(high));
+    out += ascii;
+    return ascii;
+#else
+    static_cast<void>(p);
+    static_cast<void>(out);
+    return 0;
+#endif
+}
+
+const Utf8Table& TheUtf8Table() {
+    static const Utf8Table table;
+    return table;
+}
 
 // Each occurrence of `from` in the text replaced by `to`.
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
@@ -191,16 +231,27 @@ std::string_view Cp932Piece(std::string_view cp932, size_t most) {
     return cp932.substr(0, end);
 }
 
-void AppendUtf8(std::string_view cp932, std::string& utf8) {
-    static const Utf8Table table;
-    // Room for three bytes a byte, the most a character can take.
-    const size_t start = utf8.size();
-    utf8.resize(start + 3 * cp932.size());
-    char* out = utf8.data() + start;
+char* ToUtf8(std::string_view cp932, char* out) {
+    const Utf8Table& table = TheUtf8Table();
     const auto* p = reinterpret_cast<const unsigned char*>(cp932.data());
     const auto* const end = p + cp932.size();
-    while (p < end) p += table.Append(p, end, out);
-    utf8.resize(static_cast<size_t>(out - utf8.data()));
+    // ASCII is most of a page's markup and of some texts; a run of it is
+    // copied whole, the bytes beyond it are looked up one character at a time.
+    if (table.AsciiAsIs()) {
+        while (end - p > static_cast<ptrdiff_t>(kAsciiRun)) {
+            const size_t ascii = *p < 0x80 ? CopyAscii(p, out) : 0;
+            p += ascii != 0 ? ascii : table.Append(p, p[1], out);
+        }
+    }
+    for (; end - p > 1;) p += table.Append(p, p[1], out);
+    if (p < end) table.Append(p, 0, out);
+    return out;
+}
+
+void AppendUtf8(std::string_view cp932, std::string& utf8) {
+    const size_t start = utf8.size();
+    utf8.resize(start + 3 * cp932.size() + kUtf8Overrun);
+    utf8.resize(static_cast<size_t>(ToUtf8(cp932, utf8.data() + start) - utf8.data()));
 }
 
 }  // namespace platform

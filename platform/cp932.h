@@ -3,6 +3,7 @@
 // widgets, terminals and host file names speak UTF-8.
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,5 +48,13 @@ std::string_view Cp932Piece(std::string_view cp932, size_t most);
 // made on first use: for many texts (the lines of a file), each of which
 // Utf8 would convert with a converter of its own.
 void AppendUtf8(std::string_view cp932, std::string& utf8);
+
+// The bytes past its end that ToUtf8 may overwrite.
+inline constexpr size_t kUtf8Overrun = 16;
+
+// The same conversion into `out`, which has room for three bytes a CP932 byte
+// (the most a character can take) and kUtf8Overrun more; returns the end of
+// the UTF-8 written.
+char* ToUtf8(std::string_view cp932, char* out);
 
 }  // namespace platform

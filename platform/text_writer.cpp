@@ -18,24 +18,10 @@
 #include "platform/file_descriptor.h"
 #include "platform/paths.h"
 #include "platform/temporary_folder.h"
+#include "platform/write_behind.h"
 
 namespace platform {
 namespace {
-
-// Writes all of the bytes, as often as the system takes only a part of them.
-// False with errno set when a write fails.
-bool WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
-}
 
 // A name no other file in the folder has yet, hidden and marked as unfinished.
 // The name part is cut so that the whole stays within the system's limit.
@@ -206,7 +192,7 @@ struct ReplacingTextWriter::Impl {
     std::string targetPath;  // the file replaced, its links followed
     NamedFile newFile;       // the new file's name; none while it has none
     NewFiles newFiles;
-    std::unique_ptr<char[]> buffer = std::make_unique<char[]>(kBufferSize + kScanSlack);
+    WriteBehind behind;  // the buffers, written out as they fill
     bool failed = false;
     int error = 0;
 
@@ -224,9 +210,22 @@ struct ReplacingTextWriter::Impl {
         return !failed;
     }
 
-    // Writes out the buffer up to `next`.
+    // Hands the buffer up to `next` over to be written out; a failed write
+    // shows at a later hand-over, or at the drain.
     void Flush(const char* next) {
-        if (!failed && !WriteAll(fd.Get(), buffer.get(), static_cast<size_t>(next - buffer.get()))) Fail(errno);
+        if (!failed) behind.Hand(fd.Get(), next);
+        if (const int written = behind.Error()) Fail(written);
+    }
+
+    // Writes out the rest of the buffer, up to `next`, after every byte
+    // handed over, keeping a failure.
+    void FlushLast(const char* next) {
+        if (const int written = failed ? behind.Finish() : behind.Finish(fd.Get(), next)) Fail(written);
+    }
+
+    // Waits until every byte handed over is written, keeping a failure.
+    void Drain() {
+        if (const int written = behind.Finish()) Fail(written);
     }
 
     bool Open(std::string_view cp932TargetPath) {
@@ -336,7 +335,7 @@ struct ReplacingTextWriter::Impl {
 
     bool Commit(const char* next) {
         if (!fd.IsOpen()) return false;
-        Flush(next);
+        FlushLast(next);
         if (!failed) {
             // A scratch file is only read back: the target itself is flushed.
             if (inPlace.IsOpen()) {
@@ -405,14 +404,14 @@ struct ReplacingTextWriter::Impl {
 
 ReplacingTextWriter::ReplacingTextWriter(NewFiles newFiles) : m_impl(std::make_unique<Impl>()) {
     m_impl->newFiles = newFiles;
-    m_next = m_end = m_impl->buffer.get();
+    m_next = m_end = m_impl->behind.Buffer();
 }
 ReplacingTextWriter::~ReplacingTextWriter() { Discard(); }
 
 bool ReplacingTextWriter::Open(std::string_view cp932TargetPath) {
     Discard();
     if (!m_impl->Open(cp932TargetPath)) return false;
-    m_next = m_impl->buffer.get();
+    m_next = m_impl->behind.Buffer();
     m_end = m_next + kBufferSize;
     return true;
 }
@@ -433,7 +432,8 @@ void ReplacingTextWriter::PutLong(std::string_view bytes) {
     while (!bytes.empty()) {
         if (m_next == m_end) {
             out.Flush(m_next);
-            m_next = out.buffer.get();
+            m_next = out.behind.Buffer();
+            m_end = m_next + kBufferSize;
         }
         const size_t n = std::min(bytes.size(), static_cast<size_t>(m_end - m_next));
         std::memcpy(m_next, bytes.data(), n);
@@ -446,7 +446,7 @@ void ReplacingTextWriter::PutLong(std::string_view bytes) {
 void ReplacingTextWriter::MakeRoom() {
     Impl& out = *m_impl;
     if (out.Accepting()) out.Flush(m_next);
-    m_next = out.buffer.get();
+    m_next = out.behind.Buffer();
     m_end = m_next + kBufferSize;
 }
 
@@ -456,13 +456,14 @@ int ReplacingTextWriter::Error() const { return m_impl->error; }
 
 bool ReplacingTextWriter::Commit() {
     const bool committed = m_impl->Commit(m_next);
-    m_next = m_end = m_impl->buffer.get();
+    m_next = m_end = m_impl->behind.Buffer();
     return committed;
 }
 
 void ReplacingTextWriter::Discard() {
+    m_impl->Drain();
     m_impl->RemoveNewFile();
-    m_next = m_end = m_impl->buffer.get();
+    m_next = m_end = m_impl->behind.Buffer();
 }
 
 bool OpensForUpdate(std::string_view cp932Path) {

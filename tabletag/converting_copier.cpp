@@ -9,16 +9,19 @@ bool ConvertingCopier::SkipTo(const NumberPrefix& first) {
     return false;
 }
 
-// A piece at a time, so that a line of any length costs a few kilobytes.
+// Straight into the page's buffer, a piece at a time, so that a line of any
+// length needs a few kilobytes of room.
 void ConvertingCopier::WriteConverted(std::string_view line) {
-    constexpr size_t kPiece = 16 * 1024;
+    constexpr size_t kPiece = 4 * 1024;
+    static_assert(platform::kUtf8Overrun <= platform::kScanSlack, "the room's slack takes the overrun");
+    const bool lineFeed = line.ends_with('\n');
+    if (lineFeed) line.remove_suffix(1);
     while (!line.empty()) {
         const std::string_view piece = platform::Cp932Piece(line, kPiece);
-        m_utf8.clear();
-        platform::AppendUtf8(piece, m_utf8);
-        m_page.WriteLine(m_utf8);
+        m_page.Filled(platform::ToUtf8(piece, m_page.Room(3 * piece.size()).data()));
         line.remove_prefix(piece.size());
     }
+    if (lineFeed) m_page.WriteLine("\n");
 }
 
 bool ConvertingCopier::CopyEntry(const NumberPrefix& own, const NumberPrefix& next) {

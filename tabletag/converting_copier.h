@@ -4,7 +4,6 @@
 // decides it on the stored bytes; a CP932 character never holds a line feed,
 // a digit, a full stop or a blank, so the lines are the same in both encodings.
 
-#include <string>
 #include <string_view>
 
 #include "platform/text_reader.h"
@@ -24,5 +23,4 @@ private:
     platform::TextReader& m_file;
     platform::ReplacingTextWriter& m_page;
     std::string_view m_line;  // the line in hand, in the reader's buffer
-    std::string m_utf8;       // its conversion, its room kept from line to line
 };

@@ -1,5 +1,9 @@
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <memory>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/cp932.h"
@@ -70,13 +74,59 @@ struct Input {
     std::unique_ptr<EntrySource> entries;
 };
 
-// The markup of a row around its number and its two cells.
-struct RowMarkup {
-    platform::StoredText beforeNumber;
-    platform::StoredText beforeQuestion;
-    platform::StoredText beforeAnswer;
-    platform::StoredText end;
+// The markup of the rows around their numbers and cells, as the page stores
+// it, built once: what comes between a row's answer and the next row's
+// question (the end of the one, the start of the other with its number) is
+// one text, the number's digits patched into it as the rows count up.
+class RowMarkup {
+public:
+    // The openings of the number's, the question's and the answer's cells.
+    void Prepare(const std::string& number, const std::string& question, const std::string& answer) {
+        m_end = platform::StoredText("</TD>\n</TR>\n");
+        m_beforeNumber = platform::StoredText("\n<TR>\n" + number);
+        m_beforeQuestion = platform::StoredText("</TD>\n" + question + "\n");
+        m_beforeAnswer = platform::StoredText("</TD>\n" + answer + "\n");
+        m_digitsSize = 0;
+    }
+
+    // What goes before the question of the row numbered `digits`, from the
+    // end of the row before it unless it is the first.
+    std::string_view BeforeQuestion(std::string_view digits, bool first) {
+        if (digits.size() == m_digitsSize) {
+            std::copy(digits.begin(), digits.end(), m_joint.begin() + static_cast<ptrdiff_t>(m_digitsAt));
+        } else {
+            m_joint = std::string(m_end.Bytes()).append(m_beforeNumber.Bytes());
+            m_digitsAt = m_joint.size();
+            m_digitsSize = digits.size();
+            m_joint.append(digits).append(m_beforeQuestion.Bytes());
+        }
+        return std::string_view(m_joint).substr(first ? m_end.Bytes().size() : 0);
+    }
+    std::string_view BeforeAnswer() const { return m_beforeAnswer.Bytes(); }
+    std::string_view End() const { return m_end.Bytes(); }
+
+private:
+    platform::StoredText m_end;
+    platform::StoredText m_beforeNumber;
+    platform::StoredText m_beforeQuestion;
+    platform::StoredText m_beforeAnswer;
+    std::string m_joint;  // the end, the next row's start, its digits, its question's opening
+    size_t m_digitsAt = 0;
+    size_t m_digitsSize = 0;
 };
+
+// Bytes as the page stores them, put into its buffer as they are: at once
+// where they fit, as the markup of a row does, else a room at a time.
+void WriteStored(platform::ReplacingTextWriter& out, std::string_view bytes) {
+    constexpr size_t kMostAtOnce = 4096;  // the room asked for, at most
+    do {
+        const std::span<char> room = out.Room(std::min(bytes.size(), kMostAtOnce));
+        const size_t size = std::min(bytes.size(), room.size());
+        std::memcpy(room.data(), bytes.data(), size);
+        out.Filled(room.data() + size);
+        bytes.remove_prefix(size);
+    } while (!bytes.empty());
+}
 
 // Merges the two inputs into the page, one row a question; on failure leaves
 // the text to tell, and the caller drops the page.
@@ -106,6 +156,7 @@ public:
             CountUp(prefix);
             CountUp(next);
         }
+        if (rows > 0) WriteStored(m_out, m_row.End());
         m_out.Write(InPage(platform::Cp932(kPageTail)));
         return m_out.Failed() ? Stop(TS_OUTPUT_WRITE_FAILED) : TS_ALL_GREEN;
     }
@@ -163,22 +214,16 @@ private:
     // Built once: the cells' attributes are the same on every row.
     void PrepareRowMarkup() {
         const auto opening = [this](size_t c) { return InPage("<TD" + ColumnFragments(c) + ">"); };
-        m_row.beforeNumber = platform::StoredText("\n<TR>\n" + opening(0));
-        m_row.beforeQuestion = platform::StoredText("</TD>\n" + opening(1) + "\n");
-        m_row.beforeAnswer = platform::StoredText("</TD>\n" + opening(2) + "\n");
-        m_row.end = platform::StoredText("</TD>\n</TR>\n");
+        m_row.Prepare(opening(0), opening(1), opening(2));
     }
 
     // `prefix` (also as `own`) begins this row's entries, `following` the next row's.
     int WriteRow(long long number, std::string_view prefix, const NumberPrefix& own, const NumberPrefix& following) {
         const bool last = number == m_tag.m_nCount;
-        m_out.Write(m_row.beforeNumber);
-        m_out.WriteLine(prefix.substr(0, prefix.size() - kPrefixEnd.size()));
-        m_out.Write(m_row.beforeQuestion);
+        WriteStored(m_out, m_row.BeforeQuestion(prefix.substr(0, prefix.size() - kPrefixEnd.size()), number == 1));
         if (int status = WriteCell(m_question, own, following, number, last)) return status;
-        m_out.Write(m_row.beforeAnswer);
+        WriteStored(m_out, m_row.BeforeAnswer());
         if (int status = WriteCell(m_answer, own, following, number, last)) return status;
-        m_out.Write(m_row.end);
         // A full disk is found here rather than after the whole input is read.
         return m_out.Failed() ? Stop(TS_OUTPUT_WRITE_FAILED) : TS_ALL_GREEN;
     }

@@ -87,6 +87,30 @@ TEST(Cp932Test, TheTableConvertsAsIconvDoes) {
     for (const auto& c : kConversions) EXPECT_EQ(TableUtf8(c.cp932), c.utf8) << c.utf8;
 }
 
+// Runs of ASCII are copied many bytes at a time: runs of every length up to
+// past two such copies, between characters of every kind and cut off by the
+// end, convert as iconv converts them, and nothing is written beyond the
+// room the conversion may use.
+TEST(Cp932Test, RunsOfAsciiConvertAsIconvDoes) {
+    const std::string neighbours[] = {"", "\x82\xA0", "\xB1", "\x82", "\x83\x5C", "\xA0", "\x85\x40"};
+    for (const std::string& before : neighbours) {
+        for (const std::string& after : neighbours) {
+            for (size_t run = 0; run <= 40; ++run) {
+                std::string ascii;
+                for (size_t i = 0; i < run; ++i) ascii += static_cast<char>(' ' + i % 95);
+                const std::string text = before + ascii + after + ascii;
+                SCOPED_TRACE(testing::PrintToString(text));
+                constexpr char kGuard = '\x7F';
+                std::string out(3 * text.size() + platform::kUtf8Overrun + 8, kGuard);
+                const char* const end = platform::ToUtf8(text, out.data());
+                const char* const start = out.data();
+                EXPECT_EQ(std::string(start, end), platform::Utf8(text));
+                EXPECT_EQ(out.substr(3 * text.size() + platform::kUtf8Overrun), std::string(8, kGuard));
+            }
+        }
+    }
+}
+
 TEST(Cp932Test, ExactConversionRefusesWhatWouldChange) {
     const struct {
         const char* utf8;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/cp932.h"
+#include "platform/text_buffer.h"
 #include "tabletag/tests/tabletag_fixture.h"
 
 namespace {
@@ -102,6 +103,18 @@ TEST_F(WriteTableTest, WritesTheWholePageToTheByte) {
     EXPECT_TRUE(page.ends_with("\r\n<!-- \x82\xB1\x82\xB1\x82\xDC\x82\xC5 -->\r\n\r\n</BODY></HTML>"));
     EXPECT_EQ(m_tag.m_pszColWidth[0], " width=\"10%\"");
     EXPECT_EQ(Entries(), (std::vector<std::string>{"a.txt", "page.htm", "q.txt"}));
+}
+
+// The markup between two rows goes into the page buffer as one text: one
+// longer than the whole buffer goes in whole all the same.
+TEST_F(WriteTableTest, ACellOpeningLongerThanThePageBufferIsWrittenWhole) {
+    const std::string style = " style=\"" + std::string(platform::kBufferSize + 100, 'x') + "\"";
+    m_tag.m_pszColAlign[1] = style;
+    ASSERT_TRUE(Run(2, kQuestions, kAnswers).Ok());
+    const std::string rows = "\n<TR>\n<TD>1</TD>\n<TD" + style + ">\n質問一\n</TD>\n<TD>\n回答一\n</TD>\n</TR>\n" +
+                             "\n<TR>\n<TD>2</TD>\n<TD" + style +
+                             ">\n質問二\n<B>続き</B>\n</TD>\n<TD>\n回答二</TD>\n</TR>\n";
+    EXPECT_TRUE(RowsOf(Load("page.htm")) == Stored(rows));
 }
 
 TEST_F(WriteTableTest, ColgroupModeMovesTheColumnAttributesOutOfTheCells) {

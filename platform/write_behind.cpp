@@ -1,0 +1,106 @@
+#include "platform/write_behind.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/ending_signals.h"
+#include "platform/text_buffer.h"
+
+namespace platform {
+namespace {
+
+// The thread needs little stack: a small one keeps it within a memory limit.
+constexpr size_t kStackSize = 256 * 1024;
+
+}  // namespace
+
+bool WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+WriteBehind::WriteBehind() {
+    for (auto& buffer : m_buffers) buffer = std::make_unique<char[]>(kBufferSize + kScanSlack);
+}
+
+WriteBehind::~WriteBehind() { Finish(); }
+
+void WriteBehind::WriteOut(int fd, const char* data, size_t size) {
+    if (m_error.load(std::memory_order_relaxed) == 0 && !WriteAll(fd, data, size))
+        m_error.store(errno, std::memory_order_release);
+}
+
+void WriteBehind::Hand(int fd, const char* end) {
+    const char* const data = Buffer();
+    const auto size = static_cast<size_t>(end - data);
+    if (!m_running && !Start()) {
+        WriteOut(fd, data, size);
+        return;
+    }
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return !m_pending; });
+    m_fd = fd;
+    m_data = data;
+    m_size = size;
+    m_pending = true;
+    m_changed.notify_one();
+    m_filling ^= 1;  // the other buffer's write ended with the wait above
+}
+
+int WriteBehind::Finish(int fd, const char* end) {
+    if (m_running) {
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [this] { return !m_pending; });
+            m_ending = true;
+            m_changed.notify_one();
+        }
+        ::pthread_join(m_thread, nullptr);
+        m_running = false;
+        m_ending = false;
+    }
+    if (end != nullptr) WriteOut(fd, Buffer(), static_cast<size_t>(end - Buffer()));
+    return m_error.exchange(0, std::memory_order_acquire);
+}
+
+// The signals that end the program are held back in the thread, so that they
+// come to the program's own thread alone, as they did before it: that thread
+// holds them back while a new file gets or loses its name.
+bool WriteBehind::Start() {
+    const EndingSignalsHeld inherited;  // by the new thread, for as long as it lives
+    pthread_attr_t attributes;
+    ::pthread_attr_init(&attributes);
+    ::pthread_attr_setstacksize(&attributes, kStackSize);
+    m_running = ::pthread_create(&m_thread, &attributes, Run, this) == 0;
+    ::pthread_attr_destroy(&attributes);
+    return m_running;
+}
+
+void* WriteBehind::Run(void* self) {
+    auto& behind = *static_cast<WriteBehind*>(self);
+    std::unique_lock lock(behind.m_mutex);
+    for (;;) {
+        behind.m_changed.wait(lock, [&behind] { return behind.m_pending || behind.m_ending; });
+        if (!behind.m_pending) return nullptr;
+        const int fd = behind.m_fd;
+        const char* const data = behind.m_data;
+        const size_t size = behind.m_size;
+        lock.unlock();
+        behind.WriteOut(fd, data, size);
+        lock.lock();
+        behind.m_pending = false;
+        behind.m_changed.notify_one();
+    }
+}
+
+}  // namespace platform

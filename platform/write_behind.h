@@ -1,0 +1,70 @@
+#pragma once
+// The page writer's buffers, written out on a thread of their own: the system
+// copies one full buffer into the file while the program fills the other, so
+// that the two take about the longer of their times rather than their sum.
+// The buffers go out whole and in the order they were handed over; after a
+// failed write nothing more is written and its errno is kept. Where no thread
+// can be had (a memory limit, say), each buffer is written as it is handed over.
+
+#include <pthread.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+
+namespace platform {
+
+// Writes all of the bytes, as often as the system takes only a part of them.
+// False with errno set when a write fails.
+bool WriteAll(int fd, const char* data, size_t size);
+
+class WriteBehind {
+public:
+    WriteBehind();
+    // Waits for the buffer being written, as Finish does.
+    ~WriteBehind();
+    WriteBehind(const WriteBehind&) = delete;
+    WriteBehind& operator=(const WriteBehind&) = delete;
+
+    // The buffer to fill: kBufferSize bytes and kScanSlack more.
+    char* Buffer() const { return m_buffers[m_filling].get(); }
+
+    // Hands the bytes of Buffer() up to `end` over to be written to `fd`, and
+    // makes the other buffer the one to fill once its own write is done.
+    void Hand(int fd, const char* end);
+
+    // Waits until every buffer handed over is written; the thread ends, to be
+    // started again by the next Hand. Then writes the bytes of Buffer() up to
+    // `end` to `fd` where they are given, in the calling thread, so that a
+    // small file needs no thread. Returns Error() and clears it, for the next
+    // file.
+    int Finish(int fd = -1, const char* end = nullptr);
+
+    // The errno of the first failed write of the buffers written so far; 0
+    // when none.
+    int Error() const { return m_error.load(std::memory_order_acquire); }
+
+private:
+    bool Start();
+    static void* Run(void* self);
+    void WriteOut(int fd, const char* data, size_t size);
+
+    std::unique_ptr<char[]> m_buffers[2];
+    int m_filling = 0;
+    std::atomic<int> m_error{0};
+
+    // What the thread is to write, and whether it is to end; under m_mutex.
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_fd = -1;
+    const char* m_data = nullptr;
+    size_t m_size = 0;
+    bool m_pending = false;
+    bool m_ending = false;
+    pthread_t m_thread{};
+    bool m_running = false;
+};
+
+}  // namespace platform
