@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/cp932.h"
+#include "platform/host_names.h"
 
 namespace {
 
@@ -33,24 +34,34 @@ std::string Marker(std::string_view utf8, dialog::PageEncoding encoding) {
 
 }  // namespace
 
-// While the snapshot is written the record's page is the snapshot's file; the
+// While the page is written the record's page is the folder's file; the
 // form's comes back after.
-PageBytes PageSnapshot::Take(CTableTag& tag, bool useColgroup, int rowLimit) {
+PageFile PageSnapshot::Write(CTableTag& tag, bool useColgroup, int rowLimit, std::string_view fileName) {
     if (!m_folder || !m_folder->Made()) m_folder = std::make_unique<platform::TemporaryFolder>();
-    const std::string file = m_folder->Host() + kSnapshotFileName;
-    const std::optional<std::string> cp932File = platform::Cp932Exactly(file);
-    if (!m_folder->Made() || !cp932File) {
-        return NoPage(tag.Failure(TS_OUTPUT_OPEN_FAILED, g_pszStatusMsg[TS_OUTPUT_OPEN_FAILED]));
+    PageFile page{{}, m_folder->Host() + std::string(fileName)};
+    if (!m_folder->Made()) {
+        page.result = {TS_OUTPUT_OPEN_FAILED, g_pszStatusMsg[TS_OUTPUT_OPEN_FAILED]};
+        page.result.path = platform::Cp932(m_folder->Refused());
+        page.result.error = m_folder->Error();
+        return page;
     }
-
+    const std::optional<std::string> cp932File = platform::TakeHostName(page.hostPath);
+    if (!cp932File) {
+        page.result = {TS_OUTPUT_OPEN_FAILED, g_pszStatusMsg[TS_OUTPUT_OPEN_FAILED]};
+        return page;
+    }
     const std::string outputPath = std::exchange(tag.m_pszOutputPath, *cp932File);
-    TagResult result = tag.OpenFiles(ReplaceWithoutAsking);
-    if (result.Ok()) result = tag.WriteTable(useColgroup, rowLimit);
-    if (result.Ok()) result = tag.CloseFiles();
+    page.result = tag.OpenFiles(ReplaceWithoutAsking);
+    if (page.result.Ok()) page.result = tag.WriteTable(useColgroup, rowLimit);
+    if (page.result.Ok()) page.result = tag.CloseFiles();
     tag.m_pszOutputPath = outputPath;
-    if (!result.Ok()) return NoPage(std::move(result));
+    return page;
+}
 
-    std::optional<std::string> bytes = ReadWhole(file);
+PageBytes PageSnapshot::Take(CTableTag& tag, bool useColgroup, int rowLimit) {
+    PageFile file = Write(tag, useColgroup, rowLimit, kSnapshotFileName);
+    if (!file.result.Ok()) return NoPage(std::move(file.result));
+    std::optional<std::string> bytes = ReadWhole(file.hostPath);
     if (!bytes) return NoPage({TS_OUTPUT_WRITE_FAILED, g_pszStatusMsg[TS_OUTPUT_WRITE_FAILED]});
     const dialog::PageEncoding encoding = EncodingNamedBy(*bytes);
     return {{}, std::move(*bytes), encoding};

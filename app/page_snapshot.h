@@ -18,15 +18,25 @@ struct PageBytes {
     dialog::PageEncoding encoding = dialog::PageEncoding::Cp932;
 };
 
+// A page written into the program's own folder, as the system names it.
+struct PageFile {
+    TagResult result;  // on failure, what the write would have said
+    std::string hostPath;
+};
+
 class PageSnapshot {
 public:
     // The page of the record's fragments and files, at most its first
-    // `rowLimit` rows; the record's own page path is kept. The fragments must
-    // be up to date, as before a write.
+    // `rowLimit` rows, into the file of that name in a folder of the
+    // program's own, which it replaces without asking; the record's own page
+    // path is kept. The fragments must be up to date, as before a write. A
+    // folder that cannot be made is named, with the system's reason.
+    PageFile Write(CTableTag& tag, bool useColgroup, int rowLimit, std::string_view fileName);
+    // The same page, as bytes.
     PageBytes Take(CTableTag& tag, bool useColgroup, int rowLimit);
 
 private:
-    std::unique_ptr<platform::TemporaryFolder> m_folder;  // made by the first snapshot
+    std::unique_ptr<platform::TemporaryFolder> m_folder;  // made by the first page
 };
 
 // The encoding the page's first line names.

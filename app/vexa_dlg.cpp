@@ -1,7 +1,6 @@
 #include "app/vexa_dlg.h"
 
 #include <filesystem>
-#include <limits>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -81,9 +80,8 @@ bool AskBeforeOverwriting(const std::string& question) {
     return dialog::ShowMessage(question, dialog::kMbYesNo | dialog::kMbIconQuestion) == dialog::kIdYes;
 }
 
-// The preview's page, in a folder of its own, which it replaces without asking.
+// The browser's preview page, beside the live preview's.
 constexpr char kPreviewFileName[] = "preview.htm";
-bool ReplaceWithoutAsking(const std::string&) { return true; }
 
 void ShowString(int id, unsigned style) { dialog::ShowMessage(platform::Cp932(res::LoadString(id)), style); }
 
@@ -343,7 +341,7 @@ int CVexaDlg::WriteFile() {
     UpdateData(false);
     const TagResult saved = SaveSettings();
     if (!saved.Ok()) Tell(saved);
-    const TagResult result = WritePage(AskBeforeOverwriting, std::numeric_limits<int>::max());
+    const TagResult result = WritePage(AskBeforeOverwriting);
     if (!result.Ok()) return result.status;
     dialog::ShowMessage(SuccessReport(), dialog::kMbOk);
     return TS_ALL_GREEN;
@@ -357,40 +355,28 @@ void CVexaDlg::Tell(const TagResult& failure) {
 }
 
 // The page of the form at m_tag's output path, through the record's data
-// operations; what went wrong is told here, for the write and the preview alike.
-TagResult CVexaDlg::WritePage(const OverwriteQuestion& mayOverwrite, int rowLimit) {
+// operations; what went wrong is told here.
+TagResult CVexaDlg::WritePage(const OverwriteQuestion& mayOverwrite) {
     UpdateAllAttrs();
     TagResult result = m_tag.OpenFiles(mayOverwrite);
-    if (result.Ok()) result = m_tag.WriteTable(m_bUseColgroup, rowLimit);
+    if (result.Ok()) result = m_tag.WriteTable(m_bUseColgroup);
     if (result.Ok()) result = m_tag.CloseFiles();
     if (!result.Ok() && !result.message.empty()) Tell(result);
     return result;
 }
 
-// While the preview is written, the record's page is the preview's; the form's
-// comes back after, as the box made it.
+// The page in a file of the program's own, which each preview replaces.
 void CVexaDlg::Preview() {
     if (!UpdateData(true)) return;
     UpdateData(false);
-    if (!m_previewFolder || !m_previewFolder->Made()) m_previewFolder = std::make_unique<platform::TemporaryFolder>();
-    const std::string page = m_previewFolder->Host() + kPreviewFileName;
-    const std::optional<std::string> cp932Page = platform::TakeHostName(page);
-    if (!m_previewFolder->Made() || !cp932Page) {
-        // The folder that could not be made, and why.
-        TagResult refused(TS_OUTPUT_OPEN_FAILED, g_pszStatusMsg[TS_OUTPUT_OPEN_FAILED]);
-        if (!m_previewFolder->Made()) {
-            refused.path = platform::Cp932(m_previewFolder->Refused());
-            refused.error = m_previewFolder->Error();
-        }
-        Tell(refused);
+    UpdateAllAttrs();
+    const PageFile page = m_snapshot.Write(m_tag, m_bUseColgroup, kPreviewRows, kPreviewFileName);
+    if (!page.result.Ok()) {
+        if (!page.result.message.empty()) Tell(page.result);
         return;
     }
-    const std::string outputPath = std::exchange(m_tag.m_pszOutputPath, *cp932Page);
-    const TagResult result = WritePage(ReplaceWithoutAsking, kPreviewRows);
-    m_tag.m_pszOutputPath = outputPath;
-    if (result.Ok() && !dialog::CurrentDesktop().OpenInBrowser(page)) {
+    if (!dialog::CurrentDesktop().OpenInBrowser(page.hostPath))
         ShowString(res::kNoBrowserStringId, dialog::kMbIconStop);
-    }
 }
 
 std::string CVexaDlg::SuccessReport() const {

@@ -10,7 +10,6 @@
 #include "dialog/desktop.h"
 #include "dialog/dialog.h"
 #include "form/vexa_form.h"
-#include "platform/temporary_folder.h"
 #include "settings/vexa_settings.h"
 #include "tabletag/table_tag.h"
 
@@ -103,7 +102,7 @@ private:
 
     void SetPair(const form::CheckField& first, const form::CheckField& second, bool firstChecked);
     std::string SuccessReport() const;
-    TagResult WritePage(const OverwriteQuestion& mayOverwrite, int rowLimit);
+    TagResult WritePage(const OverwriteQuestion& mayOverwrite);
     void Tell(const TagResult& failure);
     void Browse(const FileBox& box);
     std::string BrowseFolder(const FileBox& box);
@@ -111,9 +110,8 @@ private:
     dialog::PreviewPage LivePage();
     void TellLivePreview();
 
-    settings::Loaded m_loaded;  // what LoadSettings found, which SaveSettings must not lose
-    std::unique_ptr<platform::TemporaryFolder> m_previewFolder;  // made by the first preview
+    settings::Loaded m_loaded;       // what LoadSettings found, which SaveSettings must not lose
     std::string m_lastChosenFolder;  // of the file last chosen in the file dialog, as the system names it
-    PageSnapshot m_snapshot;
+    PageSnapshot m_snapshot;         // the pages of the previews and the copy, in a folder of its own
     std::unique_ptr<dialog::LivePreview> m_livePreview;  // opened by the first live preview
 };
