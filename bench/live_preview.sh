@@ -6,6 +6,8 @@
 #
 #   bench/live_preview.sh [BUILD_DIR] [ROUNDS]     (defaults: build-bench-qt, 30)
 # once with each change typed after the preview has settled, once back to back.
+# BENCH_PREVIEW_LIBRARY names another build's preview library to time, such as
+# that of an earlier commit, with this build's window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export LC_ALL=C
@@ -16,6 +18,7 @@ trap 'rm -rf "$work"' EXIT
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j"$(nproc)" --target bench_live_preview vexa_preview >/dev/null
+library=$(realpath "${BENCH_PREVIEW_LIBRARY:-$build/app/libvexa_preview.so}")
 # Each entry of the sample file, its number line and the lines after it, in turn.
 sample_entries() {
   awk -v rows=200 '/^[0-9]+\. / { n++; sub(/^[0-9]+\. /, "") } n { text[n] = text[n] $0 "\n" }
@@ -26,6 +29,6 @@ sample_entries samples/answers.txt >"$work/a.txt"
 for mode in settled back-to-back; do
   echo "$mode:"
   QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 \
-    "$build/bench/bench_live_preview" "$work/q.txt" "$work/a.txt" "$(realpath "$build/app/libvexa_preview.so")" \
+    "$build/bench/bench_live_preview" "$work/q.txt" "$work/a.txt" "$library" \
     "$rounds" "$mode" 2>/dev/null
 done

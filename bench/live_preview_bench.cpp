@@ -50,17 +50,17 @@ struct Change {
     const char* what;
     int box;
     QString (*value)(int round);
-    const char* readBack;  // a script giving the attribute as typed
+    const char* readBack;  // a script giving the attribute as typed, throwing nothing while the page loads
 };
 
 const Change kChanges[] = {
     {"border", res::kBorderEdit, [](int round) { return QString::number(round % 9 + 1); },
-     "document.querySelector('table').getAttribute('border')"},
+     "document.querySelector('table')?.getAttribute('border')"},
     {"bgcolor", res::kBgColorEdit,
      [](int round) { return QString("%1").arg(round * 4099 % 0x1000000, 6, 16, QChar('0')).toUpper(); },
-     "document.querySelector('table').getAttribute('bgcolor').slice(1)"},
+     "document.querySelector('table')?.getAttribute('bgcolor')?.slice(1)"},
     {"column width", res::kColWidth1Edit, [](int round) { return QString::number(round + 10); },
-     "document.querySelector('td').getAttribute('width')"},
+     "document.querySelector('td')?.getAttribute('width')"},
 };
 
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }

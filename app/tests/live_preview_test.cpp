@@ -83,6 +83,13 @@ private:
         return *result;
     }
 
+    // Scrolled as by the reader, until the engine has drawn it so.
+    void ScrollTo(int y) {
+        Evaluate(QString("window.scrollTo(0, %1)").arg(y));
+        QTRY_COMPARE(Evaluate("window.scrollY").toInt(), y);
+        QTRY_COMPARE(qRound(View().page()->scrollPosition().y()), y);
+    }
+
     // Ctrl+L, the item's key, from the count box.
     void OpenPreview() {
         m_mainWindow->Dialog().activateWindow();
@@ -158,7 +165,8 @@ private slots:
     }
 
     // Changes while a page is drawn make one more drawing, of the last of
-    // them; the place scrolled to stays.
+    // them; the place scrolled to stays, also where it was scrolled to on a
+    // page drawn since.
     void aBurstOfChangesDrawsTheLastOneWhereTheReaderWas() {
         QByteArray questions, answers;
         for (int i = 1; i <= 200; ++i) {
@@ -172,8 +180,7 @@ private slots:
         Type(res::kCountEdit, "200");
         QTest::keyClick(&Edit(res::kCountEdit), Qt::Key_L, Qt::ControlModifier);
         QTRY_COMPARE_WITH_TIMEOUT(Evaluate("document.querySelectorAll('tr').length").toInt(), 200, 10000);
-        Evaluate("window.scrollTo(0, 1500)");
-        QTRY_COMPARE(Evaluate("window.scrollY").toInt(), 1500);
+        ScrollTo(1500);
 
         QSignalSpy loads(View().page(), &QWebEnginePage::loadStarted);
         Type(res::kBorderEdit, "1");
@@ -186,6 +193,11 @@ private slots:
         QTest::qWait(200);
         QCOMPARE(loads.count(), 2);
         QCOMPARE(Evaluate("window.scrollY").toInt(), 1500);
+
+        ScrollTo(700);
+        Type(res::kBorderEdit, "6");
+        QTRY_COMPARE(Evaluate("document.querySelector('table').getAttribute('border')").toString(), Q("6"));
+        QTRY_COMPARE(Evaluate("window.scrollY").toInt(), 700);
     }
 
     // A link of the page goes to the desktop's browser; the preview stays.

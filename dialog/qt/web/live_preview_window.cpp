@@ -3,11 +3,13 @@
 #include <QDesktopServices>
 #include <QEvent>
 #include <QLabel>
+#include <QStringList>
 #include <QVBoxLayout>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "dialog/qt/qt_text.h"
@@ -15,10 +17,16 @@
 namespace dialog::qt {
 namespace {
 
-// The page keeps the place it was scrolled to: a script that scrolls there
-// runs in each new page before it is first drawn.
+// The page keeps the place it was scrolled to: a script of the window's own
+// runs in each new page before it is first drawn, scrolls there, and says on
+// the console where the page is scrolled to after each scroll. Asking the page
+// instead would wait until the engine has drawn the page it is loading.
 constexpr char kScrollScript[] = "vexa-keep-scroll";
-constexpr char kWhereScrolled[] = "window.scrollX + ', ' + window.scrollY";
+constexpr char kScrolled[] = "vexa: scrolled to ";  // X Y
+constexpr char kScrollScriptSource[] = R"(
+window.scrollTo(%1, %2);
+addEventListener('scroll', () => console.info('%3' + window.scrollX + ' ' + window.scrollY));
+)";
 // The last page, below the reason line, greyed.
 constexpr char kGreyPage[] = "document.documentElement.style.filter = 'grayscale(1) opacity(0.45)';";
 
@@ -51,6 +59,16 @@ bool PreviewPageView::acceptNavigationRequest(const QUrl& url, NavigationType ty
     return false;
 }
 
+void PreviewPageView::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
+                                               const QString& source) {
+    if (level == InfoMessageLevel && message.startsWith(kScrolled) && scrolled) {
+        const QStringList at = message.sliced(qsizetype(std::size(kScrolled) - 1)).split(' ');
+        if (at.size() == 2) scrolled({at[0].toDouble(), at[1].toDouble()});
+        return;
+    }
+    QWebEnginePage::javaScriptConsoleMessage(level, message, line, source);
+}
+
 QWebEnginePage* PreviewPageView::createWindow(WebWindowType) { return new ElsewherePage(profile(), this); }
 
 LivePreviewWindow::LivePreviewWindow(QWidget* beside, const QString& title, PreviewSource source)
@@ -74,14 +92,13 @@ LivePreviewWindow::LivePreviewWindow(QWidget* beside, const QString& title, Prev
     m_soon.setInterval(0);
     connect(&m_soon, &QTimer::timeout, this, &LivePreviewWindow::Draw);
     connect(m_page, &QWebEnginePage::loadFinished, this, &LivePreviewWindow::Drawn);
+    m_page->scrolled = [this](QPointF place) { ScrollNewPagesTo(place); };
+    ScrollNewPagesTo({});
     if (beside) beside->installEventFilter(this);
 }
 
-// The engine goes first, while the window can still hear its last answers.
-LivePreviewWindow::~LivePreviewWindow() {
-    m_closing = true;
-    delete m_view;
-}
+// The engine goes first, while the window can still hear its last messages.
+LivePreviewWindow::~LivePreviewWindow() { delete m_view; }
 
 // The preview belongs to the main window: it goes when that is closed.
 bool LivePreviewWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -122,25 +139,23 @@ void LivePreviewWindow::Draw() {
     }
     m_reason->hide();
     m_busy = true;
-    // The page is asked where it is scrolled to, as the engine's own record of
-    // it may lag behind the last scroll.
-    m_page->runJavaScript(kWhereScrolled, QWebEngineScript::ApplicationWorld,
-                          [this, page = std::move(page)](const QVariant& at) {
-                              if (!m_closing) Load(page, at.toString());
-                          });
+    m_page->setContent(QByteArray(page.bytes.data(), static_cast<qsizetype>(page.bytes.size())),
+                       ContentType(page.encoding));
 }
 
-void LivePreviewWindow::Load(const PreviewPage& page, const QString& scrolledTo) {
+// Set as soon as the page moves, the script is in the engine's hands well
+// before the next page needs it.
+void LivePreviewWindow::ScrollNewPagesTo(QPointF place) {
+    if (place == m_scrolledTo && !m_page->scripts().find(kScrollScript).isEmpty()) return;
+    m_scrolledTo = place;
     QWebEngineScriptCollection& scripts = m_page->scripts();
     for (const QWebEngineScript& old : scripts.find(kScrollScript)) scripts.remove(old);
     QWebEngineScript scroll;
     scroll.setName(kScrollScript);
     scroll.setInjectionPoint(QWebEngineScript::DocumentReady);
     scroll.setWorldId(QWebEngineScript::ApplicationWorld);
-    scroll.setSourceCode("window.scrollTo(" + (scrolledTo.isEmpty() ? "0, 0" : scrolledTo) + ");");
+    scroll.setSourceCode(QString(kScrollScriptSource).arg(place.x()).arg(place.y()).arg(kScrolled));
     scripts.insert(scroll);
-    m_page->setContent(QByteArray(page.bytes.data(), static_cast<qsizetype>(page.bytes.size())),
-                       ContentType(page.encoding));
 }
 
 void LivePreviewWindow::Drawn() {

@@ -3,10 +3,12 @@
 // browser engine from the page's own bytes, redrawn as the form changes, and a
 // line above it saying why while the form cannot make a page.
 
+#include <QPointF>
 #include <QPointer>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWidget>
+#include <functional>
 
 #include "dialog/desktop.h"
 
@@ -15,14 +17,20 @@ class QWebEngineView;
 
 namespace dialog::qt {
 
-// Links of the page open in the desktop's browser, never in the preview.
+// Links of the page open in the desktop's browser, never in the preview. The
+// place the page is scrolled to, as the window's own script in it says on the
+// console after each scroll, goes to `scrolled`.
 class PreviewPageView : public QWebEnginePage {
 public:
     using QWebEnginePage::QWebEnginePage;
 
+    std::function<void(QPointF place)> scrolled;
+
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
     QWebEnginePage* createWindow(WebWindowType type) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
+                                  const QString& source) override;
 };
 
 class LivePreviewWindow : public QWidget {
@@ -40,17 +48,17 @@ protected:
 
 private:
     void Draw();
-    void Load(const PreviewPage& page, const QString& scrolledTo);
     void Drawn();
+    void ScrollNewPagesTo(QPointF place);
 
     PreviewSource m_source;
     QLabel* m_reason;
     QWebEngineView* m_view;
     PreviewPageView* m_page;
     QTimer m_soon;
+    QPointF m_scrolledTo;    // as the page last said
     bool m_busy = false;     // a page is being drawn
     bool m_changed = false;  // the form changed while it was
-    bool m_closing = false;  // the engine answers what is still asked with nothing
 };
 
 // The desktop's handle on the window, which its owner, the main window, may
