@@ -106,11 +106,21 @@ public:
     // make a character is told from two small tables, without a branch.
     size_t Append(const unsigned char* p, unsigned char second, char*& out) const {
         const unsigned char first = p[0];
-        const unsigned pair = m_lead[first] & m_trail[second];
+        const unsigned pair = Pairs(first, second);
         const uint32_t c = m_chars[pair != 0 ? m_pairsOf[first] + second : first];
         std::memcpy(out, &c, sizeof c);
         out += c >> 24;
         return 1 + pair;
+    }
+
+    // 1 where the two bytes are one character, else 0.
+    unsigned Pairs(unsigned char first, unsigned char second) const { return m_lead[first] & m_trail[second]; }
+
+    // The character that the two bytes begin: its UTF-8 as Append stores it,
+    // and the bytes it takes (1 or 2) in the top six bits.
+    uint32_t Begun(unsigned char first, unsigned char second) const {
+        const unsigned pair = Pairs(first, second);
+        return m_chars[pair != 0 ? m_pairsOf[first] + second : first] | (1 + pair) << 26;
     }
 
 private:
@@ -143,17 +153,16 @@ static_assert(std::endian::native == std::endian::little);
 constexpr size_t kAsciiRun = 16;
 static_assert(kAsciiRun <= kUtf8Overrun, "a run is stored whole, whatever part of it is ASCII");
 
-// Copies the run of ASCII at `p`, up to kAsciiRun bytes of it, as it is;
-// returns the bytes it took (0 where no vector compare is to be had). All
-// kAsciiRun bytes at `p` must be readable and `out` must have room for them.
-size_t CopyAscii(const unsigned char* p, char*& out) {
+// The ASCII bytes among the kAsciiRun at `p`, copied to `out` whatever they
+// are; the count of those before the first other byte (0 where no vector
+// compare is to be had). All kAsciiRun bytes at `p` must be readable and
+// `out` must have room for them.
+size_t CopyAscii(const unsigned char* p, char* out) {
 #if defined(__SSE2__)
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
     const auto high = static_cast<uint32_t>(_mm_movemask_epi8(bytes));  // the bytes beyond ASCII
-    const size_t ascii = high == 0 ? kAsciiRun : static_cast<size_t>(std::countr_zero(high));
-    out += ascii;
-    return ascii;
+    return high == 0 ? kAsciiRun : static_cast<size_t>(std::countr_zero(high));
 #else
     static_cast<void>(p);
     static_cast<void>(out);
@@ -163,6 +172,48 @@ size_t CopyAscii(const unsigned char* p, char*& out) {
 
 const Utf8Table& TheUtf8Table() {
     static const Utf8Table table;
+    return table;
+}
+
+// The character that each two bytes begin, found by the two read as one
+// word: a text of many characters, most of them pairs, takes one look-up
+// each and no branch. 256 KiB, made on the first use.
+class PairTable {
+public:
+    PairTable() : m_begun(kWords) {
+        const Utf8Table& table = TheUtf8Table();
+        for (uint32_t word = 0; word < kWords; ++word)
+            m_begun[word] = table.Begun(static_cast<unsigned char>(word), static_cast<unsigned char>(word >> 8));
+        m_asciiAsIs = table.AsciiAsIs();
+    }
+
+    bool AsciiAsIs() const { return m_asciiAsIs; }
+
+    // The character that `first` and `second` begin: as Utf8Table::Begun.
+    uint32_t Begun(unsigned char first, unsigned char second) const { return m_begun[first | second << 8]; }
+
+    // As Utf8Table::Append, the byte after `p` read from the text.
+    size_t Append(const unsigned char* p, char*& out) const {
+        uint16_t word = 0;
+        std::memcpy(&word, p, sizeof word);
+        return Store(m_begun[word], out);
+    }
+
+    // Stores the character as Append does; returns the bytes it takes.
+    static size_t Store(uint32_t c, char*& out) {
+        std::memcpy(out, &c, sizeof c);
+        out += (c >> 24) & 3;
+        return c >> 26;
+    }
+
+private:
+    static constexpr uint32_t kWords = 1 << 16;
+    std::vector<uint32_t> m_begun;
+    bool m_asciiAsIs = true;
+};
+
+const PairTable& ThePairTable() {
+    static const PairTable table;
     return table;
 }
 
@@ -240,12 +291,30 @@ char* ToUtf8(std::string_view cp932, char* out) {
     if (table.AsciiAsIs()) {
         while (end - p > static_cast<ptrdiff_t>(kAsciiRun)) {
             const size_t ascii = *p < 0x80 ? CopyAscii(p, out) : 0;
+            out += ascii;
             p += ascii != 0 ? ascii : table.Append(p, p[1], out);
         }
     }
     for (; end - p > 1;) p += table.Append(p, p[1], out);
     if (p < end) table.Append(p, 0, out);
     return out;
+}
+
+const char* ToUtf8Until(const char* from, const char* to, unsigned char after, char*& out) {
+    const PairTable& pairs = ThePairTable();
+    const auto* p = reinterpret_cast<const unsigned char*>(from);
+    const auto* const end = reinterpret_cast<const unsigned char*>(to);
+    const bool ascii = pairs.AsciiAsIs();
+    while (end - p > 1) {
+        const size_t run = ascii && *p < 0x80 ? std::min(CopyAscii(p, out), static_cast<size_t>(end - p)) : 0;
+        out += run;
+        p += run != 0 ? run : pairs.Append(p, out);
+    }
+    if (p < end) {
+        const uint32_t last = pairs.Begun(*p, after);
+        if (last >> 26 == 1) p += PairTable::Store(last, out);
+    }
+    return reinterpret_cast<const char*>(p);
 }
 
 void AppendUtf8(std::string_view cp932, std::string& utf8) {

@@ -57,4 +57,12 @@ inline constexpr size_t kUtf8Overrun = 16;
 // the UTF-8 written.
 char* ToUtf8(std::string_view cp932, char* out);
 
+// The same for the bytes from `from` to `to` of a longer text, the byte at
+// `to` being `after` (0 where the text ends there), into `out`, which it
+// moves past the UTF-8 written: a last byte that begins a character with
+// `after` is left for the next piece. Returns the first byte not converted,
+// `to` or the one before it. The kUtf8Overrun bytes at each byte before `to`
+// must be readable.
+const char* ToUtf8Until(const char* from, const char* to, unsigned char after, char*& out);
+
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/text_reader.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,13 +11,16 @@
 
 #include <bit>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include "platform/file_descriptor.h"
 #include "platform/paths.h"
+#include "platform/write_behind.h"
 
 namespace platform {
 namespace {
@@ -59,14 +63,112 @@ uint64_t LineFeedBits(const char* p, size_t valid) {
 struct FreeBytes {
     void operator()(char* bytes) const { std::free(bytes); }
 };
+using Bytes = std::unique_ptr<char, FreeBytes>;
+
+namespace {
+
+// The byte before the unread ones, kept in front of them.
+constexpr size_t kHistory = 1;
+// Room before the bytes read ahead for the unread end of the buffer before
+// (the start of a line), so that the buffers can change places.
+constexpr size_t kFront = 4096;
+constexpr size_t kAllocated = kHistory + kBufferSize + kScanSlack;
+
+Bytes Allocate() { return Bytes(static_cast<char*>(std::calloc(kAllocated, 1))); }
+
+// A read that goes on until it is not cut short by a signal: the count, or
+// -1 with errno set.
+ssize_t ReadOnce(int fd, char* into, size_t size) {
+    for (;;) {
+        const ssize_t got = ::read(fd, into, size);
+        if (got >= 0 || errno != EINTR) return got;
+    }
+}
+
+}  // namespace
+
+// Reads a regular file ahead on a thread of its own, a buffer at a time, so
+// that the system's copy of the next buffer overlaps the scan of this one.
+// Its buffer holds the next bytes at kHistory + kFront, or the end or error
+// that came instead.
+class ReadAhead {
+public:
+    ReadAhead(int fd, Bytes buffer) : m_fd(fd), m_buffer(std::move(buffer)) {}
+    ~ReadAhead() { Stop(); }
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+    // Starts the first read; false where no thread can be had.
+    bool Start() {
+        m_pending = true;
+        m_running = StartBufferThread(m_thread, Run, this);
+        return m_running;
+    }
+
+    // Waits for the read under way: its count, 0 at the end, -1 with `error`.
+    ssize_t Wait(int& error) {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_pending; });
+        error = m_error;
+        return m_got;
+    }
+
+    // The buffer read into.
+    char* Data() const { return m_buffer.get(); }
+    // Gives the buffer read into for `next`, of the same size, which the next
+    // read (ReadNext) goes into.
+    Bytes Exchange(Bytes next) {
+        std::swap(m_buffer, next);
+        return next;
+    }
+    void ReadNext() {
+        const std::lock_guard lock(m_mutex);
+        m_pending = true;
+        m_changed.notify_one();
+    }
+
+    // Ends the thread once its read is done; the buffer keeps what it read.
+    void Stop() {
+        if (!m_running) return;
+        EndBufferThread(m_thread, m_mutex, m_changed, m_pending, m_ending);
+        m_running = false;
+    }
+
+private:
+    static void* Run(void* self) {
+        auto& ahead = *static_cast<ReadAhead*>(self);
+        std::unique_lock lock(ahead.m_mutex);
+        for (;;) {
+            ahead.m_changed.wait(lock, [&ahead] { return ahead.m_pending || ahead.m_ending; });
+            if (!ahead.m_pending) return nullptr;
+            char* const into = ahead.m_buffer.get() + kHistory + kFront;
+            lock.unlock();
+            const ssize_t got = ReadOnce(ahead.m_fd, into, kBufferSize - kFront);
+            const int error = got < 0 ? errno : 0;
+            lock.lock();
+            ahead.m_got = got;
+            ahead.m_error = error;
+            ahead.m_pending = false;
+            ahead.m_changed.notify_one();
+        }
+    }
+
+    const int m_fd;
+    Bytes m_buffer;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_pending = false;  // a read asked for and not yet done
+    bool m_ending = false;
+    ssize_t m_got = 0;
+    int m_error = 0;
+    pthread_t m_thread{};
+    bool m_running = false;
+};
 
 struct TextReader::Impl {
-    // The byte before the unread ones, kept in front of them.
-    static constexpr size_t kHistory = 1;
-
     Descriptor fd;
     // The history byte, the bytes read, and slack that a scan may look at.
-    std::unique_ptr<char, FreeBytes> buffer{static_cast<char*>(std::calloc(kHistory + kBufferSize + kScanSlack, 1))};
+    Bytes buffer = Allocate();
     size_t capacity = kBufferSize;
     size_t begin = kHistory;  // where the next line starts
     size_t end = kHistory;
@@ -81,6 +183,13 @@ struct TextReader::Impl {
     size_t fileSize = 0;
     size_t bytesRead = 0;
     bool standardInput = false;
+    // The next bytes of a large regular file, read while the scan goes on;
+    // what it read once it has stopped (a line grew long) is taken from
+    // `kept` on. None for a pipe, which is read as the stream it is.
+    std::unique_ptr<ReadAhead> readAhead;
+    size_t kept = 0;
+    ssize_t keptEnd = 0;  // as a read returns: the end of what is kept, 0 or -1
+    int keptError = 0;
 
     Impl() {
         if (!buffer) throw std::bad_alloc();
@@ -89,6 +198,8 @@ struct TextReader::Impl {
 
     // Empty, at the start of a line.
     void Reset() {
+        readAhead.reset();
+        kept = 0;
         buffer.get()[0] = '\n';
         begin = end = kHistory;
         blockValid = ended = failed = false;
@@ -138,26 +249,81 @@ struct TextReader::Impl {
     // the buffer when a line fills it, and reads more behind them. False at
     // the end of the file or on an error.
     bool Refill() {
+        blockValid = false;
+        if (readAhead != nullptr && kept == 0 && TakeAhead()) return true;
         char* data = buffer.get();
         data[0] = data[begin - 1];
         std::memmove(data + kHistory, data + begin, end - begin);
         end = kHistory + end - begin;
         begin = kHistory;
-        blockValid = false;
         if (end - kHistory == capacity && !Grow()) return false;
-        for (;;) {
-            const ssize_t got = ::read(fd.Get(), buffer.get() + end, kHistory + capacity - end);
-            if (got > 0) {
-                end += static_cast<size_t>(got);
-                bytesRead += static_cast<size_t>(got);
-                return true;
-            }
-            if (got == 0) {
-                ended = true;
-                return false;
-            }
-            if (errno != EINTR) return Fail(errno);
+        const ssize_t got = kept != 0 ? TakeKept() : ReadOnce(fd.Get(), buffer.get() + end, kHistory + capacity - end);
+        if (got > 0) {
+            end += static_cast<size_t>(got);
+            bytesRead += static_cast<size_t>(got);
+            StartAhead();
+            return true;
         }
+        if (got == 0) {
+            ended = true;
+            return false;
+        }
+        return Fail(errno);
+    }
+
+    // Once a read has filled the buffer and more of a regular file is to
+    // come, the reads go on ahead; a small file starts no thread.
+    void StartAhead() {
+        if (kept != 0 || capacity != kBufferSize || fileSize < bytesRead + 2 * kBufferSize) return;
+        Bytes spare = Allocate();
+        if (spare == nullptr) return;
+        readAhead = std::make_unique<ReadAhead>(fd.Get(), std::move(spare));
+        if (!readAhead->Start()) readAhead.reset();
+    }
+
+    // The bytes read ahead behind the unread ones, the buffers changing
+    // places. False when they cannot (the unread bytes are too many for the
+    // room in front, or the buffer has grown for a long line): then the
+    // reads go on here, from what was read ahead.
+    bool TakeAhead() {
+        int why = 0;
+        const ssize_t got = readAhead->Wait(why);
+        const size_t unread = end - begin;
+        if (got > 0 && unread <= kFront && capacity == kBufferSize) {
+            char* const next = readAhead->Data();
+            char* const at = next + kHistory + kFront - unread;
+            std::memcpy(at - kHistory, buffer.get() + begin - kHistory, kHistory + unread);
+            buffer = readAhead->Exchange(std::move(buffer));
+            begin = kHistory + kFront - unread;
+            end = kHistory + kFront + static_cast<size_t>(got);
+            bytesRead += static_cast<size_t>(got);
+            readAhead->ReadNext();
+            return true;
+        }
+        readAhead->Stop();
+        kept = kHistory + kFront;
+        keptEnd = got > 0 ? static_cast<ssize_t>(kept) + got : got;
+        keptError = why;
+        return false;
+    }
+
+    // As a read into the buffer's room: from the bytes kept of the reads
+    // ahead, then the end or error that came after them.
+    ssize_t TakeKept() {
+        if (keptEnd <= 0) {
+            kept = 0;
+            errno = keptError;
+            readAhead.reset();
+            return keptEnd;
+        }
+        const size_t size = std::min(static_cast<size_t>(keptEnd) - kept, kHistory + capacity - end);
+        std::memcpy(buffer.get() + end, readAhead->Data() + kept, size);
+        kept += size;
+        if (kept == static_cast<size_t>(keptEnd)) {
+            kept = 0;
+            readAhead.reset();
+        }
+        return static_cast<ssize_t>(size);
     }
 
     std::string_view Take(size_t length, size_t next) {
@@ -194,6 +360,7 @@ bool TextReader::Open(std::string_view cp932Path, Kinds kinds) {
 bool TextReader::IsOpen() const { return m_impl->fd.IsOpen(); }
 
 void TextReader::Close() {
+    m_impl->readAhead.reset();  // before the file it reads goes
     m_impl->fd.Close();
     m_impl->Reset();
 }

@@ -59,13 +59,7 @@ void WriteBehind::Hand(int fd, const char* end) {
 
 int WriteBehind::Finish(int fd, const char* end) {
     if (m_running) {
-        {
-            std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [this] { return !m_pending; });
-            m_ending = true;
-            m_changed.notify_one();
-        }
-        ::pthread_join(m_thread, nullptr);
+        EndBufferThread(m_thread, m_mutex, m_changed, m_pending, m_ending);
         m_running = false;
         m_ending = false;
     }
@@ -73,16 +67,29 @@ int WriteBehind::Finish(int fd, const char* end) {
     return m_error.exchange(0, std::memory_order_acquire);
 }
 
-// The signals that end the program are held back in the thread, so that they
-// come to the program's own thread alone, as they did before it: that thread
-// holds them back while a new file gets or loses its name.
-bool WriteBehind::Start() {
+bool StartBufferThread(pthread_t& thread, void* (*run)(void*), void* argument) {
     const EndingSignalsHeld inherited;  // by the new thread, for as long as it lives
     pthread_attr_t attributes;
     ::pthread_attr_init(&attributes);
     ::pthread_attr_setstacksize(&attributes, kStackSize);
-    m_running = ::pthread_create(&m_thread, &attributes, Run, this) == 0;
+    const bool started = ::pthread_create(&thread, &attributes, run, argument) == 0;
     ::pthread_attr_destroy(&attributes);
+    return started;
+}
+
+void EndBufferThread(pthread_t thread, std::mutex& mutex, std::condition_variable& changed, const bool& pending,
+                     bool& ending) {
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&pending] { return !pending; });
+        ending = true;
+        changed.notify_one();
+    }
+    ::pthread_join(thread, nullptr);
+}
+
+bool WriteBehind::Start() {
+    m_running = StartBufferThread(m_thread, Run, this);
     return m_running;
 }
 

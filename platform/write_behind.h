@@ -20,6 +20,16 @@ namespace platform {
 // False with errno set when a write fails.
 bool WriteAll(int fd, const char* data, size_t size);
 
+// Starts a thread for a file's buffers, with a small stack and the signals
+// that end the program held back, so that they come to the program's own
+// thread alone, as they did before it: that thread holds them back while a
+// new file gets or loses its name. False where no thread can be had.
+bool StartBufferThread(pthread_t& thread, void* (*run)(void*), void* argument);
+// Waits until the thread's job under way (`pending`, under `mutex`) is done,
+// then asks it to end (`ending`) and joins it.
+void EndBufferThread(pthread_t thread, std::mutex& mutex, std::condition_variable& changed, const bool& pending,
+                     bool& ending);
+
 class WriteBehind {
 public:
     WriteBehind();

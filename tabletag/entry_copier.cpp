@@ -10,12 +10,16 @@
 #include <limits>
 #include <span>
 
+#include "platform/cp932.h"
+
 namespace {
 
 // The bytes whose stops are found at once.
 constexpr size_t kBlock = 64;
-// The page bytes that one block can give: every byte a line feed that needs a CR.
-constexpr size_t kMostPerBlock = 2 * kBlock;
+// The page bytes that one block can give: every byte a half-width katakana,
+// three bytes in UTF-8, with a lead byte left from the block before.
+constexpr size_t kMostPerBlock = 3 * (kBlock + 1);
+static_assert(platform::kScanSlack >= platform::kUtf8Overrun, "a conversion may run past its bytes");
 static_assert(platform::kScanSlack >= kBlock, "a block's copy may run past its bytes");
 
 // A stop looks at most at a number prefix (its 16 bytes compared at once) and
@@ -123,11 +127,20 @@ private:
     char* m_end = nullptr;
 };
 
-// Copies fewer than kBlock bytes as one block, which may overrun the run in
-// both buffers: their slack takes it, and the next copy overwrites it.
-char* CopyShort(char* out, const char* from, const char* to) {
-    std::memcpy(out, from, kBlock);
-    return out + (to - from);
+// Copies a run of at most a block and a byte into the page, moving `out` past
+// it; returns the first byte not copied. The byte at `to` is `after`, 0 at
+// the end of the file.
+template <bool kConvert>
+const char* CopyRun(char*& out, const char* from, const char* to, char after) {
+    if constexpr (kConvert) {
+        return platform::ToUtf8Until(from, to, static_cast<unsigned char>(after), out);
+    } else {
+        // As one block, which may overrun the run in both buffers: their
+        // slack takes it, and the next copy overwrites it.
+        std::memcpy(out, from, kBlock);
+        out += to - from;
+        return to;
+    }
 }
 
 }  // namespace
@@ -197,6 +210,11 @@ bool EntryCopier::SkipTo(const NumberPrefix& first) {
 
 bool EntryCopier::CopyEntry(const NumberPrefix& own, const NumberPrefix& next) {
     if (m_begin == nullptr) Start();
+    return m_convert ? Copy<true>(own, next) : Copy<false>(own, next);
+}
+
+template <bool kConvert>
+bool EntryCopier::Copy(const NumberPrefix& own, const NumberPrefix& next) {
     PageRoom out(m_page);
     for (;;) {
         // Locals, as the bytes written could otherwise be taken to change them.
@@ -208,9 +226,8 @@ bool EntryCopier::CopyEntry(const NumberPrefix& own, const NumberPrefix& next) {
         while (block < limit) {
             for (; stops != 0; stops &= stops - 1) {
                 const char* const at = block + std::countr_zero(stops);
-                if (at < from) continue;  // passed over with a blank line or a prefix
-                out.next = CopyShort(out.next, from, at);
-                from = at;
+                if (at < from) continue;                            // passed over with a blank line or a prefix
+                from = CopyRun<kConvert>(out.next, from, at, *at);  // a stop ends no character
                 if (*at == '\n') {  // without a CR: a blank line goes, another gets its CR
                     if (at[-1] == '\n') {
                         from = at + 1;
@@ -230,10 +247,7 @@ bool EntryCopier::CopyEntry(const NumberPrefix& own, const NumberPrefix& next) {
                 }
             }
             const char* const blockEnd = std::min(block + kBlock, limit);
-            if (from < blockEnd) {
-                out.next = CopyShort(out.next, from, blockEnd);
-                from = blockEnd;
-            }
+            if (from < blockEnd) from = CopyRun<kConvert>(out.next, from, blockEnd, blockEnd < end ? *blockEnd : 0);
             out.KeepForBlock();
             block += kBlock;
             stops = StopsOf(block);

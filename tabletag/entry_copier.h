@@ -58,10 +58,15 @@ public:
     virtual bool CopyEntry(const NumberPrefix& own, const NumberPrefix& next) = 0;
 };
 
-// The bytes of the entries go into the page as they are stored.
+// The bytes of the entries go into the page as they are stored, or converted
+// from CP932 into UTF-8: a CP932 character never holds a line feed, a CR, a
+// digit, a full stop or a blank, so the stops are the same in both encodings.
 class EntryCopier final : public EntrySource {
 public:
-    EntryCopier(platform::TextReader& file, platform::ReplacingTextWriter& page) : m_file(file), m_page(page) {}
+    enum class Bytes { AsStored, Cp932ToUtf8 };
+
+    EntryCopier(platform::TextReader& file, platform::ReplacingTextWriter& page, Bytes bytes = Bytes::AsStored)
+        : m_file(file), m_page(page), m_convert(bytes == Bytes::Cp932ToUtf8) {}
 
     bool SkipTo(const NumberPrefix& first) override;
     bool CopyEntry(const NumberPrefix& own, const NumberPrefix& next) override;
@@ -75,6 +80,8 @@ public:
     static const StopFinder kFindStopsPlainly;
 
 private:
+    template <bool kConvert>
+    bool Copy(const NumberPrefix& own, const NumberPrefix& next);
     // Takes in the reader's unread bytes and scans them from their start.
     void Start();
     // Scans from `at` on, in blocks of 64 bytes.
@@ -90,6 +97,7 @@ private:
 
     platform::TextReader& m_file;
     platform::ReplacingTextWriter& m_page;
+    bool m_convert;
     // The unread bytes in the reader's buffer, taken in by Start.
     const char* m_begin = nullptr;
     const char* m_end = nullptr;

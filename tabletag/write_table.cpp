@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "platform/cp932.h"
-#include "tabletag/converting_copier.h"
 #include "tabletag/entry_copier.h"
 #include "tabletag/input_encoding.h"
 #include "tabletag/table_tag.h"
@@ -175,8 +174,8 @@ private:
     }
 
     std::unique_ptr<EntrySource> EntriesOf(platform::TextReader& file, Encoding encoding) {
-        if (encoding != m_page) return std::make_unique<ConvertingCopier>(file, m_out);
-        return std::make_unique<EntryCopier>(file, m_out);
+        return std::make_unique<EntryCopier>(
+            file, m_out, encoding != m_page ? EntryCopier::Bytes::Cp932ToUtf8 : EntryCopier::Bytes::AsStored);
     }
 
     // A text of the record's or the program's own (CP932) as the page holds it.

@@ -323,10 +323,9 @@ TEST_F(FaultsTest, InputRemovedWhileTheQuestionWaitsIsStillRead) {
 // the last entry too, which the write would otherwise finish with what it had.
 TEST_F(FaultsTest, ReadErrorInTheLastEntryFailsTheWrite) {
     if (!CanInjectReadErrors()) GTEST_SKIP() << "strace is not installed";
-    const std::string entries = "1. first\n2. " + std::string(2 * platform::kBufferSize, 'x') + "\n";  // read twice
     home.Store("page.htm", "old");
     // The file that fails is copied as stored, or, beside one marked as UTF-8,
-    // converted from CP932 a line at a time.
+    // converted from CP932.
     const std::string utf8Mark = "\xEF\xBB\xBF";
     const struct {
         const char* file;
@@ -336,16 +335,26 @@ TEST_F(FaultsTest, ReadErrorInTheLastEntryFailsTheWrite) {
                  {"answers.txt", TS_ANSWER_OPEN_FAILED, "", ""},
                  {"questions.txt", TS_QUESTION_OPEN_FAILED, "", utf8Mark},
                  {"answers.txt", TS_ANSWER_OPEN_FAILED, utf8Mark, ""}};
+    // Read twice, on the program's thread; or read ahead, the read that
+    // fails the thread's.
+    const struct {
+        size_t buffers;
+        int failingRead;
+    } sizes[] = {{2, 2}, {6, 4}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.file) + (c.questionMark.empty() && c.answerMark.empty() ? "" : ", converted"));
-        home.Store("questions.txt", c.questionMark + entries);
-        home.Store("answers.txt", c.answerMark + entries);
-        const Outcome run = Run(Args(2), "y\n", {.readError = {c.file, 2}});
-        EXPECT_EQ(run.status, c.status);
-        EXPECT_EQ(run.err, Question() + About(c.status, home.PathOf(c.file), "Input/output error"));
-        EXPECT_EQ(run.out, "");
-        EXPECT_EQ(home.Load("page.htm"), "old");
-        EXPECT_EQ(home.Entries(), kHomeNames);
+        for (const auto& size : sizes) {
+            SCOPED_TRACE(std::string(c.file) + (c.questionMark.empty() && c.answerMark.empty() ? "" : ", converted") +
+                         ", read " + std::to_string(size.failingRead) + " fails");
+            const std::string entries = "1. first\n2. " + std::string(size.buffers * platform::kBufferSize, 'x') + "\n";
+            home.Store("questions.txt", c.questionMark + entries);
+            home.Store("answers.txt", c.answerMark + entries);
+            const Outcome run = Run(Args(2), "y\n", {.readError = {c.file, size.failingRead}});
+            EXPECT_EQ(run.status, c.status);
+            EXPECT_EQ(run.err, Question() + About(c.status, home.PathOf(c.file), "Input/output error"));
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(home.Load("page.htm"), "old");
+            EXPECT_EQ(home.Entries(), kHomeNames);
+        }
     }
 }
 

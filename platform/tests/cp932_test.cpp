@@ -111,6 +111,28 @@ TEST(Cp932Test, RunsOfAsciiConvertAsIconvDoes) {
     }
 }
 
+// A longer text converted a piece at a time, each cut at any byte, comes out
+// as converted whole: a character whose first byte ends a piece waits for
+// the next one, and only then.
+TEST(Cp932Test, PiecesCutAnywhereConvertAsTheWhole) {
+    const std::string text = "ab" + platform::Cp932("あいう") + std::string(20, 'x') + "\xB1\x82\n\xA0\x85\x40" +
+                             platform::Cp932("漢字") + "z\x82";
+    std::string readable = text;
+    readable.append(platform::kUtf8Overrun, '\xFF');  // beyond the text, bytes that would pair
+    const char* const begin = readable.data();
+    const char* const end = begin + text.size();
+    for (size_t cut = 0; cut <= text.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        std::string out(3 * text.size() + platform::kUtf8Overrun, '\0');
+        char* next = out.data();
+        const char* const at = begin + cut;
+        const char* const stopped = platform::ToUtf8Until(begin, at, cut < text.size() ? *at : 0, next);
+        EXPECT_TRUE(stopped == at || (stopped == at - 1 && platform::Utf8(std::string(at - 1, 2)).size() == 3));
+        EXPECT_EQ(platform::ToUtf8Until(stopped, end, 0, next), end);
+        EXPECT_EQ(std::string(out.data(), next), platform::Utf8(text));
+    }
+}
+
 TEST(Cp932Test, ExactConversionRefusesWhatWouldChange) {
     const struct {
         const char* utf8;

@@ -110,6 +110,50 @@ TEST_F(TextFileTest, KeepsLinesWholeAndJoinsCrLfAcrossBuffers) {
     EXPECT_EQ(tail.back(), "tail");
 }
 
+// A large file is read ahead, the buffers changing places under a line that
+// crosses from one to the next; a line longer than the room in front of the
+// bytes read ahead, or than a whole buffer, takes them as a read would.
+TEST_F(TextFileTest, ReadsAheadWithLinesOfEveryLengthAcrossTheBuffers) {
+    const size_t lengths[] = {1, 30, 4095, 4096, 4097, 70000, platform::kBufferSize + 3, 2};
+    std::vector<std::string> lines;
+    std::string bytes;
+    for (int round = 0; bytes.size() < 12 * platform::kBufferSize; ++round) {
+        for (size_t length : lengths) {
+            lines.push_back(std::string(length + round % 7, static_cast<char>('a' + round % 26)) + "\n");
+            bytes += lines.back().substr(0, lines.back().size() - 1) + (round % 2 == 0 ? "\r\n" : "\n");
+        }
+    }
+    Store("large.txt", bytes);
+    EXPECT_TRUE(ReadLines("large.txt") == lines);
+}
+
+// The threads alive in the process.
+size_t Threads() {
+    return static_cast<size_t>(std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()));
+}
+
+// A file of a few buffers is read on the calling thread alone; a larger one
+// has a thread of its own while it is open, and none after Close.
+TEST_F(TextFileTest, ReadsAheadOnAThreadOnlyALargeFile) {
+    const size_t before = Threads();
+    const struct {
+        const char* name;
+        size_t size;
+        size_t threads;
+    } cases[] = {
+        {"small", 100, 0}, {"two buffers", 2 * platform::kBufferSize, 0}, {"large", 8 * platform::kBufferSize, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Store("in.txt", std::string(c.size, 'x'));
+        platform::TextReader reader;
+        ASSERT_TRUE(reader.Open(PathOf("in.txt")));
+        ASSERT_TRUE(reader.ReadMore());
+        EXPECT_EQ(Threads(), before + c.threads);
+        reader.Close();
+        EXPECT_EQ(Threads(), before);
+    }
+}
+
 TEST_F(TextFileTest, GivesTheUnreadBytesAsStoredWithTheOneBeforeThem) {
     // Longer than a read, so that the bytes not taken move to the front.
     const std::string bytes = "ab\r\n" + std::string(platform::kBufferSize, 'x') + "\r\nz";

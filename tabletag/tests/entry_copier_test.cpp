@@ -1,6 +1,6 @@
 // The page writer copies its entries a read buffer and a 64-byte block at a
 // time, stopping only at the bytes where the page may differ from the file;
-// into a UTF-8 page it takes a CP932 input a line at a time, converted. These
+// into a UTF-8 page it converts a CP932 input the same way, run by run. These
 // cases put every kind of line where blocks and buffers meet and hold the page
 // to a plain line-by-line reading of the same files, on every route.
 
@@ -181,18 +181,17 @@ TEST_F(EntryCopyTest, LinesAcrossTheEndOfARead) {
         {"prefixes with nothing behind them", "\r\r\n1. \r\n1. \n1. again\n2. \r\n"},
         {"a digit line that is no prefix, and no line feed at the end", "\n12345678901. x\n2. y"},
         {"the next prefix in pieces", "\n2"},
+        {"characters of two bytes and of one", "\x82\xA0\x82\xA2\xB1\x82\xA0\n\x82\r\n\x85\x40\n2. \x82\xA0"},
     };
     const std::string answers = "1. a\n2. b\n";
     // The lines at the end of a read are the questions', copied as stored,
-    // after a byte order mark too; the converted lines are read whole.
-    constexpr Route kStoredRoutes[] = {Route::AsStored, Route::AnswersConverted};
+    // after a byte order mark too, or converted.
     for (const auto& c : cases) {
         // Each byte of the case once at the end of the read.
         for (size_t before = 0; before <= c.bytes.size() + 20; ++before) {
             const std::string first = "1. " + std::string(platform::kBufferSize - 3 - before, 'x');
             ExpectPlainRows(c.bytes.find("2.") == std::string::npos ? 1 : 2, first + c.bytes + "\n2. end\n", answers,
-                            std::string(c.name) + ", " + std::to_string(before) + " bytes before the end",
-                            kStoredRoutes);
+                            std::string(c.name) + ", " + std::to_string(before) + " bytes before the end");
         }
     }
 }
