@@ -71,6 +71,36 @@ protected:
         return names;
     }
 
+    // What the program's folder and dat/ hold beyond their own files, by path
+    // from the program's folder.
+    std::vector<std::string> NewNames() const {
+        std::vector<std::string> names;
+        for (const auto& [folder, own] : {std::pair{"", kHomeNames}, std::pair{"dat/", kDatNames}}) {
+            for (const std::string& name : home.Entries(folder)) {
+                if (std::find(own.begin(), own.end(), name) == own.end()) names.push_back(folder + name);
+            }
+        }
+        return names;
+    }
+
+    // Whether `name` is the page or the settings file as the commit leaves it
+    // just before the rename: whole, under its hidden name ".NAME.XXXXXX.tmp"
+    // beside the file it replaces.
+    bool IsCommittingNewFile(const std::string& name, const Files& fresh) const {
+        const struct {
+            std::string_view hidden;  // the name up to its unique part
+            const std::string& bytes;
+        } commits[] = {{".page.htm.", fresh.page}, {"dat/.init.vexa.", fresh.settings}};
+        constexpr std::string_view kUnique = "XXXXXX.tmp";
+        for (const auto& c : commits) {
+            if (name.size() == c.hidden.size() + kUnique.size() && name.starts_with(c.hidden) &&
+                name.ends_with(".tmp")) {
+                return Contents(home.PathOf(name)) == c.bytes;
+            }
+        }
+        return false;
+    }
+
     static void RemoveAllBut(const std::string& folder, const std::vector<std::string>& kept) {
         for (const auto& entry : fs::directory_iterator(folder)) {
             if (std::find(kept.begin(), kept.end(), entry.path().filename()) == kept.end()) fs::remove(entry.path());
@@ -146,9 +176,12 @@ TEST_F(FaultsTest, FullDiskKeepsTheOldPageAndTheOldSettings) {
 
 // Half the moments are spread evenly over a whole write; half are crowded
 // towards its start on a log scale, where the short settings save happens.
-// TERM, INT and HUP end the program as they do, its new files removed; KILL
-// leaves no new file but in the moment between its naming and its rename at
-// the commit, which one kill of all may hit.
+// TERM, INT and HUP end the program as they do, its new files removed. KILL,
+// which nothing holds back, leaves no new file but in the moment between its
+// naming and its rename at the commit: then that one, whole, under its hidden
+// name. How often a kill falls there is no measure: that moment is as long as
+// the system takes over the two calls, which a busy journal or a preempted
+// process stretches to milliseconds.
 TEST_F(FaultsTest, SignalsAtAnyMomentLeaveTheOldFilesOrTheNewAndNoNewFile) {
     constexpr int kEntries = 150000;  // about 20 MB of input
     constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGKILL};
@@ -164,7 +197,6 @@ TEST_F(FaultsTest, SignalsAtAnyMomentLeaveTheOldFilesOrTheNewAndNoNewFile) {
 
     std::mt19937 random(20240611);
     std::uniform_real_distribution<double> share(0.0, 1.0);
-    size_t leftByKill = 0;
     for (int kill = 0; kill < kKills; ++kill) {
         Restore(old);
         const int ending = kSignals[kill % std::size(kSignals)];
@@ -182,16 +214,18 @@ TEST_F(FaultsTest, SignalsAtAnyMomentLeaveTheOldFilesOrTheNewAndNoNewFile) {
         EXPECT_TRUE(run.signal == ending || run.status == TS_ALL_GREEN) << moment;
         EXPECT_TRUE(left.page == old.page || left.page == fresh.page) << moment;
         EXPECT_TRUE(left.settings == old.settings || left.settings == fresh.settings) << moment;
-        const size_t leftBehind = home.Entries().size() - kHomeNames.size() + DatNames().size() - kDatNames.size();
+        const std::vector<std::string> leftBehind = NewNames();
         if (ending == SIGKILL) {
-            leftByKill += leftBehind;
+            EXPECT_LE(leftBehind.size(), 1u) << moment;
+            for (const std::string& name : leftBehind) {
+                EXPECT_TRUE(IsCommittingNewFile(name, fresh)) << moment << ": " << name;
+            }
         } else {
-            EXPECT_EQ(leftBehind, 0u) << moment;
+            EXPECT_EQ(leftBehind, std::vector<std::string>{}) << moment;
         }
         RemoveAllBut(home.Path(), kHomeNames);
         RemoveAllBut(home.PathOf("dat"), kDatNames);
     }
-    EXPECT_LE(leftByKill, 1u);
 }
 
 // As root, permission bits do not stop a write, so the program gives up root

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
@@ -133,7 +134,13 @@ QtDesktop::QtDesktop(std::unique_ptr<QApplication> application) : m_application(
     }
 }
 
-QtDesktop::~QtDesktop() = default;
+// Qt ends the program with exit() from inside its event loop when the display
+// goes away, which brings this here among the statics, after Qt's own; an
+// application taken down under its running loop then crashes, so the system
+// takes it instead, as it takes one that lives on main()'s stack.
+QtDesktop::~QtDesktop() {
+    if (m_application && m_application->thread()->loopLevel() > 0) (void)m_application.release();
+}
 
 // A window opened over another, as the version box over the main window, belongs to it.
 std::unique_ptr<Window> QtDesktop::CreateWindow(const DialogTemplate& tpl, WindowEvents& events) {
