@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     }
     window.Control(res::kCountEdit)->setFocus();
     if (menu) {
-        window.Dialog().ShowWindowMenu(window.Dialog().mapToGlobal(QPoint(window.Dialog().width() / 3, 40)));
+        window.Dialog().ShowWindowMenu(window.Dialog().mapToGlobal(QPoint(window.Dialog().width() / 3, 40)), false);
         return 0;
     }
     dlg.OnSysCommand(res::kLivePreviewCommand, 0);

@@ -243,13 +243,16 @@ void FormDialog::AddMenuItem(unsigned command, const QString& text) {
             [this, command] { m_events.OnSystemCommand(command, 0); });
 }
 
-void FormDialog::ShowWindowMenu(const QPoint& at) {
+// Opened from the keys, the menu has its first item active, so that Enter
+// chooses it, as in a menu bar's menu opened from the keyboard.
+void FormDialog::ShowWindowMenu(const QPoint& at, bool fromKeys) {
     QMenu menu(this);
     std::vector<std::pair<QAction*, unsigned>> commands;
     for (const auto& [command, text] : m_menu) {
         menu.addSeparator();
         commands.emplace_back(menu.addAction(text), command);
     }
+    if (fromKeys && !commands.empty()) menu.setActiveAction(commands.front().first);
     AnnounceWhenShown(m_shown, menu);
     QAction* chosen = menu.exec(at);
     for (const auto& [action, command] : commands) {
@@ -316,7 +319,7 @@ void FormDialog::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (HasWindowMenu() && OpensWindowMenu(*event)) {
-        ShowWindowMenu(mapToGlobal(QPoint(0, 0)));
+        ShowWindowMenu(mapToGlobal(QPoint(0, 0)), true);
         return;
     }
     QDialog::keyPressEvent(event);
@@ -339,7 +342,7 @@ void FormDialog::contextMenuEvent(QContextMenuEvent* event) {
         return;
     }
     event->accept();
-    if (event->reason() == QContextMenuEvent::Mouse) ShowWindowMenu(event->globalPos());
+    if (event->reason() == QContextMenuEvent::Mouse) ShowWindowMenu(event->globalPos(), false);
 }
 
 // A focused push button takes Enter, as a default button would; the menu keys
@@ -353,7 +356,7 @@ bool FormDialog::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
             if (HasWindowMenu() && OpensWindowMenu(key)) {
-                ShowWindowMenu(mapToGlobal(QPoint(0, 0)));
+                ShowWindowMenu(mapToGlobal(QPoint(0, 0)), true);
                 return true;
             }
             break;

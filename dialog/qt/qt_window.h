@@ -38,7 +38,7 @@ public:
 
     void AddMenuItem(unsigned command, const QString& text);
     // Opens the window menu at a screen position; a chosen item becomes a system command.
-    void ShowWindowMenu(const QPoint& at);
+    void ShowWindowMenu(const QPoint& at, bool fromKeys);
     bool HasWindowMenu() const { return !m_menu.empty(); }
     // Reports a local file dropped onto the control as one dropped onto `id`.
     void TakeFileDrops(QWidget& control, int id);

@@ -490,6 +490,20 @@ private slots:
         QTest::keyClick(&Widget<QLineEdit>(kEdit), Qt::Key_F10);  // F10 alone is not one of them
         QCOMPARE(m_events->Count(Heard::System), chosen);
 
+        // Opened from the keys, its first item is active, so Enter chooses it
+        // as it does in a menu bar's menu; from the mouse none is.
+        Answer([](QWidget& shown) { QTest::keyClick(&shown, Qt::Key_Return); });
+        QTest::keyClick(window.Control(kEdit), Qt::Key_F10, Qt::ShiftModifier);
+        QCOMPARE(m_events->Count(Heard::System), ++chosen);
+        QString activeFromMouse = Q("none");
+        Answer([&activeFromMouse](QWidget& shown) {
+            auto& menu = dynamic_cast<QMenu&>(shown);
+            if (menu.activeAction() != nullptr) activeFromMouse = menu.activeAction()->text();
+            menu.close();
+        });
+        QApplication::sendEvent(&window.Dialog(), &rightClick);
+        QCOMPARE(activeFromMouse, Q("none"));
+
         // The context menu that a system makes of the menu key opens nothing more.
         bool otherMenu = false;
         QTimer::singleShot(50, [&otherMenu] {
