@@ -192,11 +192,19 @@ public:
     // The character that `first` and `second` begin: as Utf8Table::Begun.
     uint32_t Begun(unsigned char first, unsigned char second) const { return m_begun[first | second << 8]; }
 
-    // As Utf8Table::Append, the byte after `p` read from the text.
-    size_t Append(const unsigned char* p, char*& out) const {
-        uint16_t word = 0;
-        std::memcpy(&word, p, sizeof word);
-        return Store(m_begun[word], out);
+    // Stores the characters that begin at the bytes from `p` given by the
+    // bits of `starts`, each as Utf8Table::Append, the byte after it read
+    // from the text. The table and `out` are held in registers, which a
+    // store could otherwise be taken to change.
+    void AppendAt(const unsigned char* p, uint64_t starts, char*& out) const {
+        const uint32_t* const begun = m_begun.data();
+        char* next = out;
+        for (; starts != 0; starts &= starts - 1) {
+            uint16_t word = 0;
+            std::memcpy(&word, p + std::countr_zero(starts), sizeof word);
+            Store(begun[word], next);
+        }
+        out = next;
     }
 
     // Stores the character as Append does; returns the bytes it takes.
@@ -215,6 +223,63 @@ private:
 const PairTable& ThePairTable() {
     static const PairTable table;
     return table;
+}
+
+// The bytes of a text told apart at once, one bit each.
+constexpr size_t kPiece = 64;
+
+// What the bytes of a piece of a text are, a bit each, lowest first.
+struct PieceKinds {
+    uint64_t bytes;     // the piece's own
+    uint64_t high;      // beyond ASCII
+    uint64_t pairable;  // lead bytes followed by a byte that may end a pair
+};
+
+#if defined(__SSE2__)
+// The bits of the 16 bytes between `low` and `high`.
+uint64_t Within(__m128i bytes, char low, char high) {
+    const __m128i fromLow = _mm_sub_epi8(bytes, _mm_set1_epi8(low));
+    const __m128i in = _mm_cmpeq_epi8(_mm_min_epu8(fromLow, _mm_set1_epi8(static_cast<char>(high - low))), fromLow);
+    return static_cast<uint32_t>(_mm_movemask_epi8(in));
+}
+#endif
+
+// The kinds of the `size` bytes at `p` (at most a piece), the byte after
+// them being `next`. The bytes up to the next multiple of 16 are read.
+PieceKinds KindsOf(const unsigned char* p, size_t size, unsigned char next) {
+    uint64_t lead = 0;
+    uint64_t trail = 0;
+    uint64_t high = 0;
+#if defined(__SSE2__)
+    for (size_t at = 0; at < size; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+        lead |= (Within(bytes, '\x81', '\x9F') | Within(bytes, '\xE0', '\xFC')) << at;
+        trail |= (Within(bytes, '\x40', '\x7E') | Within(bytes, '\x80', '\xFC')) << at;
+        high |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(bytes))} << at;
+    }
+#else
+    for (size_t at = 0; at < size; ++at) {
+        lead |= uint64_t{IsLeadByte(p[at])} << at;
+        trail |= uint64_t{IsTrailByte(p[at])} << at;
+        high |= uint64_t{p[at] >= 0x80} << at;
+    }
+#endif
+    const uint64_t bytes = size == kPiece ? ~uint64_t{0} : (uint64_t{1} << size) - 1;
+    const uint64_t lastBit = uint64_t{1} << (size - 1);
+    const uint64_t trailAfter = ((trail & bytes) >> 1) | (IsTrailByte(next) ? lastBit : 0);
+    return {bytes, high & bytes, lead & trailAfter & bytes};
+}
+
+// The bytes that begin a pair, of the pairable ones of a piece that begins
+// with a character: a run of pairable bytes begins with a character (the
+// byte before it begins none of two bytes), so that every second byte of
+// the run from its first begins a pair. Adding each run's first bit where
+// it is even clears those runs, which tells them from the odd ones.
+uint64_t PairStarts(uint64_t pairable) {
+    constexpr uint64_t kEven = 0x5555555555555555;
+    const uint64_t runStarts = pairable & ~(pairable << 1);
+    const uint64_t evenRuns = pairable & ~(pairable + (runStarts & kEven));
+    return (evenRuns & kEven) | (pairable & ~evenRuns & ~kEven);
 }
 
 // Each occurrence of `from` in the text replaced by `to`.
@@ -301,18 +366,36 @@ char* ToUtf8(std::string_view cp932, char* out) {
 }
 
 const char* ToUtf8Until(const char* from, const char* to, unsigned char after, char*& out) {
-    const PairTable& pairs = ThePairTable();
+    const PairTable& table = ThePairTable();
     const auto* p = reinterpret_cast<const unsigned char*>(from);
     const auto* const end = reinterpret_cast<const unsigned char*>(to);
-    const bool ascii = pairs.AsciiAsIs();
-    while (end - p > 1) {
-        const size_t run = ascii && *p < 0x80 ? std::min(CopyAscii(p, out), static_cast<size_t>(end - p)) : 0;
-        out += run;
-        p += run != 0 ? run : pairs.Append(p, out);
-    }
-    if (p < end) {
-        const uint32_t last = pairs.Begun(*p, after);
-        if (last >> 26 == 1) p += PairTable::Store(last, out);
+    // Which bytes begin characters is told for a piece at a time from its
+    // bits, so that no character's look-up waits for the one before it to
+    // tell where it begins.
+    while (p < end) {
+        const size_t size = std::min(static_cast<size_t>(end - p), kPiece);
+        const bool last = p + size == end;
+        const PieceKinds kinds = KindsOf(p, size, last ? after : p[size]);
+        if (kinds.high == 0 && table.AsciiAsIs()) {
+            for (size_t at = 0; at < size; at += kAsciiRun) std::memcpy(out + at, p + at, kAsciiRun);
+            out += size;
+            p += size;
+            continue;
+        }
+        const uint64_t pairs = PairStarts(kinds.pairable);
+        uint64_t starts = kinds.bytes & ~(pairs << 1);
+        // Past the piece the bytes are the text's only where it ends inside
+        // the text: the last one, where it begins a character, goes by `after`.
+        const uint64_t lastBit = uint64_t{1} << (size - 1);
+        const bool lastAlone = last && (starts & lastBit) != 0;
+        if (lastAlone) starts &= ~lastBit;
+        table.AppendAt(p, starts, out);
+        if (lastAlone) {
+            const uint32_t c = table.Begun(p[size - 1], after);
+            if (c >> 26 == 2) return reinterpret_cast<const char*>(p + size - 1);  // its second byte comes next
+            PairTable::Store(c, out);
+        }
+        p += size + ((pairs & lastBit) != 0 && !last ? 1 : 0);
     }
     return reinterpret_cast<const char*>(p);
 }

@@ -113,10 +113,13 @@ TEST(Cp932Test, RunsOfAsciiConvertAsIconvDoes) {
 
 // A longer text converted a piece at a time, each cut at any byte, comes out
 // as converted whole: a character whose first byte ends a piece waits for
-// the next one, and only then.
+// the next one, and only then. Runs of bytes that may each begin a pair, of
+// either length's parity and longer than the bytes told apart at once, pair
+// from their first byte on.
 TEST(Cp932Test, PiecesCutAnywhereConvertAsTheWhole) {
     const std::string text = "ab" + platform::Cp932("あいう") + std::string(20, 'x') + "\xB1\x82\n\xA0\x85\x40" +
-                             platform::Cp932("漢字") + "z\x82";
+                             platform::Cp932("漢字") + std::string(67, '\x81') + "A" + std::string(70, '\xE0') + "\n" +
+                             std::string(63, '\x9F') + "\xFD" + platform::Cp932("かな") + "z\x82";
     std::string readable = text;
     readable.append(platform::kUtf8Overrun, '\xFF');  // beyond the text, bytes that would pair
     const char* const begin = readable.data();
