@@ -1,5 +1,6 @@
 #include "platform/write_behind.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -13,6 +14,12 @@ namespace {
 
 // The thread needs little stack: a small one keeps it within a memory limit.
 constexpr size_t kStackSize = 256 * 1024;
+
+// Starts the system writing the file's new bytes to the disk while more are
+// made, so that the flush before the file takes its name finds little left
+// to do. Only a start: where the system cannot (a pipe, say), that flush
+// does it all and tells what failed.
+void StartFlush(int fd) { static_cast<void>(::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE)); }
 
 }  // namespace
 
@@ -104,6 +111,7 @@ void* WriteBehind::Run(void* self) {
         const size_t size = behind.m_size;
         lock.unlock();
         behind.WriteOut(fd, data, size);
+        StartFlush(fd);
         lock.lock();
         behind.m_pending = false;
         behind.m_changed.notify_one();
