@@ -12,5 +12,9 @@ inline constexpr size_t kBufferSize = 256 * 1024;
 // The bytes beyond the end of the data that a scan of a whole block may read
 // (TextReader::Unread) or write (ReplacingTextWriter::Room).
 inline constexpr size_t kScanSlack = 128;
+// The unread bytes (the start of a line) that a reader reading ahead puts in
+// front of the bytes read ahead when more are asked for, so that its buffers
+// change places and nothing is copied twice.
+inline constexpr size_t kReadAheadFront = 4096;
 
 }  // namespace platform

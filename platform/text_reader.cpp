@@ -69,9 +69,7 @@ namespace {
 
 // The byte before the unread ones, kept in front of them.
 constexpr size_t kHistory = 1;
-// Room before the bytes read ahead for the unread end of the buffer before
-// (the start of a line), so that the buffers can change places.
-constexpr size_t kFront = 4096;
+constexpr size_t kFront = kReadAheadFront;
 constexpr size_t kAllocated = kHistory + kBufferSize + kScanSlack;
 
 Bytes Allocate() { return Bytes(static_cast<char*>(std::calloc(kAllocated, 1))); }
@@ -137,20 +135,12 @@ public:
 private:
     static void* Run(void* self) {
         auto& ahead = *static_cast<ReadAhead*>(self);
-        std::unique_lock lock(ahead.m_mutex);
-        for (;;) {
-            ahead.m_changed.wait(lock, [&ahead] { return ahead.m_pending || ahead.m_ending; });
-            if (!ahead.m_pending) return nullptr;
-            char* const into = ahead.m_buffer.get() + kHistory + kFront;
-            lock.unlock();
-            const ssize_t got = ReadOnce(ahead.m_fd, into, kBufferSize - kFront);
-            const int error = got < 0 ? errno : 0;
-            lock.lock();
-            ahead.m_got = got;
-            ahead.m_error = error;
-            ahead.m_pending = false;
-            ahead.m_changed.notify_one();
-        }
+        // The buffer and the results are the caller's again once the job is done.
+        ServeBufferJobs(ahead.m_mutex, ahead.m_changed, ahead.m_pending, ahead.m_ending, [&ahead] {
+            ahead.m_got = ReadOnce(ahead.m_fd, ahead.m_buffer.get() + kHistory + kFront, kBufferSize - kFront);
+            ahead.m_error = ahead.m_got < 0 ? errno : 0;
+        });
+        return nullptr;
     }
 
     const int m_fd;
@@ -422,6 +412,11 @@ bool TextReader::ReadMore() {
 }
 
 bool TextReader::Ended() const { return m_impl->ended; }
+
+size_t TextReader::Left() const {
+    const Impl& in = *m_impl;
+    return in.fileSize > in.bytesRead ? in.fileSize - in.bytesRead : 0;
+}
 
 bool StandardInputIsTaken() { return g_standardInputReaders > 0; }
 

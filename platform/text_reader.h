@@ -11,8 +11,29 @@
 
 namespace platform {
 
+// Bytes for a caller that scans them itself, a buffer at a time.
+class ScanSource {
+public:
+    virtual ~ScanSource() = default;
+
+    // The bytes read and not yet taken. The byte before them may be read as
+    // well (a line feed where they begin the text, so that it tells whether
+    // they begin a line), and kScanSlack bytes after them. Valid until the
+    // next ReadMore.
+    virtual std::string_view Unread() const = 0;
+    // Marks the first `size` unread bytes as taken.
+    virtual void Take(size_t size) = 0;
+    // Moves the bytes not taken to the front and reads more behind them.
+    // False at the end of the text (then Ended) or on a read error (then
+    // Failed).
+    virtual bool ReadMore() = 0;
+    // Whether no more is to come: the unread bytes are the last.
+    virtual bool Ended() const = 0;
+    virtual bool Failed() const = 0;
+};
+
 // Reads a text file, opened for reading only, one whole line at a time.
-class TextReader {
+class TextReader final : public ScanSource {
 public:
     TextReader();
     ~TextReader();
@@ -40,25 +61,22 @@ public:
     // until the next read or Close.
     bool ReadLine(std::string_view& line);
     // A read error, or no memory for a line (then Error() is ENOMEM).
-    bool Failed() const;
+    bool Failed() const override;
     // The system's error (errno) of the failed open or read; 0 when none.
     int Error() const;
 
-    // For a caller that scans the bytes itself, a buffer at a time: the bytes
-    // read and not yet taken, exactly as stored (no CR dropped). The byte before
-    // them may be read as well (a line feed at the start of the file, so that it
-    // tells whether they begin a line), and kScanSlack bytes after them.
-    // Valid until the next ReadMore, ReadLine or Close.
-    std::string_view Unread() const;
-    // Marks the first `size` unread bytes as taken.
-    void Take(size_t size);
+    // The bytes as stored (no CR dropped), valid until the next ReadMore,
+    // ReadLine or Close. Ended once a read has found the end of the file.
+    std::string_view Unread() const override;
+    void Take(size_t size) override;
     // Takes a mark that stands before the first line (a byte order mark): as
     // Take, but the bytes after it begin a line, as a file's first byte does.
     void TakeMark(size_t size);
-    // Moves the bytes not taken to the front and reads more behind them. False
-    // at the end of the file (then Ended) or on a read error (then Failed).
-    bool ReadMore();
-    bool Ended() const;
+    bool ReadMore() override;
+    bool Ended() const override;
+    // The bytes of a regular file not yet read, as its size at the open tells;
+    // 0 for a pipe.
+    size_t Left() const;
 
 private:
     struct Impl;

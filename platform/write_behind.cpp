@@ -102,20 +102,12 @@ bool WriteBehind::Start() {
 
 void* WriteBehind::Run(void* self) {
     auto& behind = *static_cast<WriteBehind*>(self);
-    std::unique_lock lock(behind.m_mutex);
-    for (;;) {
-        behind.m_changed.wait(lock, [&behind] { return behind.m_pending || behind.m_ending; });
-        if (!behind.m_pending) return nullptr;
-        const int fd = behind.m_fd;
-        const char* const data = behind.m_data;
-        const size_t size = behind.m_size;
-        lock.unlock();
-        behind.WriteOut(fd, data, size);
-        StartFlush(fd);
-        lock.lock();
-        behind.m_pending = false;
-        behind.m_changed.notify_one();
-    }
+    // What to write is set before the job is asked for and kept until it is done.
+    ServeBufferJobs(behind.m_mutex, behind.m_changed, behind.m_pending, behind.m_ending, [&behind] {
+        behind.WriteOut(behind.m_fd, behind.m_data, behind.m_size);
+        StartFlush(behind.m_fd);
+    });
+    return nullptr;
 }
 
 }  // namespace platform

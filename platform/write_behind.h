@@ -30,6 +30,23 @@ bool StartBufferThread(pthread_t& thread, void* (*run)(void*), void* argument);
 void EndBufferThread(pthread_t thread, std::mutex& mutex, std::condition_variable& changed, const bool& pending,
                      bool& ending);
 
+// The loop of such a thread: does `job` each time `pending` is set (under
+// `mutex`), then clears it and tells `changed`; returns once `ending` is set
+// with no job pending.
+template <typename Job>
+void ServeBufferJobs(std::mutex& mutex, std::condition_variable& changed, bool& pending, const bool& ending, Job job) {
+    std::unique_lock lock(mutex);
+    for (;;) {
+        changed.wait(lock, [&pending, &ending] { return pending || ending; });
+        if (!pending) return;
+        lock.unlock();
+        job();
+        lock.lock();
+        pending = false;
+        changed.notify_one();
+    }
+}
+
 class WriteBehind {
 public:
     WriteBehind();

@@ -11,6 +11,7 @@
 #include <span>
 
 #include "platform/cp932.h"
+#include "platform/utf8_read_ahead.h"
 
 namespace {
 
@@ -145,6 +146,10 @@ const char* CopyRun(char*& out, const char* from, const char* to, char after) {
 
 }  // namespace
 
+// A copy asks for more once its scan has reached the limit, all but the last
+// byte before it copied or passed over.
+static_assert(kLookahead + 1 <= platform::kReadAheadFront, "what is left unread goes in front of the next bytes");
+
 const EntryCopier::StopFinder EntryCopier::kFindStops = kFastStops;
 const EntryCopier::StopFinder EntryCopier::kFindStopsPlainly = FindStopsPlain;
 
@@ -260,4 +265,33 @@ bool EntryCopier::Copy(const NumberPrefix& own, const NumberPrefix& next) {
             return false;
         }
     }
+}
+
+namespace {
+
+// A large CP932 input of a UTF-8 page, converted ahead: its entries are then
+// copied as the UTF-8 they have become.
+class ConvertedAhead final : public EntrySource {
+public:
+    ConvertedAhead(std::unique_ptr<platform::Utf8ReadAhead> converted, platform::ReplacingTextWriter& page)
+        : m_converted(std::move(converted)), m_copier(*m_converted, page) {}
+
+    bool SkipTo(const NumberPrefix& first) override { return m_copier.SkipTo(first); }
+    bool CopyEntry(const NumberPrefix& own, const NumberPrefix& next) override { return m_copier.CopyEntry(own, next); }
+    bool Failed() const override { return m_copier.Failed(); }
+
+private:
+    std::unique_ptr<platform::Utf8ReadAhead> m_converted;
+    EntryCopier m_copier;
+};
+
+}  // namespace
+
+std::unique_ptr<EntrySource> EntriesOf(platform::TextReader& file, platform::ReplacingTextWriter& page,
+                                       EntryCopier::Bytes bytes) {
+    if (bytes == EntryCopier::Bytes::Cp932ToUtf8) {
+        if (auto converted = platform::Utf8ReadAhead::Start(file))
+            return std::make_unique<ConvertedAhead>(std::move(converted), page);
+    }
+    return std::make_unique<EntryCopier>(file, page, bytes);
 }

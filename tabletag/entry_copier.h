@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "platform/text_reader.h"
@@ -56,6 +57,9 @@ public:
     // lines that are blank then. Stops before the line that begins with `next`
     // and returns true; false when the file ended first, or failed.
     virtual bool CopyEntry(const NumberPrefix& own, const NumberPrefix& next) = 0;
+
+    // Whether the file could not be read as far as the copy went.
+    virtual bool Failed() const = 0;
 };
 
 // The bytes of the entries go into the page as they are stored, or converted
@@ -65,11 +69,12 @@ class EntryCopier final : public EntrySource {
 public:
     enum class Bytes { AsStored, Cp932ToUtf8 };
 
-    EntryCopier(platform::TextReader& file, platform::ReplacingTextWriter& page, Bytes bytes = Bytes::AsStored)
+    EntryCopier(platform::ScanSource& file, platform::ReplacingTextWriter& page, Bytes bytes = Bytes::AsStored)
         : m_file(file), m_page(page), m_convert(bytes == Bytes::Cp932ToUtf8) {}
 
     bool SkipTo(const NumberPrefix& first) override;
     bool CopyEntry(const NumberPrefix& own, const NumberPrefix& next) override;
+    bool Failed() const override { return m_file.Failed(); }
 
     // The stops of `count` blocks of 64 bytes from `block`, one word each,
     // lowest bit first; the bytes from `limit` on have none. `block[-1]` and
@@ -95,7 +100,7 @@ private:
     // The stops of the blocks ahead are found a chunk of blocks at a time.
     static constexpr size_t kChunk = 16;
 
-    platform::TextReader& m_file;
+    platform::ScanSource& m_file;
     platform::ReplacingTextWriter& m_page;
     bool m_convert;
     // The unread bytes in the reader's buffer, taken in by Start.
@@ -112,3 +117,8 @@ private:
     uint64_t m_words[kChunk] = {};
     size_t m_word = kChunk;  // the next of m_words to give
 };
+
+// The entries of `file` as they go into the page: as stored, or converted
+// from CP932, a large file's on a thread of its own ahead of the copy.
+std::unique_ptr<EntrySource> EntriesOf(platform::TextReader& file, platform::ReplacingTextWriter& page,
+                                       EntryCopier::Bytes bytes);

@@ -137,7 +137,19 @@ public:
           m_question{kQuestionSide, *tag.m_fpQuestion, nullptr},
           m_answer{kAnswerSide, *tag.m_fpAnswer, nullptr} {}
 
+    // The inputs' entries are let go before the end, so that a thread
+    // converting one ahead has ended before its file tells its error.
     int Write(bool useColgroup, int rowLimit) {
+        const int status = WriteRows(useColgroup, rowLimit);
+        m_question.entries.reset();
+        m_answer.entries.reset();
+        return status;
+    }
+
+    const std::string& Message() const { return m_message; }
+
+private:
+    int WriteRows(bool useColgroup, int rowLimit) {
         ChooseEncoding();
         if (int status = FindFirstEntry(m_question)) return status;
         if (int status = FindFirstEntry(m_answer)) return status;
@@ -145,24 +157,25 @@ public:
         if (useColgroup) WriteColgroups();
         PrepareRowMarkup();
         std::string prefix = Prefix(1);
-        std::string next = Prefix(2);
+        std::string ahead = Prefix(2);
         NumberPrefix own(prefix);
+        NumberPrefix following(ahead);
         const int rows = std::min(m_tag.m_nCount, rowLimit);
         for (int i = 0; i < rows; ++i) {
-            const NumberPrefix following(next);
+            // The prefix of the row after the next is counted up a row before
+            // it is read as words: read at once, the bytes just stored would
+            // wait for the store to end.
+            CountUp(ahead);
             if (int status = WriteRow(static_cast<long long>(i) + 1, prefix, own, following)) return status;
             own = following;
+            following = NumberPrefix(ahead);
             CountUp(prefix);
-            CountUp(next);
         }
         if (rows > 0) WriteStored(m_out, m_row.End());
         m_out.Write(InPage(platform::Cp932(kPageTail)));
         return m_out.Failed() ? Stop(TS_OUTPUT_WRITE_FAILED) : TS_ALL_GREEN;
     }
 
-    const std::string& Message() const { return m_message; }
-
-private:
     // The page is UTF-8 when either input is; the lines of a CP932 input are
     // then converted, those of any other input copied as they are stored.
     void ChooseEncoding() {
@@ -174,8 +187,8 @@ private:
     }
 
     std::unique_ptr<EntrySource> EntriesOf(platform::TextReader& file, Encoding encoding) {
-        return std::make_unique<EntryCopier>(
-            file, m_out, encoding != m_page ? EntryCopier::Bytes::Cp932ToUtf8 : EntryCopier::Bytes::AsStored);
+        return ::EntriesOf(file, m_out,
+                           encoding != m_page ? EntryCopier::Bytes::Cp932ToUtf8 : EntryCopier::Bytes::AsStored);
     }
 
     // A text of the record's or the program's own (CP932) as the page holds it.
@@ -229,13 +242,13 @@ private:
 
     // Writes the entry that begins here; the line that begins the next one stays unread.
     int WriteCell(Input& in, const NumberPrefix& prefix, const NumberPrefix& next, long long number, bool last) {
-        if (in.entries->CopyEntry(prefix, next) || (last && !in.file.Failed())) return TS_ALL_GREEN;
+        if (in.entries->CopyEntry(prefix, next) || (last && !in.entries->Failed())) return TS_ALL_GREEN;
         return RanOut(in, number, in.side.titledInCells);
     }
 
     // The file ended (or could not be read) before the entries it was to give.
     int RanOut(const Input& in, long long found, bool titled) {
-        if (in.file.Failed()) return Stop(in.side.unreadable);
+        if (in.entries->Failed()) return Stop(in.side.unreadable);
         m_message = platform::Cp932(titled ? in.side.title : "") + "\n\n" + platform::Cp932(in.side.foundLabel) +
                     std::to_string(found) + "\n" + platform::Cp932("　ユーザが指定した質問数：") +
                     std::to_string(m_tag.m_nCount) + "\n\n" + g_pszStatusMsg[in.side.tooFew];

@@ -355,6 +355,7 @@ TEST_F(FaultsTest, InputRemovedWhileTheQuestionWaitsIsStillRead) {
 
 // A read error is never taken for the end of an input, wherever it comes: in
 // the last entry too, which the write would otherwise finish with what it had.
+// One in what the write does not need is none of its business.
 TEST_F(FaultsTest, ReadErrorInTheLastEntryFailsTheWrite) {
     if (!CanInjectReadErrors()) GTEST_SKIP() << "strace is not installed";
     home.Store("page.htm", "old");
@@ -388,6 +389,11 @@ TEST_F(FaultsTest, ReadErrorInTheLastEntryFailsTheWrite) {
             EXPECT_EQ(run.out, "");
             EXPECT_EQ(home.Load("page.htm"), "old");
             EXPECT_EQ(home.Entries(), kHomeNames);
+            // Beyond the entries the count asks for, even read ahead, it fails nothing.
+            const Outcome first = Run(Args(1), "y\n", {.readError = {c.file, size.failingRead}});
+            EXPECT_EQ(first.status, TS_ALL_GREEN) << first.err;
+            EXPECT_NE(home.Load("page.htm"), "old");
+            home.Store("page.htm", "old");
         }
     }
 }

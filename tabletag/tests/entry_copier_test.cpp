@@ -220,6 +220,30 @@ TEST_F(EntryCopyTest, ManyReadsOfMixedLines) {
     ExpectPlainRows(kEntries, files[0], files[1], "mixed");
 }
 
+// A large CP932 file converted ahead of the copy: characters of two bytes
+// (some with a trail byte that is ASCII), of one, and lead bytes without
+// their trail fall across every read and every piece converted at once.
+TEST_F(EntryCopyTest, ManyReadsOfCp932Characters) {
+    std::mt19937 random(13);
+    const auto pick = [&random](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); };
+    const std::string_view characters[] = {"\x82\xA0", "\x88\x9F", "\xE0\x40", "\x83\x5C", "\xFC\x4B",
+                                           "\xB1",     "x",        "\x82 ",    "9",        "\x82\x0D\x0A"};
+    constexpr int kEntries = 6000;
+    std::string files[2];
+    for (int n = 1; n <= kEntries; ++n) {
+        const std::string own = std::to_string(n) + ". ";
+        for (std::string& file : files) {
+            file += own;
+            for (size_t lines = 1 + pick(4); lines > 0; --lines) {
+                for (size_t count = pick(120); count > 0; --count) file += characters[pick(std::size(characters))];
+                file += pick(2) == 0 ? "\n" : "\x82\n";
+            }
+        }
+    }
+    ASSERT_GT(files[0].size(), 4 * platform::kBufferSize);
+    ExpectPlainRows(kEntries, files[0], files[1], "CP932 characters");
+}
+
 TEST(StopFinderTest, FindsWhatThePlainOneFinds) {
     // Bytes of every class the stops depend on, at random, the byte before
     // each block included; the limit at every place in a block.
