@@ -35,8 +35,9 @@ std::unique_ptr<Utf8ReadAhead> Utf8ReadAhead::Start(TextReader& cp932) {
 
 Utf8ReadAhead::Utf8ReadAhead(TextReader& cp932) : m_source(cp932) {
     for (auto& buffer : m_buffers) buffer = std::make_unique<char[]>(kAllocated);
-    // Nothing unread yet, behind the byte before the reader's unread ones,
-    // which ASCII and the UTF-8 of anything else tell apart as CP932 does.
+    // Nothing unread yet, behind the byte before the reader's unread ones: a
+    // line feed or not is all that a scan asks of it, the same in either
+    // encoding.
     m_current = m_buffers[0].get();
     m_begin = m_end = kStart;
     m_current[kStart - kHistory] = cp932.Unread().data()[-1];

@@ -157,13 +157,18 @@ const EntryCopier::StopFinder EntryCopier::kFindStopsPlainly = FindStopsPlain;
 // processor that stores the first byte of a word lowest.
 static_assert(std::endian::native == std::endian::little);
 
-NumberPrefix::NumberPrefix(std::string_view text) : m_size(std::min(text.size(), kMaxSize)) {
-    std::memcpy(m_bytes, text.data(), m_size);
+void NumberPrefix::Take(std::string_view text) {
+    m_size = std::min(text.size(), kMaxSize);
+    // Each word built in a register and stored whole: words read soon after
+    // bytes stored into them would wait for those stores to end.
+    uint64_t words[kWords] = {};
     for (size_t w = 0; w < kWords; ++w) {
         const size_t first = w * sizeof(uint64_t);
         const size_t bytesIn = m_size > first ? std::min(m_size - first, sizeof(uint64_t)) : 0;
+        for (size_t i = bytesIn; i-- > 0;) words[w] = words[w] << 8 | static_cast<unsigned char>(text[first + i]);
         m_mask[w] = bytesIn == sizeof(uint64_t) ? ~uint64_t{0} : (uint64_t{1} << (8 * bytesIn)) - 1;
     }
+    std::memcpy(m_bytes, words, sizeof words);
 }
 
 void EntryCopier::Start() {

@@ -18,9 +18,14 @@ class NumberPrefix {
 public:
     static constexpr size_t kMaxSize = 16;
 
-    explicit NumberPrefix(std::string_view text);
+    explicit NumberPrefix(std::string_view text) { Take(text); }
+
+    // Becomes the prefix `text`, in place: a copy of a prefix just made would
+    // wait for the stores that made it.
+    void Take(std::string_view text);
 
     size_t Size() const { return m_size; }
+    std::string_view Text() const { return {reinterpret_cast<const char*>(m_bytes), m_size}; }
 
     // Whether the bytes at `at`, of which those before `end` are the file's,
     // begin with the prefix. The kMaxSize bytes at `at` must be readable.
@@ -40,7 +45,7 @@ private:
     static constexpr size_t kWords = kMaxSize / sizeof(uint64_t);
     uint64_t m_bytes[kWords] = {};
     uint64_t m_mask[kWords] = {};
-    size_t m_size;
+    size_t m_size = 0;
 };
 
 // The way of one input's entries into the page.

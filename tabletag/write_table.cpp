@@ -73,6 +73,21 @@ struct Input {
     std::unique_ptr<EntrySource> entries;
 };
 
+// The room asked of the page's buffer at once, at most.
+constexpr size_t kMostAtOnce = 4096;
+
+// Bytes as the page stores them, put into its buffer as they are: at once
+// where they fit, as the markup of a row does, else a room at a time.
+void WriteStored(platform::ReplacingTextWriter& out, std::string_view bytes) {
+    do {
+        const std::span<char> room = out.Room(std::min(bytes.size(), kMostAtOnce));
+        const size_t size = std::min(bytes.size(), room.size());
+        std::memcpy(room.data(), bytes.data(), size);
+        out.Filled(room.data() + size);
+        bytes.remove_prefix(size);
+    } while (!bytes.empty());
+}
+
 // The markup of the rows around their numbers and cells, as the page stores
 // it, built once: what comes between a row's answer and the next row's
 // question (the end of the one, the start of the other with its number) is
@@ -88,18 +103,28 @@ public:
         m_digitsSize = 0;
     }
 
-    // What goes before the question of the row numbered `digits`, from the
-    // end of the row before it unless it is the first.
-    std::string_view BeforeQuestion(std::string_view digits, bool first) {
-        if (digits.size() == m_digitsSize) {
-            std::copy(digits.begin(), digits.end(), m_joint.begin() + static_cast<ptrdiff_t>(m_digitsAt));
-        } else {
+    // Puts what goes before the question of the row numbered `digits` into
+    // the page, from the end of the row before it unless it is the first.
+    // The digits go over the copy in the page: patched into the text, they
+    // would be read back at once, which waits for their stores to end.
+    void WriteBeforeQuestion(platform::ReplacingTextWriter& out, std::string_view digits, bool first) {
+        if (digits.size() != m_digitsSize) {
             m_joint = std::string(m_end.Bytes()).append(m_beforeNumber.Bytes());
             m_digitsAt = m_joint.size();
             m_digitsSize = digits.size();
             m_joint.append(digits).append(m_beforeQuestion.Bytes());
         }
-        return std::string_view(m_joint).substr(first ? m_end.Bytes().size() : 0);
+        const size_t from = first ? m_end.Bytes().size() : 0;
+        const std::string_view joint = std::string_view(m_joint).substr(from);
+        if (joint.size() > kMostAtOnce) {  // cells of long attributes: in pieces
+            std::copy(digits.begin(), digits.end(), m_joint.begin() + static_cast<ptrdiff_t>(m_digitsAt));
+            WriteStored(out, joint);
+            return;
+        }
+        const std::span<char> room = out.Room(joint.size());
+        std::memcpy(room.data(), joint.data(), joint.size());
+        std::memcpy(room.data() + (m_digitsAt - from), digits.data(), digits.size());
+        out.Filled(room.data() + joint.size());
     }
     std::string_view BeforeAnswer() const { return m_beforeAnswer.Bytes(); }
     std::string_view End() const { return m_end.Bytes(); }
@@ -113,19 +138,6 @@ private:
     size_t m_digitsAt = 0;
     size_t m_digitsSize = 0;
 };
-
-// Bytes as the page stores them, put into its buffer as they are: at once
-// where they fit, as the markup of a row does, else a room at a time.
-void WriteStored(platform::ReplacingTextWriter& out, std::string_view bytes) {
-    constexpr size_t kMostAtOnce = 4096;  // the room asked for, at most
-    do {
-        const std::span<char> room = out.Room(std::min(bytes.size(), kMostAtOnce));
-        const size_t size = std::min(bytes.size(), room.size());
-        std::memcpy(room.data(), bytes.data(), size);
-        out.Filled(room.data() + size);
-        bytes.remove_prefix(size);
-    } while (!bytes.empty());
-}
 
 // Merges the two inputs into the page, one row a question; on failure leaves
 // the text to tell, and the caller drops the page.
@@ -156,20 +168,18 @@ private:
         WriteTableStart();
         if (useColgroup) WriteColgroups();
         PrepareRowMarkup();
-        std::string prefix = Prefix(1);
         std::string ahead = Prefix(2);
-        NumberPrefix own(prefix);
+        NumberPrefix own(Prefix(1));
         NumberPrefix following(ahead);
         const int rows = std::min(m_tag.m_nCount, rowLimit);
         for (int i = 0; i < rows; ++i) {
             // The prefix of the row after the next is counted up a row before
-            // it is read as words: read at once, the bytes just stored would
-            // wait for the store to end.
+            // it is read: read at once, the bytes just stored would wait for
+            // their stores to end.
             CountUp(ahead);
-            if (int status = WriteRow(static_cast<long long>(i) + 1, prefix, own, following)) return status;
+            if (int status = WriteRow(static_cast<long long>(i) + 1, own, following)) return status;
             own = following;
-            following = NumberPrefix(ahead);
-            CountUp(prefix);
+            following.Take(ahead);
         }
         if (rows > 0) WriteStored(m_out, m_row.End());
         m_out.Write(InPage(platform::Cp932(kPageTail)));
@@ -229,10 +239,11 @@ private:
         m_row.Prepare(opening(0), opening(1), opening(2));
     }
 
-    // `prefix` (also as `own`) begins this row's entries, `following` the next row's.
-    int WriteRow(long long number, std::string_view prefix, const NumberPrefix& own, const NumberPrefix& following) {
+    // `own` begins this row's entries, `following` the next row's.
+    int WriteRow(long long number, const NumberPrefix& own, const NumberPrefix& following) {
         const bool last = number == m_tag.m_nCount;
-        WriteStored(m_out, m_row.BeforeQuestion(prefix.substr(0, prefix.size() - kPrefixEnd.size()), number == 1));
+        const std::string_view prefix = own.Text();
+        m_row.WriteBeforeQuestion(m_out, prefix.substr(0, prefix.size() - kPrefixEnd.size()), number == 1);
         if (int status = WriteCell(m_question, own, following, number, last)) return status;
         WriteStored(m_out, m_row.BeforeAnswer());
         if (int status = WriteCell(m_answer, own, following, number, last)) return status;
