@@ -74,9 +74,16 @@ elapsed_us() {
     echo $((($(date +%s%N) - start) / 1000))
 }
 
+# Removes the outputs of the runs before and waits until the system has
+# written out what they left unwritten, so that no run pays for another's.
+settle() {
+    clean_outputs
+    sync
+}
+
 # best_of RUNS NAME...: runs the commands NAME (shell functions) RUNS times in
-# turns, so that all see the same machine, each after `clean_outputs`, and
-# leaves the least microseconds of each in BEST[NAME].
+# turns, so that all see the same machine, each after `settle`, and leaves
+# the least microseconds of each in BEST[NAME].
 declare -A BEST
 best_of() {
     local runs=$1 name us
@@ -84,7 +91,7 @@ best_of() {
     for name in "$@"; do unset "BEST[$name]"; done
     for _ in $(seq "$runs"); do
         for name in "$@"; do
-            clean_outputs
+            settle
             us=$(elapsed_us "$name")
             if [ -z "${BEST[$name]:-}" ] || [ "$us" -lt "${BEST[$name]}" ]; then BEST[$name]=$us; fi
         done
@@ -92,7 +99,7 @@ best_of() {
 }
 
 # paired ROUNDS NAME...: runs the commands NAME (shell functions) ROUNDS times
-# in turns, each after `clean_outputs`, so that each round's runs see the same
+# in turns, each after `settle`, so that each round's runs see the same
 # machine; leaves the microseconds of each run in TIMES[NAME], one a round.
 declare -A TIMES
 paired() {
@@ -101,7 +108,7 @@ paired() {
     for name in "$@"; do TIMES[$name]=""; done
     for _ in $(seq "$rounds"); do
         for name in "$@"; do
-            clean_outputs
+            settle
             TIMES[$name]+="$(elapsed_us "$name") "
         done
     done
