@@ -15,6 +15,10 @@ namespace {
 // The thread needs little stack: a small one keeps it within a memory limit.
 constexpr size_t kStackSize = 256 * 1024;
 
+// The bytes written between two starts of their writing out: enough for
+// the disk to take in large requests.
+constexpr size_t kFlushStep = size_t{16} << 20;
+
 // Starts the system writing the file's new bytes to the disk while more are
 // made, so that the flush before the file takes its name finds little left
 // to do. Only a start: where the system cannot (a pipe, say), that flush
@@ -69,6 +73,7 @@ int WriteBehind::Finish(int fd, const char* end) {
         EndBufferThread(m_thread, m_mutex, m_changed, m_pending, m_ending);
         m_running = false;
         m_ending = false;
+        m_unflushed = 0;
     }
     if (end != nullptr) WriteOut(fd, Buffer(), static_cast<size_t>(end - Buffer()));
     return m_error.exchange(0, std::memory_order_acquire);
@@ -105,7 +110,11 @@ void* WriteBehind::Run(void* self) {
     // What to write is set before the job is asked for and kept until it is done.
     ServeBufferJobs(behind.m_mutex, behind.m_changed, behind.m_pending, behind.m_ending, [&behind] {
         behind.WriteOut(behind.m_fd, behind.m_data, behind.m_size);
-        StartFlush(behind.m_fd);
+        behind.m_unflushed += behind.m_size;
+        if (behind.m_unflushed >= kFlushStep) {
+            StartFlush(behind.m_fd);
+            behind.m_unflushed = 0;
+        }
     });
     return nullptr;
 }

@@ -88,6 +88,7 @@ private:
     int m_fd = -1;
     const char* m_data = nullptr;
     size_t m_size = 0;
+    size_t m_unflushed = 0;  // the thread's: written since its writing out began
     bool m_pending = false;
     bool m_ending = false;
     pthread_t m_thread{};
