@@ -36,11 +36,6 @@ public:
         return differ == 0 && static_cast<size_t>(end - at) >= m_size;
     }
 
-    // Whether the line begins with the prefix; the line's bytes alone are read.
-    bool Begins(std::string_view line) const {
-        return line.size() >= m_size && std::memcmp(line.data(), m_bytes, m_size) == 0;
-    }
-
 private:
     static constexpr size_t kWords = kMaxSize / sizeof(uint64_t);
     uint64_t m_bytes[kWords] = {};
