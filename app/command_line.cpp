@@ -4,24 +4,14 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
 
-#include "app/exit_status.h"
-#include "app/folder_problem.h"
-#include "app/vexa_app.h"
-#include "app/vexa_dlg.h"
-#include "dialog/headless.h"
-#include "dialog/window_desktop.h"
-#include "dialog/window_module.h"
+#include "app/toolkit_options.h"
 #include "form/fields.h"
-#include "platform/cp932.h"
 #include "platform/host_names.h"
 #include "platform/paths.h"
-#include "res/ids.h"
-#include "res/resources.h"
 
 namespace {
 
@@ -32,21 +22,21 @@ enum class ValueKind {
     Name,   // as given
 };
 
-// The options that type their value into a box of the window.
+// The options that type their value into a field of the form.
 struct BoxOption {
     std::string_view name;
-    int box;
+    const form::TextField* field;
     ValueKind kind;
 };
 
 constexpr BoxOption kBoxOptions[] = {
-    {"--count", res::kCountEdit, ValueKind::Count},
-    {"--question", res::kQuestionFileEdit, ValueKind::Path},
-    {"--answer", res::kAnswerFileEdit, ValueKind::Path},
-    {"--output", res::kOutputNameEdit, ValueKind::Name},
+    {"--count", &form::kCount, ValueKind::Count},
+    {"--question", &form::kQuestionFile, ValueKind::Path},
+    {"--answer", &form::kAnswerFile, ValueKind::Path},
+    {"--output", &form::kOutputName, ValueKind::Name},
 };
 
-constexpr std::string_view kUsage =
+constexpr std::string_view kUsageText =
     "Usage: vexa [QT OPTION]...   open the window\n"
     "       vexa --write [--count N] [--question PATH] [--answer PATH] [--output NAME]\n"
     "       vexa -h | --help | --version\n"
@@ -99,8 +89,6 @@ constexpr std::string_view kUsage =
     "  78  Vexa's folder cannot be used: the program's own folder cannot be found,\n"
     "      its path is too long, or it holds a character that CP932 cannot hold\n";
 
-void Print(std::FILE* stream, std::string_view text) { std::fwrite(text.data(), 1, text.size(), stream); }
-
 // How many arguments from the first of `args` make one of Qt's options: the
 // option, and the next argument where that is its value; 0 for none of them.
 size_t ToolkitArguments(std::span<char* const> args) {
@@ -109,16 +97,16 @@ size_t ToolkitArguments(std::span<char* const> args) {
     arg.remove_prefix(arg.starts_with("--") ? 2 : 1);
     const size_t equals = arg.find('=');
     const bool joined = equals != std::string_view::npos;
-    for (const dialog::ToolkitOption& option : dialog::kToolkitOptions) {
+    for (const ToolkitOption& option : kToolkitOptions) {
         if (option.name != arg.substr(0, equals)) continue;
         switch (option.value) {
-            case dialog::ToolkitValue::None:
+            case ToolkitValue::None:
                 return joined ? 0 : 1;
-            case dialog::ToolkitValue::Next:
+            case ToolkitValue::Next:
                 return joined ? 0 : 2;
-            case dialog::ToolkitValue::NextOrJoined:
+            case ToolkitValue::NextOrJoined:
                 return joined ? 1 : 2;
-            case dialog::ToolkitValue::Joined:
+            case ToolkitValue::Joined:
                 return joined ? 1 : 0;
         }
     }
@@ -132,12 +120,9 @@ const BoxOption* FindBoxOption(std::string_view name) {
     return nullptr;
 }
 
-// A failure that only the console tells: its line, in UTF-8, and the exit status.
-TagResult ConsoleFailure(int status, std::string line) { return {status, std::move(line)}; }
+ConsoleLine Refusal(const std::string& why) { return {kExitUsage, "vexa: " + why}; }
 
-TagResult Refusal(const std::string& why) { return ConsoleFailure(kExitUsage, "vexa: " + why); }
-
-CommandLine Refused(TagResult refusal) {
+CommandLine Refused(ConsoleLine refusal) {
     CommandLine line;
     line.refusal = std::move(refusal);
     return line;
@@ -171,7 +156,7 @@ std::optional<std::string> WorkingFolder() {
 
 // Adds the value to what is typed, as its box will hold it; the refusal when
 // it cannot be taken.
-TagResult Take(const BoxOption& option, std::string value, std::vector<TypedText>& typed) {
+ConsoleLine Take(const BoxOption& option, std::string value, std::vector<TypedText>& typed) {
     const std::string name(option.name);
     if (value.find_first_of("\r\n") != std::string::npos) return Refusal(name + " holds a line end");
     if (option.kind == ValueKind::Count && !IsCount(value)) {
@@ -186,54 +171,8 @@ TagResult Take(const BoxOption& option, std::string value, std::vector<TypedText
     }
     std::optional<std::string> cp932 = platform::TakeHostName(value);
     if (!cp932) return Refusal(name + " '" + value + "' holds a character that CP932 cannot hold");
-    typed.push_back({option.box, std::move(*cp932)});
+    typed.push_back({option.field, std::move(*cp932)});
     return {};
-}
-
-// The first colour text from the settings file that its box would refuse, with
-// the label beside the box, as the first copy from the boxes would meet it.
-TagResult StoredValueRefused(const CVexaForm& form) {
-    for (const form::TextField* field : form::kTexts) {
-        const std::string& text = form.*field->value;
-        if (field->maxChars == form::kNoLimit || text.size() <= static_cast<size_t>(field->maxChars)) continue;
-        return ConsoleFailure(kExitStoredValueRefused,
-                              platform::Utf8(text) + " (" + std::string(res::LabelOf(field->box)) + ")");
-    }
-    return {};
-}
-
-// Tells a failure on the console; its status is the exit status.
-int Told(const TagResult& failure) {
-    Print(stderr, failure.message + "\n");
-    return failure.status;
-}
-
-// The same start-up as the window's, on the console desktop, then what the user
-// would type and the write button.
-int WriteWithoutWindow(const std::vector<TypedText>& typed) {
-    const platform::ProgramFolder folder = platform::VexaFolder();
-    if (!folder.Usable()) return Told(FolderProblemLine(folder));
-    auto console = std::make_unique<dialog::HeadlessDesktop>();
-    dialog::HeadlessDesktop& desktop = *console;
-    dialog::InstallDesktop(std::move(console));
-    CVexaDlg dlg;
-    dlg.Create();
-    if (const TagResult refused = StoredValueRefused(dlg); !refused.Ok()) return Told(refused);
-    dialog::HeadlessWindow& window = *desktop.LastWindow();
-    for (const TypedText& t : typed) window.Type(t.box, t.text);
-    return dlg.WriteFile();
-}
-
-int OpenWindow(int& argc, char** argv) {
-    dialog::WindowDesktop window = dialog::LoadWindowDesktop(argc, argv);
-    if (!window.desktop) {
-        return Told(ConsoleFailure(1, "vexa: " + window.problem + "; vexa --write writes the page without a window"));
-    }
-    dialog::InstallDesktop(std::move(window.desktop));
-    const int status = theApp.Run(platform::VexaFolder());
-    // The window back end goes while the program still runs, not among its statics.
-    dialog::InstallDesktop(nullptr);
-    return status;
 }
 
 }  // namespace
@@ -270,7 +209,7 @@ CommandLine ParseCommandLine(std::span<char* const> args) {
         } else {
             return Refused(Refusal(std::string(arg) + " needs a value"));
         }
-        if (TagResult refused = Take(*option, std::move(value), line.typed); !refused.Ok()) {
+        if (ConsoleLine refused = Take(*option, std::move(value), line.typed); !refused.Ok()) {
             return Refused(std::move(refused));
         }
     }
@@ -282,24 +221,4 @@ CommandLine ParseCommandLine(std::span<char* const> args) {
     return line;
 }
 
-int RunVexa(int argc, char** argv) {
-    const CommandLine line = ParseCommandLine({argv + 1, static_cast<size_t>(argc - 1)});
-    if (!line.refusal.Ok()) {
-        const int status = Told(line.refusal);
-        Print(stderr, kUsage);
-        return status;
-    }
-    switch (line.action) {
-        case CommandLine::Action::Help:
-            Print(stdout, kUsage);
-            return 0;
-        case CommandLine::Action::Version:
-            Print(stdout, std::string(res::kVersionLine) + "\n");
-            return 0;
-        case CommandLine::Action::Write:
-            return WriteWithoutWindow(line.typed);
-        case CommandLine::Action::OpenWindow:
-            break;
-    }
-    return OpenWindow(argc, argv);
-}
+std::string_view Usage() { return kUsageText; }

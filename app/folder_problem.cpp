@@ -3,7 +3,6 @@
 #include <string_view>
 #include <utility>
 
-#include "app/exit_status.h"
 #include "platform/cp932.h"
 
 namespace {
@@ -32,12 +31,10 @@ const ProblemTexts& TextsOf(platform::FolderProblem problem) {
 
 }  // namespace
 
-TagResult FolderProblemLine(const platform::ProgramFolder& folder) {
+ConsoleLine FolderProblemLine(const platform::ProgramFolder& folder) {
     std::string line = "vexa: " + std::string(TextsOf(folder.problem).line);
     if (!folder.host.empty()) line += ": " + folder.host;
     return {kExitFolderUnusable, std::move(line)};
 }
 
-TagResult FolderProblemMessage(platform::FolderProblem problem) {
-    return {kExitFolderUnusable, platform::Cp932(TextsOf(problem).message)};
-}
+std::string FolderProblemMessage(platform::FolderProblem problem) { return platform::Cp932(TextsOf(problem).message); }

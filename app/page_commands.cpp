@@ -1,28 +1,55 @@
-// The window menu's commands that take the page the form would write as bytes:
-// the live preview and the table copy.
+#include "app/page_commands.h"
 
-#include <limits>
+#include <string>
 #include <utility>
 
-#include "app/vexa_dlg.h"
 #include "platform/cp932.h"
 #include "res/ids.h"
 #include "res/resources.h"
 
-void CVexaDlg::ShowLivePreview() {
+namespace {
+
+// The browser's preview page, beside the live preview's.
+constexpr char kPreviewFileName[] = "preview.htm";
+
+std::string String(int id) { return platform::Cp932(res::LoadString(id)); }
+
+}  // namespace
+
+// The form as the controls show it, its fragments rebuilt; false, with
+// nothing rebuilt, when a text is refused.
+bool PageCommands::TakeForm() {
+    if (!m_session.PullForm()) return false;
+    m_session.PushForm();
+    m_session.Rebuild();
+    return true;
+}
+
+void PageCommands::Preview() {
+    if (!TakeForm()) return;
+    const PageFile page = m_snapshot.Write(m_session, kPreviewRows, kPreviewFileName);
+    if (!page.result.Ok()) {
+        if (!page.result.message.empty()) m_session.Tell(page.result);
+        return;
+    }
+    if (!dialog::CurrentDesktop().OpenInBrowser(page.hostPath)) {
+        m_session.Speaker().Tell(session::MessageKind::Failure, String(res::kNoBrowserStringId));
+    }
+}
+
+void PageCommands::ShowLivePreview() {
     if (!m_livePreview) {
-        m_livePreview = dialog::CurrentDesktop().OpenLivePreview(
-            platform::Cp932(res::LoadString(res::kLivePreviewTitleStringId)), [this] { return LivePage(); });
+        m_livePreview = dialog::CurrentDesktop().OpenLivePreview(String(res::kLivePreviewTitleStringId),
+                                                                 [this] { return LivePage(); });
     }
     if (m_livePreview) {
         m_livePreview->Show();
         return;
     }
-    const std::string offer = platform::Cp932(res::LoadString(res::kNoLivePreviewStringId));
-    if (dialog::ShowMessage(offer, dialog::kMbYesNo | dialog::kMbIconQuestion) == dialog::kIdYes) Preview();
+    if (m_session.Speaker().Ask(String(res::kNoLivePreviewStringId))) Preview();
 }
 
-void CVexaDlg::TellLivePreview() {
+void PageCommands::FormChanged() {
     if (m_livePreview) m_livePreview->FormChanged();
 }
 
@@ -30,22 +57,20 @@ void CVexaDlg::TellLivePreview() {
 // it stands then; a failure is told in the preview's own line, not in a box.
 // A write waiting on its overwrite question holds the record's files: nothing
 // is drawn then, and the write button's event tells the preview again after.
-dialog::PreviewPage CVexaDlg::LivePage() {
-    if (m_tag.m_fpQuestion || m_tag.m_fpAnswer || m_tag.m_fpOutput) return {};
-    UpdateData(true);
-    UpdateAllAttrs();
-    PageBytes page = m_snapshot.Take(m_tag, m_bUseColgroup, kPreviewRows);
+dialog::PreviewPage PageCommands::LivePage() {
+    if (m_session.WriteWaiting()) return {};
+    m_session.PullForm();
+    m_session.Rebuild();
+    PageBytes page = m_snapshot.Take(m_session, kPreviewRows);
     if (!page.result.Ok()) return {{}, page.encoding, ReasonLine(page.result)};
     return {std::move(page.bytes), page.encoding, {}};
 }
 
-void CVexaDlg::CopyTable() {
-    if (!UpdateData(true)) return;
-    UpdateData(false);
-    UpdateAllAttrs();
-    const PageBytes page = m_snapshot.Take(m_tag, m_bUseColgroup, std::numeric_limits<int>::max());
+void PageCommands::CopyTable() {
+    if (!TakeForm()) return;
+    const PageBytes page = m_snapshot.Take(m_session, session::kWholePage);
     if (!page.result.Ok()) {
-        Tell(page.result);
+        m_session.Tell(page.result);
         return;
     }
     dialog::CurrentDesktop().SetClipboard(TableText(page.bytes, page.encoding), page.encoding);

@@ -34,9 +34,7 @@ std::string Marker(std::string_view utf8, dialog::PageEncoding encoding) {
 
 }  // namespace
 
-// While the page is written the record's page is the folder's file; the
-// form's comes back after.
-PageFile PageSnapshot::Write(CTableTag& tag, bool useColgroup, int rowLimit, std::string_view fileName) {
+PageFile PageSnapshot::Write(session::WriteSession& session, int rowLimit, std::string_view fileName) {
     if (!m_folder || !m_folder->Made()) m_folder = std::make_unique<platform::TemporaryFolder>();
     PageFile page{{}, m_folder->Host() + std::string(fileName)};
     if (!m_folder->Made()) {
@@ -50,16 +48,12 @@ PageFile PageSnapshot::Write(CTableTag& tag, bool useColgroup, int rowLimit, std
         page.result = {TS_OUTPUT_OPEN_FAILED, g_pszStatusMsg[TS_OUTPUT_OPEN_FAILED]};
         return page;
     }
-    const std::string outputPath = std::exchange(tag.m_pszOutputPath, *cp932File);
-    page.result = tag.OpenFiles(ReplaceWithoutAsking);
-    if (page.result.Ok()) page.result = tag.WriteTable(useColgroup, rowLimit);
-    if (page.result.Ok()) page.result = tag.CloseFiles();
-    tag.m_pszOutputPath = outputPath;
+    page.result = session.WritePageTo(*cp932File, rowLimit, ReplaceWithoutAsking);
     return page;
 }
 
-PageBytes PageSnapshot::Take(CTableTag& tag, bool useColgroup, int rowLimit) {
-    PageFile file = Write(tag, useColgroup, rowLimit, kSnapshotFileName);
+PageBytes PageSnapshot::Take(session::WriteSession& session, int rowLimit) {
+    PageFile file = Write(session, rowLimit, kSnapshotFileName);
     if (!file.result.Ok()) return NoPage(std::move(file.result));
     std::optional<std::string> bytes = ReadWhole(file.hostPath);
     if (!bytes) return NoPage({TS_OUTPUT_WRITE_FAILED, g_pszStatusMsg[TS_OUTPUT_WRITE_FAILED]});

@@ -1,8 +1,9 @@
 #pragma once
-// The page the form would write, as bytes, for the live preview and the table
-// copy: written through the record's own writer into a folder of the program's
-// own and read back, so that it is the very page, asking nothing and saving
-// nothing.
+// The page the form would write, into a file of the program's own for the
+// browser's preview, or as bytes for the live preview and the table copy:
+// written by the write session as the write writes it, into a folder of the
+// program's own (read back for the bytes), so that it is the very page,
+// asking nothing and saving nothing.
 
 #include <memory>
 #include <string>
@@ -10,7 +11,8 @@
 
 #include "dialog/desktop.h"
 #include "platform/temporary_folder.h"
-#include "tabletag/table_tag.h"
+#include "session/write_session.h"
+#include "tabletag/result.h"
 
 struct PageBytes {
     TagResult result;  // on failure, what the write would have said
@@ -26,14 +28,14 @@ struct PageFile {
 
 class PageSnapshot {
 public:
-    // The page of the record's fragments and files, at most its first
-    // `rowLimit` rows, into the file of that name in a folder of the
-    // program's own, which it replaces without asking; the record's own page
-    // path is kept. The fragments must be up to date, as before a write. A
-    // folder that cannot be made is named, with the system's reason.
-    PageFile Write(CTableTag& tag, bool useColgroup, int rowLimit, std::string_view fileName);
+    // The session's page, at most its first `rowLimit` rows, into the file
+    // of that name in a folder of the program's own, which it replaces
+    // without asking (WritePageTo). The fragments must be up to date, as
+    // before a write. A folder that cannot be made is named, with the
+    // system's reason.
+    PageFile Write(session::WriteSession& session, int rowLimit, std::string_view fileName);
     // The same page, as bytes.
-    PageBytes Take(CTableTag& tag, bool useColgroup, int rowLimit);
+    PageBytes Take(session::WriteSession& session, int rowLimit);
 
 private:
     std::unique_ptr<platform::TemporaryFolder> m_folder;  // made by the first page

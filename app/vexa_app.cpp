@@ -1,9 +1,9 @@
 #include "app/vexa_app.h"
 
+#include "app/exit_status.h"
 #include "app/folder_problem.h"
 #include "app/vexa_dlg.h"
 #include "dialog/desktop.h"
-#include "tabletag/table_tag.h"
 
 CVexaApp theApp;
 
@@ -16,9 +16,8 @@ bool CVexaApp::InitInstance() {
 
 int CVexaApp::Run(const platform::ProgramFolder& folder) {
     if (!folder.Usable()) {
-        const TagResult failure = FolderProblemMessage(folder.problem);
-        dialog::ShowMessage(failure.message, dialog::kMbIconStop);
-        return failure.status;
+        dialog::ShowMessage(FolderProblemMessage(folder.problem), dialog::kMbIconStop);
+        return kExitFolderUnusable;
     }
     InitInstance();
     return 0;

@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     CVexaDlg dlg;
     if (!dlg.Create()) return 1;
     dialog::qt::QtWindow& window = *install.desktop->LastWindow();
-    dlg.m_tag.m_pszExeDir = dialog::qt::ToCp932(folder.path() + "/");
+    dlg.Form().m_tag.m_pszExeDir = dialog::qt::ToCp932(folder.path() + "/");
     window.Dialog().show();
     const auto edit = [&window](int id) -> QLineEdit& { return *qobject_cast<QLineEdit*>(window.Control(id)); };
     Type(edit(res::kCountEdit), "200");

@@ -7,10 +7,6 @@
 namespace dialog {
 namespace {
 
-std::string TooLongMessage(int maxChars) {
-    return platform::Cp932(std::to_string(maxChars) + " 文字以下で入力してください。");
-}
-
 // Holds control events back for as long as it lives; the count lets walks nest.
 class EventHold {
 public:
@@ -58,17 +54,9 @@ void DataExchange::Text(int id, std::string& value) {
     }
 }
 
-void DataExchange::Text(int id, std::string& value, int maxChars) {
+void DataExchange::Fail(int id) {
     if (m_failed) return;
-    Text(id, value);
-    Window& window = m_dialog.GetWindow();
-    if (!m_saving) {
-        window.SetTextLimit(id, maxChars);
-        return;
-    }
-    if (value.size() <= static_cast<size_t>(std::max(maxChars, 0))) return;
-    ShowMessage(TooLongMessage(maxChars), kMbIconExclamation);
-    window.FocusAndSelectAll(id);
+    m_dialog.GetWindow().FocusAndSelectAll(id);
     m_failed = true;
 }
 

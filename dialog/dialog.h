@@ -27,9 +27,9 @@ public:
     // A check box's state.
     void Check(int id, int& state);
     void Text(int id, std::string& value);
-    // A text of at most maxChars bytes; when saving, a longer one shows the
-    // too-long message, moves the focus to the box and stops the walk.
-    void Text(int id, std::string& value, int maxChars);
+    // A value the control's owner refuses: the focus moves to the control,
+    // its text selected, and the walk stops.
+    void Fail(int id);
 
 private:
     Dialog& m_dialog;

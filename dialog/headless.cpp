@@ -1,51 +1,10 @@
 #include "dialog/headless.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <cstring>
-#include <iostream>
 #include <string>
 
 #include "platform/cp932.h"
-#include "platform/host_names.h"
-#include "platform/text_reader.h"
 
 namespace dialog {
-namespace {
-
-bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
-// What an edit box keeps of typed text: at most `limit` bytes (never half a
-// double-byte character), letters raised for upper-case boxes.
-std::string Typed(std::string_view text, int limit, bool upperCase) {
-    std::string out;
-    for (size_t i = 0; i < text.size();) {
-        const size_t width = IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
-        if (limit > 0 && out.size() + width > static_cast<size_t>(limit)) break;
-        for (size_t k = 0; k < width; ++k) {
-            char c = text[i + k];
-            if (upperCase && width == 1 && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-            out.push_back(c);
-        }
-        i += width;
-    }
-    return out;
-}
-
-bool IsYes(std::string answer) {
-    const auto blank = [](unsigned char c) {
-        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
-    };
-    while (!answer.empty() && blank(static_cast<unsigned char>(answer.back()))) answer.pop_back();
-    size_t start = 0;
-    while (start < answer.size() && blank(static_cast<unsigned char>(answer[start]))) ++start;
-    answer.erase(0, start);
-    std::transform(answer.begin(), answer.end(), answer.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    return answer == "y" || answer == "yes";
-}
-
-}  // namespace
 
 HeadlessWindow::HeadlessWindow(const DialogTemplate& tpl, WindowEvents& events) : m_events(events) {
     for (const ControlTemplate& c : tpl.controls) {
@@ -126,40 +85,14 @@ void HeadlessWindow::End(int result) {
     m_result = result;
 }
 
-void HeadlessWindow::Type(int id, std::string_view cp932Text) {
-    HeadlessControl* c = Find(id);
-    if (c == nullptr) return;
-    std::string text = Typed(cp932Text, c->limit, (c->style & kUpperCase) != 0);
-    if (text.empty() && c->text.empty()) return;
-    c->text = std::move(text);
-    m_events.OnControlEvent(id, ControlEvent::Change);
-}
-
 std::unique_ptr<Window> HeadlessDesktop::CreateWindow(const DialogTemplate& tpl, WindowEvents& events) {
     auto window = std::make_unique<HeadlessWindow>(tpl, events);
     m_last = window.get();
     return window;
 }
 
-int HeadlessDesktop::ShowMessage(std::string_view text, unsigned style) {
-    std::FILE* out = style == kMbOk ? stdout : stderr;
-    const std::string line = platform::Utf8AsNamed(text) + "\n";
-    std::fwrite(line.data(), 1, line.size(), out);
-    std::fflush(out);
-    if (!IsYesNoQuestion(style)) return kIdOk;
-    // A line read here would be taken from an input file that comes on the
-    // same stream; without a line, the answer is No.
-    if (platform::StandardInputIsTaken()) return kIdNo;
-    // A short line at most: a longer one, as an endless stream gives, is No
-    // without being held.
-    constexpr size_t kLongestAnswer = 4096;
-    std::string answer;
-    for (int c; (c = std::cin.get()) != std::char_traits<char>::eof() && c != '\n';) {
-        if (answer.size() == kLongestAnswer) return kIdNo;
-        answer.push_back(static_cast<char>(c));
-    }
-    return IsYes(answer) ? kIdYes : kIdNo;
-}
+// Nobody answers: a question is answered No.
+int HeadlessDesktop::ShowMessage(std::string_view, unsigned style) { return IsYesNoQuestion(style) ? kIdNo : kIdOk; }
 
 std::optional<std::string> HeadlessDesktop::OpenFileDialog(const FileOpenRequest&) { return std::nullopt; }
 
@@ -171,10 +104,6 @@ void HeadlessDesktop::SetClipboard(std::string_view bytes, PageEncoding encoding
     m_clipboard = {std::string(bytes), encoding};
 }
 
-void HeadlessDesktop::NoteFileError(std::string_view hostPath, int error) {
-    const std::string line = "vexa: " + std::string(hostPath) + ": " + std::strerror(error) + "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fflush(stderr);
-}
+void HeadlessDesktop::NoteFileError(std::string_view, int) {}
 
 }  // namespace dialog

@@ -1,7 +1,7 @@
 #pragma once
-// The headless back end: windows whose controls live in memory, for `vexa
-// --write`, and the console desktop it runs on. The tests drive such windows
-// as a user would through testing/driven_window.h.
+// The headless back end: windows whose controls live in memory, and the
+// desktop they are made on until a window back end is installed. The tests
+// drive such windows as a user would through testing/driven_window.h.
 
 #include <map>
 #include <optional>
@@ -25,9 +25,9 @@ struct HeadlessControl {
     bool takesFiles = false;
 };
 
-// What `vexa --write` types into: the controls in memory, as the program sets
-// them and as typing changes them. The console has no focus, menu or picture:
-// those requests are taken and forgotten (testing/driven_window.h keeps them).
+// The controls in memory, as the program sets them. There is no focus, menu
+// or picture: those requests are taken and forgotten
+// (testing/driven_window.h keeps them).
 class HeadlessWindow : public Window {
 public:
     HeadlessWindow(const DialogTemplate& tpl, WindowEvents& events);
@@ -55,13 +55,6 @@ public:
     int RunModal() override;
     void End(int result) override;
 
-    // What a user does. Typing replaces the box's whole text, as a paste over a
-    // selection would: the limit cuts it, upper-case boxes raise its letters,
-    // and the change is reported even when the new text equals the old, since
-    // the old one was replaced; only nothing put over nothing is no change.
-    // A number the window lacks takes nothing.
-    void Type(int id, std::string_view cp932Text);
-
 protected:
     HeadlessControl* Find(int id);
     const HeadlessControl& At(int id) const;
@@ -74,13 +67,10 @@ private:
     std::map<int, HeadlessControl> m_controls;
 };
 
-// The console desktop: a message box prints its text in UTF-8 and a line feed,
-// the plain report on standard output and every other box on standard error;
-// a Yes/No question reads one line from standard input ("y" or "yes", any case,
-// blanks ignored, is Yes). A file's error is one more line on standard error,
-// "vexa: PATH: REASON", the reason as the system words it. The file-open dialog
-// is always cancelled, and there is no browser nor live preview to open. The
-// clipboard is the desktop's own, which nothing else reads.
+// A desktop with no one before it: a message box is answered at once (a
+// question No), the file-open dialog is always cancelled, a file's error goes
+// unsaid, and there is no browser nor live preview to open. The clipboard is
+// the desktop's own, which nothing else reads.
 class HeadlessDesktop : public Desktop {
 public:
     std::unique_ptr<Window> CreateWindow(const DialogTemplate& tpl, WindowEvents& events) override;

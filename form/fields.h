@@ -24,6 +24,7 @@ struct TextField {
     std::string CVexaForm::*value;
     int maxChars;  // kNoLimit, or the longest text the box takes, in bytes
     const char* fallback;
+    bool upperCase = false;  // the box raises typed letters, as its template says
 };
 
 // A choice list. Start-up selects its first item, or leaves it as it was.
@@ -50,13 +51,14 @@ inline constexpr TextField kCellSpacing{"m_strCellSpacing", res::kCellSpacingEdi
                                         kNoLimit, ""};
 inline constexpr TextField kCellPadding{"m_strCellPadding", res::kCellPaddingEdit, &CVexaForm::m_strCellPadding,
                                         kNoLimit, nullptr};
-inline constexpr TextField kBgColor{"m_strBgColor", res::kBgColorEdit, &CVexaForm::m_strBgColor, kColorChars, nullptr};
-inline constexpr TextField kBorderColor{"m_strBorderColor", res::kBorderColorEdit, &CVexaForm::m_strBorderColor,
-                                        kColorChars, nullptr};
-inline constexpr TextField kBorderColorDark{"m_strBorderColorDark", res::kBorderColorDarkEdit,
-                                            &CVexaForm::m_strBorderColorDark, kColorChars, nullptr};
-inline constexpr TextField kBorderColorLight{"m_strBorderColorLight", res::kBorderColorLightEdit,
-                                             &CVexaForm::m_strBorderColorLight, kColorChars, nullptr};
+inline constexpr TextField kBgColor{"m_strBgColor", res::kBgColorEdit, &CVexaForm::m_strBgColor,
+                                    kColorChars,    nullptr,           true};
+inline constexpr TextField kBorderColor{
+    "m_strBorderColor", res::kBorderColorEdit, &CVexaForm::m_strBorderColor, kColorChars, nullptr, true};
+inline constexpr TextField kBorderColorDark{
+    "m_strBorderColorDark", res::kBorderColorDarkEdit, &CVexaForm::m_strBorderColorDark, kColorChars, nullptr, true};
+inline constexpr TextField kBorderColorLight{
+    "m_strBorderColorLight", res::kBorderColorLightEdit, &CVexaForm::m_strBorderColorLight, kColorChars, nullptr, true};
 inline constexpr TextField kFontSize{"m_strFontSize", res::kFontSizeEdit, &CVexaForm::m_strFontSize, kNoLimit, nullptr};
 inline constexpr TextField kColWidth1{"m_strColWidth1", res::kColWidth1Edit, &CVexaForm::m_strColWidth1, kNoLimit, ""};
 inline constexpr TextField kColWidth2{"m_strColWidth2", res::kColWidth2Edit, &CVexaForm::m_strColWidth2, kNoLimit, ""};

@@ -22,32 +22,31 @@ constexpr std::array kDroppedWithoutBorder = {
 bool IsColumn(int column) { return column >= 1 && column <= 3; }
 size_t ColumnIndex(int column) { return static_cast<size_t>(column - 1); }
 
-// The full rebuild in its order. The steps that serve as an edit box's change
-// handler run as that handler does, between a copy in and a copy out.
-using RuleStep = void (*)(CVexaForm&);
-
-constexpr std::array<RuleStep, 15> kAllAttrSteps = {
-    [](CVexaForm& f) { f.UpdateWidthAttr(); },  // carries its own copies
-    [](CVexaForm& f) { f.RunBetweenCopies(&CVexaForm::UpdateCellSpacingAttr); },
-    [](CVexaForm& f) { f.RunBetweenCopies(&CVexaForm::UpdateCellPaddingAttr); },
-    [](CVexaForm& f) { f.RunBetweenCopies(&CVexaForm::UpdateBgColorAttr); },
-    [](CVexaForm& f) { f.UpdateBorderAttrs(); },
-    [](CVexaForm& f) { f.UpdateStyleAttr(); },
-    [](CVexaForm& f) { f.RunBetweenCopies(&CVexaForm::UpdateColWidthAttr, 1); },
-    [](CVexaForm& f) { f.RunBetweenCopies(&CVexaForm::UpdateColWidthAttr, 2); },
-    [](CVexaForm& f) { f.RunBetweenCopies(&CVexaForm::UpdateColWidthAttr, 3); },
-    [](CVexaForm& f) { f.UpdateColAlignAttr(1); },
-    [](CVexaForm& f) { f.UpdateColVAlignAttr(1); },
-    [](CVexaForm& f) { f.UpdateColAlignAttr(2); },
-    [](CVexaForm& f) { f.UpdateColVAlignAttr(2); },
-    [](CVexaForm& f) { f.UpdateColAlignAttr(3); },
-    [](CVexaForm& f) { f.UpdateColVAlignAttr(3); },
-};
-
 }  // namespace
 
+namespace form {
+
+const std::array<RebuildStep, 15> kRebuildSteps = {{
+    {[](CVexaForm& f) { f.UpdateWidthAttr(); }, true},
+    {[](CVexaForm& f) { f.UpdateCellSpacingAttr(); }, true},
+    {[](CVexaForm& f) { f.UpdateCellPaddingAttr(); }, true},
+    {[](CVexaForm& f) { f.UpdateBgColorAttr(); }, true},
+    {[](CVexaForm& f) { f.UpdateBorderAttrs(); }, false},
+    {[](CVexaForm& f) { f.UpdateStyleAttr(); }, false},
+    {[](CVexaForm& f) { f.UpdateColWidthAttr(1); }, true},
+    {[](CVexaForm& f) { f.UpdateColWidthAttr(2); }, true},
+    {[](CVexaForm& f) { f.UpdateColWidthAttr(3); }, true},
+    {[](CVexaForm& f) { f.UpdateColAlignAttr(1); }, false},
+    {[](CVexaForm& f) { f.UpdateColVAlignAttr(1); }, false},
+    {[](CVexaForm& f) { f.UpdateColAlignAttr(2); }, false},
+    {[](CVexaForm& f) { f.UpdateColVAlignAttr(2); }, false},
+    {[](CVexaForm& f) { f.UpdateColAlignAttr(3); }, false},
+    {[](CVexaForm& f) { f.UpdateColVAlignAttr(3); }, false},
+}};
+
+}  // namespace form
+
 void CVexaForm::UpdateWidthAttr() {
-    UpdateData(true);
     const int n = platform::DecimalInt(m_strWidth);
     // "0" is the one text below 1 that still means a width.
     if (n <= 0 && m_strWidth != "0") {
@@ -55,7 +54,6 @@ void CVexaForm::UpdateWidthAttr() {
     } else {
         m_tag.m_pszWidth = fragment::Attribute("width", {std::to_string(n), m_bPercent ? "%" : ""});
     }
-    UpdateData(false);
 }
 
 void CVexaForm::UpdateBorderAttrs() {
@@ -121,7 +119,7 @@ void CVexaForm::UpdateColVAlignAttr(int column) {
 }
 
 void CVexaForm::UpdateAllAttrs() {
-    for (RuleStep step : kAllAttrSteps) step(*this);
+    for (const form::RebuildStep& step : form::kRebuildSteps) step.rule(*this);
 }
 
 bool CVexaForm::UpdateCount() {
@@ -138,7 +136,7 @@ void CVexaForm::UpdateAnswerPath() { m_tag.m_pszAnswerPath = m_strAnswerFile; }
 void CVexaForm::UpdateOutputPath() { m_tag.m_pszOutputPath = m_tag.m_pszExeDir + m_strOutputName + ".htm"; }
 
 void CVexaForm::UpdateCountAndPaths() {
-    UpdateCount();
+    m_tag.m_nCount = platform::DecimalInt(m_strCount);
     UpdateQuestionPath();
     UpdateAnswerPath();
     UpdateOutputPath();

@@ -13,8 +13,6 @@ CVexaForm::CVexaForm() {
     }
 }
 
-bool CVexaForm::UpdateData(bool) { return true; }
-
 void CVexaForm::ApplyDefaults() {
     for (const form::TextField* field : form::kTexts) {
         if (field->fallback != nullptr) this->*field->value = field->fallback;

@@ -5,6 +5,7 @@
 // turn the values into the generation record. It knows no window: one that
 // shows the form copies it into its controls and back.
 
+#include <array>
 #include <string>
 
 #include "form/choices.h"
@@ -14,7 +15,6 @@ class CVexaForm {
 public:
     // The lists hold their fixed items; nothing is selected or checked.
     CVexaForm();
-    virtual ~CVexaForm() = default;
 
     bool m_bPercent = false;
     bool m_bUseColgroup = false;
@@ -53,18 +53,13 @@ public:
     // other texts and the font-family list keep what a short file gave them.
     void ApplyDefaults();
 
-    // Copies between a window's controls and the form (true: controls to
-    // values, with validation), where a window shows the form; the rules that
-    // run between copies call it. The form alone has nothing to copy.
-    virtual bool UpdateData(bool saveAndValidate = true);
-
     // Builders: each returns a new fragment, empty when the value makes no attribute.
     std::string MakeNumberAttr(const std::string& text, const char* name, int threshold) const;
     std::string MakeChoiceAttr(const form::ChoiceList& list, const char* name, int defaultIndex) const;
     std::string MakeColorAttr(const std::string& text, const char* name) const;
 
     // Rules: each rebuilds its fragments of m_tag from the form values.
-    void UpdateWidthAttr();  // carries its own copy in and copy out
+    void UpdateWidthAttr();
     void UpdateBorderAttrs();
     void UpdateCellSpacingAttr();
     void UpdateCellPaddingAttr();
@@ -73,6 +68,7 @@ public:
     void UpdateColWidthAttr(int column);  // column 1, 2 or 3
     void UpdateColAlignAttr(int column);
     void UpdateColVAlignAttr(int column);
+    // Every rule, in the order of form::kRebuildSteps.
     void UpdateAllAttrs();
 
     // The count and the paths of m_tag from their texts. A negative count is
@@ -81,15 +77,22 @@ public:
     void UpdateQuestionPath();
     void UpdateAnswerPath();
     void UpdateOutputPath();  // Vexa's folder, the name and ".htm"
-    // All four, as start-up takes them from the form.
+    // All four, as start-up takes them from the form: a stored negative count
+    // is kept as it is (it writes the same empty table as 0) until the count
+    // is edited.
     void UpdateCountAndPaths();
-
-    // Runs a rule as an edit box's change handler does: copy in, so that it
-    // reads what the controls show, the rule, copy out.
-    template <typename... Args>
-    void RunBetweenCopies(void (CVexaForm::*rule)(Args...), Args... args) {
-        UpdateData(true);
-        (this->*rule)(args...);
-        UpdateData(false);
-    }
 };
+
+namespace form {
+
+// One step of the full rebuild. The steps that serve as an edit box's change
+// handler run as that handler does where a window shows the form: between a
+// copy in and a copy out.
+struct RebuildStep {
+    void (*rule)(CVexaForm&);
+    bool asBoxChange;
+};
+
+extern const std::array<RebuildStep, 15> kRebuildSteps;
+
+}  // namespace form

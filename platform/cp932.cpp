@@ -28,14 +28,14 @@ using Converter = std::unique_ptr<std::remove_pointer_t<iconv_t>, IconvCloser>;
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
 
-// The bytes that begin a two-byte CP932 character, and those that may end one.
-bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+// The bytes that may end a two-byte CP932 character.
 bool IsTrailByte(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
 
 // A lead byte and a trail byte are one character, assigned or not; a lead
 // byte without a trail byte is one of its own.
 size_t Cp932CharLength(const char* p, size_t left) {
-    return left >= 2 && IsLeadByte(static_cast<unsigned char>(p[0])) && IsTrailByte(static_cast<unsigned char>(p[1]))
+    return left >= 2 && IsCp932LeadByte(static_cast<unsigned char>(p[0])) &&
+                   IsTrailByte(static_cast<unsigned char>(p[1]))
                ? 2
                : 1;
 }
@@ -86,7 +86,7 @@ public:
             const char single[] = {static_cast<char>(b)};
             m_chars[b] = Of(cd.get(), {single, 1});
             m_trail[b] = IsTrailByte(byte);
-            if (!IsLeadByte(byte)) continue;
+            if (!IsCp932LeadByte(byte)) continue;
             m_lead[b] = 1;
             m_pairsOf[b] = kSingles + lead++ * kTrails - kFirstTrail;
             for (uint32_t t = kFirstTrail; t <= kLastTrail; ++t) {
@@ -259,7 +259,7 @@ PieceKinds KindsOf(const unsigned char* p, size_t size, unsigned char next) {
     }
 #else
     for (size_t at = 0; at < size; ++at) {
-        lead |= uint64_t{IsLeadByte(p[at])} << at;
+        lead |= uint64_t{IsCp932LeadByte(p[at])} << at;
         trail |= uint64_t{IsTrailByte(p[at])} << at;
         high |= uint64_t{p[at] >= 0x80} << at;
     }

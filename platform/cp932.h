@@ -10,6 +10,9 @@
 
 namespace platform {
 
+// The bytes that begin a two-byte CP932 character.
+inline bool IsCp932LeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
 // UTF-8 (as the source's literals are written) to CP932. A character that CP932
 // cannot hold becomes '?'.
 std::string Cp932(std::string_view utf8);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "form/vexa_form.h"
-#include "tabletag/table_tag.h"
+#include "tabletag/result.h"
 
 namespace settings {
 

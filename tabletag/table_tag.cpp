@@ -3,25 +3,8 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/cp932.h"
+#include "platform/ascii.h"
 #include "platform/paths.h"
-
-const std::array<std::string, TS_COUNT> g_pszStatusMsg = {
-    platform::Cp932("オールグリーン"),
-    platform::Cp932("質問ファイルが指定されていません"),
-    platform::Cp932("回答ファイルが指定されていません"),
-    platform::Cp932("書き出しファイル名が未入力です"),
-    platform::Cp932("質問ファイルが開けません"),
-    platform::Cp932("回答ファイルが開けません"),
-    platform::Cp932("書き出しファイルが開けません"),
-    platform::Cp932("タグ書き出しファイル名に同名ファイルが存在します。\n上書きしますか？"),
-    platform::Cp932("INITファイルが書き出せませんでした"),
-    platform::Cp932("　質問の数が足りません。\n　以下の間違いが無いかチェックして下さい。\n"
-                    "　　１：ファイル書式\n　　２：指定質問数"),
-    platform::Cp932("　回答の数が足りません。\n　以下の間違いが無いかチェックして下さい。\n"
-                    "　　１：ファイル書式\n　　２：指定質問数"),
-    platform::Cp932("書き出しファイルに書き込めません"),
-};
 
 namespace {
 
@@ -79,9 +62,7 @@ int CTableTag::CountHexDigits(const std::string& text) {
     constexpr int kMaxDigits = 6;
     for (int i = 0; i < kMaxDigits; ++i) {
         if (static_cast<size_t>(i) >= text.size()) return i;
-        char c = text[static_cast<size_t>(i)];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (kDigits.find(c) == std::string_view::npos) return i;
+        if (kDigits.find(platform::AsciiUpper(text[static_cast<size_t>(i)])) == std::string_view::npos) return i;
     }
     return kMaxDigits;
 }

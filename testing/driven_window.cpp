@@ -1,5 +1,9 @@
 #include "testing/driven_window.h"
 
+#include <utility>
+
+#include "session/typed_text.h"
+
 using dialog::ControlEvent;
 using dialog::ControlKind;
 
@@ -18,7 +22,11 @@ void DrivenWindow::Type(int id, std::string_view cp932Text) {
     if (Find(id) == nullptr) return;
     m_focus = id;
     m_textSelected = false;
-    HeadlessWindow::Type(id, cp932Text);
+    dialog::HeadlessControl& c = *Find(id);
+    std::string text = session::Typed(cp932Text, c.limit, (c.style & dialog::kUpperCase) != 0);
+    if (text.empty() && c.text.empty()) return;
+    c.text = std::move(text);
+    m_events.OnControlEvent(id, ControlEvent::Change);
 }
 
 void DrivenWindow::Click(int id) {

@@ -24,6 +24,10 @@ public:
     void DefaultPaint() override { ++m_defaultPaints; }
 
     // What a user does; each but a drop or a key moves the focus to the control.
+    // Typing replaces the box's whole text, as a paste over a selection would,
+    // as the write session types (session::Typed), and the change is reported
+    // even when the new text equals the old; only nothing put over nothing is
+    // no change. A number the window lacks takes nothing.
     void Type(int id, std::string_view cp932Text);
     void Click(int id);              // check boxes toggle first
     void Choose(int id, int index);  // picks a list item

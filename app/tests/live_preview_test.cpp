@@ -114,7 +114,7 @@ private slots:
         m_dlg = std::make_unique<CVexaDlg>();
         QVERIFY(m_dlg->Create());
         m_mainWindow = m_install->desktop->LastWindow();
-        m_dlg->m_tag.m_pszExeDir = dialog::qt::ToCp932(m_folder->path() + "/");
+        m_dlg->Form().m_tag.m_pszExeDir = dialog::qt::ToCp932(m_folder->path() + "/");
         m_mainWindow->Dialog().show();
         QVERIFY(QTest::qWaitForWindowActive(&m_mainWindow->Dialog()));
         Type(res::kCountEdit, "3");

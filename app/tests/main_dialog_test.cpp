@@ -47,7 +47,7 @@ protected:
             << "a settings folder beside the test program would change the start-up";
         ASSERT_TRUE(dlg.Create());
         window = install.desktop->LastWindow();
-        dlg.m_tag.m_pszExeDir = folder.Path() + "/";
+        dlg.Form().m_tag.m_pszExeDir = folder.Path() + "/";
     }
 
     const std::string& Text(int id) const { return window->Control(id).text; }
@@ -82,7 +82,7 @@ protected:
 
 TEST_F(VexaDlgTest, StartsOnTheDefaultsWithoutASettingsFile) {
     EXPECT_EQ(Text(res::kCountEdit), "100");
-    EXPECT_EQ(dlg.m_tag.m_nCount, 100);
+    EXPECT_EQ(dlg.Form().m_tag.m_nCount, 100);
     for (int box : {res::kWidthEdit, res::kBorderEdit, res::kCellSpacingEdit, res::kCellPaddingEdit, res::kBgColorEdit,
                     res::kFontSizeEdit, res::kColWidth1Edit, res::kQuestionFileEdit, res::kOutputNameEdit}) {
         EXPECT_EQ(Text(box), "") << box;
@@ -91,8 +91,8 @@ TEST_F(VexaDlgTest, StartsOnTheDefaultsWithoutASettingsFile) {
     EXPECT_EQ(State(res::kPixelCheck), 0);
     EXPECT_EQ(State(res::kColgroupUseCheck), 0);
     EXPECT_EQ(State(res::kColgroupNoUseCheck), 1);
-    EXPECT_TRUE(dlg.m_bPercent);
-    EXPECT_FALSE(dlg.m_bUseColgroup);
+    EXPECT_TRUE(dlg.Form().m_bPercent);
+    EXPECT_FALSE(dlg.Form().m_bUseColgroup);
     for (int list : {res::kRulesList, res::kFrameList, res::kAlign1List, res::kVAlign1List, res::kAlign2List,
                      res::kVAlign2List, res::kAlign3List, res::kVAlign3List}) {
         EXPECT_EQ(window->Control(list).selection, 0) << list;
@@ -101,7 +101,7 @@ TEST_F(VexaDlgTest, StartsOnTheDefaultsWithoutASettingsFile) {
     EXPECT_EQ(window->Control(res::kFontFamilyList).items.size(), 5u);
     EXPECT_EQ(window->Control(res::kFontFamilyList).dropDownWidth, 125);  // with or without a font list
     // An empty name makes the folder alone plus ".htm", which the write reports.
-    EXPECT_EQ(dlg.m_tag.m_pszOutputPath, platform::VexaFolder().cp932 + ".htm");
+    EXPECT_EQ(dlg.Form().m_tag.m_pszOutputPath, platform::VexaFolder().cp932 + ".htm");
     const std::vector<std::pair<unsigned, std::string>> menu = {{32u, Cp932("ブラウザで確認(&P)")},
                                                                 {64u, Cp932("ライブプレビュー(&L)\tCtrl+L")},
                                                                 {80u, Cp932("表をコピー(&C)\tCtrl+Shift+C")},
@@ -122,7 +122,7 @@ TEST_F(VexaDlgTest, CountBoxHoldsANegativeCountAsZeroAndKeepsTheText) {
     } cases[] = {{"-7", 0}, {"12abc", 12}, {"abc", 0}, {"  +5", 5}, {"0", 0}};
     for (const auto& c : cases) {
         window->Type(res::kCountEdit, c.typed);
-        EXPECT_EQ(dlg.m_tag.m_nCount, c.count) << c.typed;
+        EXPECT_EQ(dlg.Form().m_tag.m_nCount, c.count) << c.typed;
         EXPECT_EQ(Text(res::kCountEdit), c.typed);
     }
 }
@@ -131,9 +131,9 @@ TEST_F(VexaDlgTest, CountBoxHoldsANegativeCountAsZeroAndKeepsTheText) {
 // text the box shows replaces it all the same, and the handler holds it as 0.
 TEST_F(VexaDlgTest, TypingTheShownNegativeCountHoldsItAsZero) {
     window->Type(res::kCountEdit, "-3");
-    dlg.m_tag.m_nCount = -3;  // as start-up leaves a stored -3
+    dlg.Form().m_tag.m_nCount = -3;  // as start-up leaves a stored -3
     window->Type(res::kCountEdit, "-3");
-    EXPECT_EQ(dlg.m_tag.m_nCount, 0);
+    EXPECT_EQ(dlg.Form().m_tag.m_nCount, 0);
     EXPECT_EQ(Text(res::kCountEdit), "-3");
 }
 
@@ -175,7 +175,7 @@ TEST_F(VexaDlgTest, EditBoxesRebuildTheirFragmentsAsTheyChange) {
     };
     for (const auto& c : cases) {
         window->Type(c.box, c.typed);
-        EXPECT_EQ(c.field(dlg.m_tag), c.fragment) << c.box;
+        EXPECT_EQ(c.field(dlg.Form().m_tag), c.fragment) << c.box;
     }
     EXPECT_EQ(Text(res::kBgColorEdit), "FF00AA");
 }
@@ -184,8 +184,8 @@ TEST_F(VexaDlgTest, ChoosingAListItemRunsNothingUntilTheWrite) {
     PrepareWrite();
     window->Choose(res::kAlign2List, 1);
     window->Choose(res::kRulesList, 1);
-    EXPECT_EQ(dlg.m_tag.m_pszColAlign[1], "");
-    EXPECT_EQ(dlg.m_tag.m_pszRules, "");
+    EXPECT_EQ(dlg.Form().m_tag.m_pszColAlign[1], "");
+    EXPECT_EQ(dlg.Form().m_tag.m_pszRules, "");
 
     window->Click(res::kWriteFileButton);
     const std::string page = folder.Load("page.htm");
@@ -198,15 +198,15 @@ TEST_F(VexaDlgTest, WidthUnitPairChecksExactlyTheClickedBox) {
     window->Click(res::kPixelCheck);
     EXPECT_EQ(State(res::kPixelCheck), 1);
     EXPECT_EQ(State(res::kPercentCheck), 0);
-    EXPECT_FALSE(dlg.m_bPercent);
-    EXPECT_EQ(dlg.m_tag.m_pszWidth, " width=\"80\"");
+    EXPECT_FALSE(dlg.Form().m_bPercent);
+    EXPECT_EQ(dlg.Form().m_tag.m_pszWidth, " width=\"80\"");
 
     for (int click = 0; click < 2; ++click) {  // the second click lands on a checked box
         window->Click(res::kPercentCheck);
         EXPECT_EQ(State(res::kPercentCheck), 1);
         EXPECT_EQ(State(res::kPixelCheck), 0);
-        EXPECT_TRUE(dlg.m_bPercent);
-        EXPECT_EQ(dlg.m_tag.m_pszWidth, " width=\"80%\"");
+        EXPECT_TRUE(dlg.Form().m_bPercent);
+        EXPECT_EQ(dlg.Form().m_tag.m_pszWidth, " width=\"80%\"");
     }
 }
 
@@ -216,22 +216,22 @@ TEST_F(VexaDlgTest, ColgroupPairSetsTheFlagAndNoFragment) {
         window->Click(res::kColgroupUseCheck);
         EXPECT_EQ(State(res::kColgroupUseCheck), 1);
         EXPECT_EQ(State(res::kColgroupNoUseCheck), 0);
-        EXPECT_TRUE(dlg.m_bUseColgroup);
+        EXPECT_TRUE(dlg.Form().m_bUseColgroup);
     }
-    EXPECT_EQ(dlg.m_tag.m_pszColWidth[0], " width=\"10\"");
+    EXPECT_EQ(dlg.Form().m_tag.m_pszColWidth[0], " width=\"10\"");
     window->Click(res::kColgroupNoUseCheck);
     EXPECT_EQ(State(res::kColgroupUseCheck), 0);
     EXPECT_EQ(State(res::kColgroupNoUseCheck), 1);
-    EXPECT_FALSE(dlg.m_bUseColgroup);
+    EXPECT_FALSE(dlg.Form().m_bUseColgroup);
 }
 
 TEST_F(VexaDlgTest, FileBoxesSetThePathsAsTyped) {
     window->Type(res::kQuestionFileEdit, Cp932("質問%d.txt"));
     window->Type(res::kAnswerFileEdit, "a.txt");
     window->Type(res::kOutputNameEdit, "out/page.html");
-    EXPECT_EQ(dlg.m_tag.m_pszQuestionPath, Cp932("質問%d.txt"));
-    EXPECT_EQ(dlg.m_tag.m_pszAnswerPath, "a.txt");
-    EXPECT_EQ(dlg.m_tag.m_pszOutputPath, folder.Path() + "/out/page.html.htm");
+    EXPECT_EQ(dlg.Form().m_tag.m_pszQuestionPath, Cp932("質問%d.txt"));
+    EXPECT_EQ(dlg.Form().m_tag.m_pszAnswerPath, "a.txt");
+    EXPECT_EQ(dlg.Form().m_tag.m_pszOutputPath, folder.Path() + "/out/page.html.htm");
 }
 
 TEST_F(VexaDlgTest, BrowseButtonsFillTheirBoxOrLeaveItOnCancel) {
@@ -250,7 +250,7 @@ TEST_F(VexaDlgTest, BrowseButtonsFillTheirBoxOrLeaveItOnCancel) {
         install.desktop->fileRequests.clear();
         window->Click(c.button);  // no file queued: cancelled
         EXPECT_EQ(Text(c.box), "old.txt");
-        EXPECT_EQ(dlg.m_tag.*c.path, "old.txt");
+        EXPECT_EQ(dlg.Form().m_tag.*c.path, "old.txt");
         EXPECT_EQ(install.desktop->fileRequests.size(), 1u);
         for (const dialog::FileOpenRequest& request : install.desktop->fileRequests) {
             EXPECT_EQ(request.filter, Cp932(c.filter));
@@ -261,7 +261,7 @@ TEST_F(VexaDlgTest, BrowseButtonsFillTheirBoxOrLeaveItOnCancel) {
         install.desktop->chosenFiles.push_back("/home/利用者/アンケート.txt");
         window->Click(c.button);
         EXPECT_EQ(Text(c.box), Cp932("/home/利用者/アンケート.txt"));
-        EXPECT_EQ(dlg.m_tag.*c.path, Cp932("/home/利用者/アンケート.txt"));
+        EXPECT_EQ(dlg.Form().m_tag.*c.path, Cp932("/home/利用者/アンケート.txt"));
     }
 }
 
@@ -366,7 +366,7 @@ TEST_F(VexaDlgTest, NamesFromTheDesktopFillTheirBoxOrAreRefused) {
             install.desktop->shown.clear();
             give(way, b.box, b.button, "/home/利用者/アンケート.txt");
             EXPECT_EQ(Text(b.box), Cp932("/home/利用者/アンケート.txt"));
-            EXPECT_EQ(dlg.m_tag.*b.path, Cp932("/home/利用者/アンケート.txt"));
+            EXPECT_EQ(dlg.Form().m_tag.*b.path, Cp932("/home/利用者/アンケート.txt"));
             EXPECT_TRUE(Shown().empty());
 
             for (const char* name : {"/home/Ä/q.txt", "/home/price¥.txt", "/tmp/\xff.txt"}) {
@@ -375,7 +375,7 @@ TEST_F(VexaDlgTest, NamesFromTheDesktopFillTheirBoxOrAreRefused) {
                 install.desktop->shown.clear();
                 give(way, b.box, b.button, name);
                 EXPECT_EQ(Text(b.box), "old.txt");
-                EXPECT_EQ(dlg.m_tag.*b.path, "old.txt");
+                EXPECT_EQ(dlg.Form().m_tag.*b.path, "old.txt");
                 EXPECT_EQ(ShownTexts(), std::vector<std::string>{refused});
                 EXPECT_EQ(Shown().back().style, dialog::kMbIconExclamation);
             }
@@ -546,8 +546,8 @@ TEST_F(VexaDlgTest, PreviewShowsTheWritesPageInTheBrowser) {
     EXPECT_EQ(previewFolder.parent_path(), std::filesystem::path(temporary.Path()));
     EXPECT_EQ(std::filesystem::status(previewFolder).permissions(), std::filesystem::perms::owner_all);
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"a.txt", "q.txt"}));
-    EXPECT_EQ(dlg.m_tag.m_pszOutputPath, folder.PathOf("page.htm"));
-    EXPECT_EQ(dlg.m_tag.m_nCount, 2);
+    EXPECT_EQ(dlg.Form().m_tag.m_pszOutputPath, folder.PathOf("page.htm"));
+    EXPECT_EQ(dlg.Form().m_tag.m_nCount, 2);
 
     ASSERT_EQ(dlg.WriteFile(), TS_ALL_GREEN);
     const std::string page = folder.Load("page.htm");
@@ -580,7 +580,7 @@ TEST_F(VexaDlgTest, PreviewHoldsAtMostTheFirstRows) {
         install.desktop->browsed.clear();
         window->ChooseSystemMenu(res::kPreviewCommand);
         ASSERT_EQ(install.desktop->browsed.size(), 1u);
-        window->Type(res::kCountEdit, std::to_string(std::min(count, CVexaDlg::kPreviewRows)));
+        window->Type(res::kCountEdit, std::to_string(std::min(count, PageCommands::kPreviewRows)));
         install.desktop->answers.push_back(dialog::kIdYes);
         ASSERT_EQ(dlg.WriteFile(), TS_ALL_GREEN);
         EXPECT_EQ(Load(install.desktop->browsed[0]), folder.Load("page.htm"));
@@ -674,7 +674,7 @@ TEST_F(VexaDlgTest, SystemMenuItemOpensTheVersionBoxAndNothingElseDoes) {
     const std::vector<int> windows = {res::kMainDialogId, res::kVersionDialogId, res::kVersionDialogId};
     EXPECT_EQ(install.desktop->created, windows);
     EXPECT_EQ(Text(res::kCountEdit), "7");
-    EXPECT_EQ(dlg.m_tag.m_nCount, 7);
+    EXPECT_EQ(dlg.Form().m_tag.m_nCount, 7);
     EXPECT_FALSE(window->Ended());
 }
 
@@ -719,7 +719,7 @@ TEST_F(VexaDlgTest, TheNineListsMirrorTheFormBothWays) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.list);
-        form::ChoiceList& list = dlg.*c.member;
+        form::ChoiceList& list = dlg.Form().*c.member;
         EXPECT_EQ(window->Control(c.list).items, list.Items());
         EXPECT_EQ(static_cast<int>(list.Items().size()), c.count);
         list.Select(1);
@@ -731,7 +731,7 @@ TEST_F(VexaDlgTest, TheNineListsMirrorTheFormBothWays) {
         EXPECT_EQ(list.Selection(), 2);
     }
     // An item the form gains reaches the window with the next copy out.
-    dlg.m_cbFontFamily.Select(dlg.m_cbFontFamily.Append("Meiryo"));
+    dlg.Form().m_cbFontFamily.Select(dlg.Form().m_cbFontFamily.Append("Meiryo"));
     dlg.UpdateData(false);
     EXPECT_EQ(window->Control(res::kFontFamilyList).items.back(), "Meiryo");
     EXPECT_EQ(window->Control(res::kFontFamilyList).selection, 5);
@@ -741,8 +741,8 @@ TEST_F(VexaDlgTest, EachTextPairsWithItsBoxBothWays) {
     for (const form::TextField* c : form::kTexts) window->SetText(c->box, "in" + std::to_string(c->box));
     ASSERT_TRUE(dlg.UpdateData(true));
     for (const form::TextField* c : form::kTexts) {
-        EXPECT_EQ(dlg.*c->value, "in" + std::to_string(c->box));
-        dlg.*c->value = "out" + std::to_string(c->box);
+        EXPECT_EQ(dlg.Form().*c->value, "in" + std::to_string(c->box));
+        dlg.Form().*c->value = "out" + std::to_string(c->box);
     }
     ASSERT_TRUE(dlg.UpdateData(false));
     for (const form::TextField* c : form::kTexts) {
@@ -752,18 +752,18 @@ TEST_F(VexaDlgTest, EachTextPairsWithItsBoxBothWays) {
 }
 
 TEST_F(VexaDlgTest, TheBoxesFollowTheFormAndItsCheckStates) {
-    dlg.m_pchkPixel.SetState(1);
-    dlg.m_pchkPercent.SetState(0);
+    dlg.Form().m_pchkPixel.SetState(1);
+    dlg.Form().m_pchkPercent.SetState(0);
     dlg.UpdateData(false);
     EXPECT_EQ(State(res::kPixelCheck), 1);
     EXPECT_EQ(State(res::kPercentCheck), 0);
     window->SetCheckState(res::kColgroupUseCheck, 1);
     dlg.UpdateData(true);
-    EXPECT_EQ(dlg.m_pchkColgroupUse.State(), 1);
+    EXPECT_EQ(dlg.Form().m_pchkColgroupUse.State(), 1);
 }
 
 TEST_F(VexaDlgTest, ALongColourFromTheProgramIsShownInFull) {
-    dlg.m_strBorderColorLight = "ABCDEF12";
+    dlg.Form().m_strBorderColorLight = "ABCDEF12";
     dlg.UpdateData(false);
     EXPECT_EQ(Text(res::kBorderColorLightEdit), "ABCDEF12");
 }
@@ -778,14 +778,14 @@ TEST_P(ColourCheckTest, StopsTheWalkAtTheLongColour) {
     for (const form::TextField* c : form::kTexts) window->SetText(c->box, "new");
     window->SetText(form::kTexts[stop]->box, "1234567");
     window->Choose(res::kRulesList, 3);
-    for (const form::TextField* c : form::kTexts) dlg.*c->value = "old";
+    for (const form::TextField* c : form::kTexts) dlg.Form().*c->value = "old";
     install.desktop->shown.clear();
     EXPECT_FALSE(dlg.UpdateData(true));
     for (size_t i = 0; i < form::kTexts.size(); ++i) {
         const std::string expected = i < stop ? "new" : i == stop ? "1234567" : "old";
-        EXPECT_EQ(dlg.*form::kTexts[i]->value, expected) << form::kTexts[i]->name;
+        EXPECT_EQ(dlg.Form().*form::kTexts[i]->value, expected) << form::kTexts[i]->name;
     }
-    EXPECT_EQ(dlg.m_cbRules.Selection(), 3);  // the lists come before any text
+    EXPECT_EQ(dlg.Form().m_cbRules.Selection(), 3);  // the lists come before any text
     ASSERT_EQ(Shown().size(), 1u);
     EXPECT_EQ(Shown()[0].style, dialog::kMbIconExclamation);
     EXPECT_EQ(window->FocusedControl(), form::kTexts[stop]->box);
@@ -797,7 +797,7 @@ INSTANTIATE_TEST_SUITE_P(FourColours, ColourCheckTest, ::testing::Values(5u, 6u,
 TEST_F(VexaDlgTest, SixCharactersPassTheCheck) {
     for (const form::TextField* c : form::kTexts) window->SetText(c->box, "ABCDEF");
     EXPECT_TRUE(dlg.UpdateData(true));
-    EXPECT_EQ(dlg.m_strQuestionFile, "ABCDEF");
+    EXPECT_EQ(dlg.Form().m_strQuestionFile, "ABCDEF");
     EXPECT_TRUE(Shown().empty());
 }
 
@@ -805,8 +805,8 @@ TEST_F(VexaDlgTest, ColourBoxesRaiseTypedLettersAndStopAtSix) {
     window->Type(res::kBgColorEdit, "ff00aa7");
     window->Type(res::kFontSizeEdit, "abc");
     dlg.UpdateData(true);
-    EXPECT_EQ(dlg.m_strBgColor, "FF00AA");
-    EXPECT_EQ(dlg.m_strFontSize, "abc");
+    EXPECT_EQ(dlg.Form().m_strBgColor, "FF00AA");
+    EXPECT_EQ(dlg.Form().m_strFontSize, "abc");
 }
 
 // The form as a user leaves it: boxes typed into, lists chosen, nothing rebuilt yet.
@@ -834,15 +834,15 @@ protected:
             {res::kVAlign2List, 0}, {res::kAlign3List, 0},  {res::kVAlign3List, 3},
         };
         for (const auto& [id, index] : chosen) window->Choose(id, index);
-        dlg.m_bPercent = true;
-        dlg.m_tag.m_nCount = 7;
-        dlg.m_tag.m_pszQuestionPath = "q.txt";
+        dlg.Form().m_bPercent = true;
+        dlg.Form().m_tag.m_nCount = 7;
+        dlg.Form().m_tag.m_pszQuestionPath = "q.txt";
     }
 };
 
 TEST_F(AllAttrsTest, RebuildsEveryFragmentFromTheBoxes) {
-    dlg.UpdateAllAttrs();
-    const CTableTag& tag = dlg.m_tag;
+    dlg.Session().Rebuild();
+    const CTableTag& tag = dlg.Form().m_tag;
     EXPECT_EQ(tag.m_pszWidth, " width=\"80%\"");
     EXPECT_EQ(tag.m_pszBorder, " border=\"2\"");
     EXPECT_EQ(tag.m_pszRules, " rules=\"ROWS\"");
@@ -859,7 +859,7 @@ TEST_F(AllAttrsTest, RebuildsEveryFragmentFromTheBoxes) {
     EXPECT_EQ(tag.m_pszColVAlign, (std::array<std::string, 3>{" valign=\"TOP\"", "", " valign=\"BASELINE\""}));
     EXPECT_EQ(tag.m_nCount, 7);
     EXPECT_EQ(tag.m_pszQuestionPath, "q.txt");
-    EXPECT_TRUE(dlg.m_bPercent);
+    EXPECT_TRUE(dlg.Form().m_bPercent);
     EXPECT_TRUE(install.desktop->shown.empty());
 }
 
@@ -867,16 +867,16 @@ TEST_F(AllAttrsTest, RebuildsEveryFragmentFromTheBoxes) {
 // of cellspacing, cellpadding and bgcolor, and once for each column width.
 // The font size lies past it in the exchange, so the style keeps the old size.
 TEST_F(AllAttrsTest, ATooLongColourFailsEveryCopyAndTheStyleKeepsTheOldSize) {
-    dlg.m_strFontSize = "9";
+    dlg.Form().m_strFontSize = "9";
     window->SetText(res::kBorderColorLightEdit, "ABCDEF12");
     window->Type(res::kFontSizeEdit, "14");  // its own copy in stops at the colour
-    dlg.m_strColWidth1.clear();
+    dlg.Form().m_strColWidth1.clear();
     install.desktop->shown.clear();
-    dlg.UpdateAllAttrs();
+    dlg.Session().Rebuild();
     EXPECT_EQ(install.desktop->shown.size(), 7u);
-    EXPECT_EQ(dlg.m_tag.m_pszStyle, " style=\"font-size:9.0pt;font-family:Times New Roman\"");
-    EXPECT_EQ(dlg.m_tag.m_pszColWidth[0], "");
-    EXPECT_EQ(dlg.m_tag.m_pszWidth, " width=\"80%\"");
+    EXPECT_EQ(dlg.Form().m_tag.m_pszStyle, " style=\"font-size:9.0pt;font-family:Times New Roman\"");
+    EXPECT_EQ(dlg.Form().m_tag.m_pszColWidth[0], "");
+    EXPECT_EQ(dlg.Form().m_tag.m_pszWidth, " width=\"80%\"");
 }
 
 }  // namespace

@@ -145,7 +145,7 @@ private slots:
         m_dlg = std::make_unique<CVexaDlg>();
         QVERIFY(m_dlg->Create());
         m_mainWindow = &Window();
-        m_dlg->m_tag.m_pszExeDir = dialog::qt::ToCp932(m_folder->path() + "/");
+        m_dlg->Form().m_tag.m_pszExeDir = dialog::qt::ToCp932(m_folder->path() + "/");
         m_mainWindow->Dialog().show();
         m_mainWindow->Dialog().activateWindow();  // on a display of X without a window manager too
         QVERIFY(QTest::qWaitForWindowActive(&m_mainWindow->Dialog()));
@@ -164,11 +164,11 @@ private slots:
         QTest::mouseClick(&box, Qt::LeftButton);
         QTest::keyClicks(&box, "ff00aa");
         QCOMPARE(box.text(), Q("FF00AA"));
-        QCOMPARE(m_dlg->m_strBgColor, std::string("FF00AA"));
-        QCOMPARE(m_dlg->m_tag.m_pszBgColor, std::string(" bgcolor=\"#FF00AA\""));
+        QCOMPARE(m_dlg->Form().m_strBgColor, std::string("FF00AA"));
+        QCOMPARE(m_dlg->Form().m_tag.m_pszBgColor, std::string(" bgcolor=\"#FF00AA\""));
         QTest::keyClicks(&box, "b");
         QCOMPARE(box.text(), Q("FF00AA"));
-        QCOMPARE(m_dlg->m_strBgColor, std::string("FF00AA"));
+        QCOMPARE(m_dlg->Form().m_strBgColor, std::string("FF00AA"));
     }
 
     void eachPairChecksExactlyTheClickedBox_data() {
@@ -194,11 +194,11 @@ private slots:
         for (int id : clicks) Click(id);
         QCOMPARE(Checked(res::kPercentCheck), percent);
         QCOMPARE(Checked(res::kPixelCheck), !percent);
-        QCOMPARE(m_dlg->m_bPercent, percent);
-        QCOMPARE(m_dlg->m_tag.m_pszWidth, std::string(percent ? " width=\"80%\"" : " width=\"80\""));
+        QCOMPARE(m_dlg->Form().m_bPercent, percent);
+        QCOMPARE(m_dlg->Form().m_tag.m_pszWidth, std::string(percent ? " width=\"80%\"" : " width=\"80\""));
         QCOMPARE(Checked(res::kColgroupUseCheck), colgroup);
         QCOMPARE(Checked(res::kColgroupNoUseCheck), !colgroup);
-        QCOMPARE(m_dlg->m_bUseColgroup, colgroup);
+        QCOMPARE(m_dlg->Form().m_bUseColgroup, colgroup);
     }
 
     void aListChoiceWaitsForTheWriteButton() {
@@ -210,11 +210,11 @@ private slots:
         QTest::mouseClick(popup.viewport(), Qt::LeftButton, {}, popup.visualRect(popup.model()->index(1, 0)).center());
         QTRY_VERIFY(!popup.isVisible());
         QCOMPARE(align2.currentText(), Q("CENTER"));
-        QCOMPARE(m_dlg->m_tag.m_pszColAlign[1], std::string());
+        QCOMPARE(m_dlg->Form().m_tag.m_pszColAlign[1], std::string());
 
         Press(QMessageBox::Ok);
         Click(res::kWriteFileButton);
-        QCOMPARE(m_dlg->m_tag.m_pszColAlign[1], std::string(" align=\"CENTER\""));
+        QCOMPARE(m_dlg->Form().m_tag.m_pszColAlign[1], std::string(" align=\"CENTER\""));
         const std::string page = Load("page.htm");
         QVERIFY(page.find("<TD align=\"CENTER\">\r\n" + Cp932("朝は早いですか。")) != std::string::npos);
     }
@@ -276,7 +276,7 @@ private slots:
         QCOMPARE(count.selectedText(), Q("100"));
         QTest::keyClicks(&count, "7");
         QCOMPARE(count.text(), Q("7"));
-        QCOMPARE(m_dlg->m_tag.m_nCount, 7);
+        QCOMPARE(m_dlg->Form().m_tag.m_nCount, 7);
 
         for (int button : {res::kBrowseQuestionButton, res::kBrowseAnswerButton, res::kWriteFileButton}) {
             QVERIFY(!Widget<QPushButton>(button).isDefault());
@@ -313,7 +313,7 @@ private slots:
         QApplication::sendEvent(&widget, &drop);
         QCOMPARE(Widget<QLineEdit>(box).text(), file);
         const std::string& path =
-            box == res::kQuestionFileEdit ? m_dlg->m_tag.m_pszQuestionPath : m_dlg->m_tag.m_pszAnswerPath;
+            box == res::kQuestionFileEdit ? m_dlg->Form().m_tag.m_pszQuestionPath : m_dlg->Form().m_tag.m_pszAnswerPath;
         QCOMPARE(path, Cp932(file.toStdString()));
     }
 
@@ -337,7 +337,7 @@ private slots:
         QFETCH(QUrl, url);
         Type(res::kQuestionFileEdit, InFolder("q.txt"));
         Type(res::kOutputNameEdit, "page");
-        const std::string question = m_dlg->m_strQuestionFile;
+        const std::string question = m_dlg->Form().m_strQuestionFile;
         QMimeData data;
         DragOf(data, {url});
         QWidget& widget = *m_mainWindow->Control(target);
@@ -349,8 +349,8 @@ private slots:
         QCOMPARE(Widget<QLineEdit>(res::kQuestionFileEdit).text(), InFolder("q.txt"));
         QCOMPARE(Widget<QLineEdit>(res::kOutputNameEdit).text(), Q("page"));
         QCOMPARE(Widget<QLineEdit>(res::kCountEdit).text(), Q("100"));
-        QCOMPARE(m_dlg->m_strQuestionFile, question);
-        QCOMPARE(m_dlg->m_strOutputName, std::string("page"));
+        QCOMPARE(m_dlg->Form().m_strQuestionFile, question);
+        QCOMPARE(m_dlg->Form().m_strOutputName, std::string("page"));
     }
 
     // Shift+F10 opens the window menu; its preview writes the page that the
@@ -487,7 +487,7 @@ private slots:
         QVERIFY(texts.contains(Q("Vexa Version 1.03")));
         QVERIFY(m_mainWindow->Dialog().isVisible());
         QCOMPARE(Widget<QLineEdit>(res::kCountEdit).text(), Q("42"));
-        QCOMPARE(m_dlg->m_tag.m_nCount, 42);
+        QCOMPARE(m_dlg->Form().m_tag.m_nCount, 42);
     }
 };
 

@@ -50,7 +50,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dlg.Create());
         window = install.desktop->LastWindow();
-        dlg.m_tag.m_pszExeDir = folder.Path() + "/";
+        dlg.Form().m_tag.m_pszExeDir = folder.Path() + "/";
         folder.Store("q.txt", Numbered(250, Cp932("質問")));
         folder.Store("a.txt", Numbered(250, Cp932("回答")));
         window->Type(res::kQuestionFileEdit, folder.PathOf("q.txt"));

@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     CVexaDlg dlg;
     if (!dlg.Create()) return 1;
     dialog::qt::QtWindow& window = *install.desktop->LastWindow();
-    dlg.m_tag.m_pszExeDir = dialog::qt::ToCp932(folder.path() + "/");
+    dlg.Form().m_tag.m_pszExeDir = dialog::qt::ToCp932(folder.path() + "/");
     window.Dialog().move(0, 0);
     window.Dialog().show();
     // The sample with a border and room in its cells, as the browser's picture has it.

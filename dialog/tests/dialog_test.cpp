@@ -59,7 +59,13 @@ protected:
         dx.Check(kCheck, checked);
         dx.Text(kName, name);
         if (midWalk) midWalk(*window);
-        dx.Text(kColour, colour, 6);
+        dx.Text(kColour, colour);
+        // The owner's own limit, as the main window takes its fields'.
+        if (!dx.Saving()) {
+            GetWindow().SetTextLimit(kColour, 6);
+        } else if (colour.size() > 6) {
+            dx.Fail(kColour);
+        }
         dx.Text(kNote, note);
     }
     void OnEvent(int id, ControlEvent event) override {
@@ -173,7 +179,7 @@ std::string DirectionName(const ::testing::TestParamInfo<bool>& param) { return 
 
 INSTANTIATE_TEST_SUITE_P(BothDirections, DialogHoldBackTest, ::testing::Bool(), DirectionName);
 
-TEST_F(DialogTest, ATooLongTextStopsTheWalkAndMovesTheFocus) {
+TEST_F(DialogTest, ARefusedTextStopsTheWalkAndMovesTheFocus) {
     DrivenWindow& window = Open();
     m_dialog.note = "old note";
     window.Type(kName, "new name");
@@ -185,16 +191,12 @@ TEST_F(DialogTest, ATooLongTextStopsTheWalkAndMovesTheFocus) {
     EXPECT_EQ(m_dialog.name, "new name");
     EXPECT_EQ(m_dialog.colour, "ABCDEF12");  // copied before it was checked
     EXPECT_EQ(m_dialog.note, "old note");
-    ASSERT_EQ(m_desktop->shown.size(), 1u);
-    EXPECT_EQ(m_desktop->shown[0].text, platform::Cp932("6 文字以下で入力してください。"));
-    EXPECT_EQ(m_desktop->shown[0].style, dialog::kMbIconExclamation);
     EXPECT_EQ(window.FocusedControl(), kColour);
     EXPECT_TRUE(window.TextSelected());
 
     window.SetText(kColour, "ABCDEF");
     EXPECT_TRUE(m_dialog.UpdateData(true));
     EXPECT_EQ(m_dialog.note, "new note");
-    EXPECT_EQ(m_desktop->shown.size(), 1u);
 }
 
 TEST_F(DialogTest, EnterEndsWithOkOnlyWhenTheValuesCopyIn) {

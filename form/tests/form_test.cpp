@@ -49,20 +49,22 @@ TEST_F(FormTest, ListsAndBoxesKeepOnlyWhatTheirControlsCouldShow) {
     }
 }
 
-// The same text gives the same count wherever it is taken.
-TEST_F(FormTest, CountHoldsANegativeTextAsZero) {
+// The same text gives the same count wherever it is taken, but for start-up,
+// which keeps a stored negative count as it is.
+TEST_F(FormTest, CountHoldsANegativeTextAsZeroOnceEdited) {
     const struct {
         std::string text;
         int count;
         bool asTyped;
+        int stored;  // as start-up takes it
     } cases[] = {
-        {"25", 25, true},
-        {"0", 0, true},
-        {"abc", 0, true},
-        {"", 0, true},
-        {"-5", 0, false},
-        {"12x", 12, true},
-        {"99999999999", 2147483647, true},
+        {"25", 25, true, 25},
+        {"0", 0, true, 0},
+        {"abc", 0, true, 0},
+        {"", 0, true, 0},
+        {"-5", 0, false, -5},
+        {"12x", 12, true, 12},
+        {"99999999999", 2147483647, true, 2147483647},
     };
     for (const auto& c : cases) {
         m_form.m_strCount = c.text;
@@ -71,7 +73,7 @@ TEST_F(FormTest, CountHoldsANegativeTextAsZero) {
         EXPECT_EQ(m_form.m_tag.m_nCount, c.count) << c.text;
         m_form.m_tag.m_nCount = 100;
         m_form.UpdateCountAndPaths();
-        EXPECT_EQ(m_form.m_tag.m_nCount, c.count) << c.text;
+        EXPECT_EQ(m_form.m_tag.m_nCount, c.stored) << c.text;
         EXPECT_EQ(m_form.m_strCount, c.text);
     }
 }

@@ -3,6 +3,8 @@
 // process starts QApplication on the option between two words of its own, and
 // only those two words may be left. Runs on X11, where Qt reads its X11 names.
 
+#include "app/toolkit_options.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,8 +13,6 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-#include "dialog/window_module.h"
 
 namespace {
 
@@ -29,24 +29,24 @@ std::string ValueFor(std::string_view name) {
 }
 
 // The forms of the option as `vexa` takes them, each with one dash and with two.
-std::vector<Args> FormsOf(const dialog::ToolkitOption& option) {
+std::vector<Args> FormsOf(const ToolkitOption& option) {
     const std::string name(option.name);
     const std::string value = ValueFor(option.name);
     std::vector<Args> forms;
     for (const std::string dashes : {"-", "--"}) {
         const std::string flag = dashes + name;
         switch (option.value) {
-            case dialog::ToolkitValue::None:
+            case ToolkitValue::None:
                 forms.push_back({flag});
                 break;
-            case dialog::ToolkitValue::Next:
+            case ToolkitValue::Next:
                 forms.push_back({flag, value});
                 break;
-            case dialog::ToolkitValue::NextOrJoined:
+            case ToolkitValue::NextOrJoined:
                 forms.push_back({flag, value});
                 forms.push_back({flag + "=" + value});
                 break;
-            case dialog::ToolkitValue::Joined:
+            case ToolkitValue::Joined:
                 forms.push_back({flag + "=" + value});
                 break;
         }
@@ -87,7 +87,7 @@ std::string LeftByQt(const Args& form) {
 
 int main() {
     int wrong = 0;
-    for (const dialog::ToolkitOption& option : dialog::kToolkitOptions) {
+    for (const ToolkitOption& option : kToolkitOptions) {
         for (const Args& form : FormsOf(option)) {
             const std::string left = LeftByQt(form);
             std::string shown;

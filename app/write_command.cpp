@@ -1,0 +1,39 @@
+#include "app/write_command.h"
+
+#include <string>
+
+#include "app/console_voice.h"
+#include "app/folder_problem.h"
+#include "platform/cp932.h"
+#include "platform/paths.h"
+#include "res/resources.h"
+#include "session/write_session.h"
+
+namespace {
+
+int Told(const ConsoleLine& failure) {
+    PrintError(failure.line);
+    return failure.status;
+}
+
+// The first stored text that its box would refuse, with the label beside the
+// box, as the window's first copy from the boxes would meet it.
+ConsoleLine StoredValueRefused(const session::WriteSession& session) {
+    const form::TextField* field = session.FirstTooLong();
+    if (field == nullptr) return {};
+    return {kExitStoredValueRefused,
+            platform::Utf8(session.Form().*field->value) + " (" + std::string(res::LabelOf(field->box)) + ")"};
+}
+
+}  // namespace
+
+int WriteWithoutWindow(const std::vector<TypedText>& typed) {
+    const platform::ProgramFolder folder = platform::VexaFolder();
+    if (!folder.Usable()) return Told(FolderProblemLine(folder));
+    ConsoleVoice voice;
+    session::WriteSession session(voice);
+    session.Start();
+    if (const ConsoleLine refused = StoredValueRefused(session); !refused.Ok()) return Told(refused);
+    for (const TypedText& t : typed) session.Type(*t.field, t.text);
+    return session.Write();
+}

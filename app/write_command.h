@@ -1,0 +1,11 @@
+#pragma once
+// `vexa --write`: the write session driven from the console, with no window.
+
+#include <vector>
+
+#include "app/command_line.h"
+
+// The window's start-up, then each text typed into its field, then the write
+// button; the exit status: 0, the failing write's status, or one of
+// app/exit_status.h.
+int WriteWithoutWindow(const std::vector<TypedText>& typed);
