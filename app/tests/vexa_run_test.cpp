@@ -279,8 +279,20 @@ TEST_F(VexaRunTest, NegativeCountFromTheSettingsFileWritesNoRows) {
     EXPECT_EQ(home.Load("dat/init.vexa"), settings);
 }
 
-// Typing the text the box already shows still runs its handler, which holds the
-// negative count as 0; the count report names the count that the write used.
+// Start-up keeps the stored count as the file says it, so the count report of
+// the next write names it; typing a count replaces it.
+TEST_F(VexaRunTest, StoredNegativeCountIsTheOneTheCountReportNames) {
+    std::string settings = Stored(SampleSettings());
+    settings.replace(settings.find("01. 3"), 5, "01. -3");
+    home.Store("dat/init.vexa", settings);
+    home.Store("questions.txt", "no numbered entry\n");
+    const std::string report = "質問数エラー\n\n　ファイルから読み出した質問数：0\n　ユーザが指定した質問数：";
+    const Outcome run = Run({"--write"});
+    EXPECT_EQ(run.status, TS_TOO_FEW_QUESTIONS);
+    EXPECT_EQ(run.err, report + "-3\n\n" + Message(TS_TOO_FEW_QUESTIONS));
+    EXPECT_EQ(Run({"--write", "--count", "4"}).err, report + "4\n\n" + Message(TS_TOO_FEW_QUESTIONS));
+}
+
 // Nothing is read or written for a command line that cannot be taken, a name
 // that CP932 cannot hold among its reasons: no `?` ever stands in for it.
 TEST_F(VexaRunTest, CommandLinesThatCannotBeTakenExitWith64AndTouchNothing) {
