@@ -139,19 +139,11 @@ void CVexaDlg::OnSysCommand(unsigned command, long param) {
     }
 }
 
-// Signed arithmetic on purpose: a client area narrower than the icon gives a
-// position that truncates toward zero rather than a huge unsigned one.
-void CVexaDlg::OnPaint() {
-    dialog::Window& window = GetWindow();
-    if (!window.IsMinimised()) {
-        Dialog::OnPaint();
-        return;
-    }
-    const dialog::Size icon = window.StandardIconSize();
-    const dialog::Size client = window.ClientSize();
-    window.DrawIcon((client.width - icon.width + 1) / 2, (client.height - icon.height + 1) / 2);
-}
+// The window has no minimise box, so it is never drawn as an icon: the
+// dialog paints itself.
+void CVexaDlg::OnPaint() { Dialog::OnPaint(); }
 
+// Only a minimised window is dragged by its icon.
 const dialog::IconTemplate* CVexaDlg::OnQueryDragIcon() const { return m_hIcon; }
 
 void CVexaDlg::Browse(const FileBox& box) {

@@ -44,11 +44,6 @@ protected:
     ~WindowEvents() = default;
 };
 
-struct Size {
-    int width;
-    int height;
-};
-
 // One open window; its controls are reached by their numbers. Every text is CP932.
 // Changing a control from here raises no click; a text change may be reported,
 // which the dialog holds back while it copies values.
@@ -76,11 +71,7 @@ public:
     // Lets files from the desktop be dropped onto the control.
     virtual void AcceptFileDrops(int id) = 0;
 
-    virtual bool IsMinimised() const = 0;
-    virtual Size ClientSize() const = 0;
-    virtual Size StandardIconSize() const = 0;
-    virtual void DrawIcon(int x, int y) = 0;  // the window's icon, during a paint request
-    virtual void DefaultPaint() = 0;
+    virtual void DefaultPaint() = 0;  // during a paint request
 
     // Runs until End and returns its result. The headless back end returns at
     // once, ending a window still open as cancelled.

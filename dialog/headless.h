@@ -47,10 +47,6 @@ public:
     void SetCheckState(int id, int state) override;
     void AddSystemMenuItem(unsigned /*command*/, std::string_view /*text*/) override {}
     void AcceptFileDrops(int id) override;
-    bool IsMinimised() const override { return false; }
-    Size ClientSize() const override { return {0, 0}; }
-    Size StandardIconSize() const override { return {32, 32}; }
-    void DrawIcon(int /*x*/, int /*y*/) override {}
     void DefaultPaint() override {}
     int RunModal() override;
     void End(int result) override;

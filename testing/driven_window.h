@@ -3,7 +3,6 @@
 // keys, and what the window was asked for that the console forgets (the
 // focus, the system menu, the icon's painting) kept to be looked at.
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,9 +17,6 @@ public:
     // What the console forgets.
     void FocusAndSelectAll(int id) override;
     void AddSystemMenuItem(unsigned command, std::string_view text) override;
-    bool IsMinimised() const override { return m_minimised; }
-    dialog::Size ClientSize() const override { return m_clientSize; }
-    void DrawIcon(int x, int y) override { m_iconAt = std::pair{x, y}; }
     void DefaultPaint() override { ++m_defaultPaints; }
 
     // What a user does; each but a drop or a key moves the focus to the control.
@@ -45,19 +41,11 @@ public:
     const std::vector<std::pair<unsigned, std::string>>& SystemMenu() const { return m_menu; }
     bool Ended() const { return m_ended; }
     int Result() const { return m_result; }
-    void SetMinimised(bool minimised, dialog::Size client) {
-        m_minimised = minimised;
-        m_clientSize = client;
-    }
-    std::optional<std::pair<int, int>> LastIconPosition() const { return m_iconAt; }
     int DefaultPaints() const { return m_defaultPaints; }
 
 private:
     std::vector<std::pair<unsigned, std::string>> m_menu;
     int m_focus = -1;
     bool m_textSelected = false;
-    bool m_minimised = false;
-    dialog::Size m_clientSize{0, 0};
-    std::optional<std::pair<int, int>> m_iconAt;
     int m_defaultPaints = 0;
 };

@@ -678,23 +678,6 @@ TEST_F(VexaDlgTest, SystemMenuItemOpensTheVersionBoxAndNothingElseDoes) {
     EXPECT_FALSE(window->Ended());
 }
 
-// A client area narrower than the icon truncates toward zero, not toward minus one.
-TEST_F(VexaDlgTest, MinimisedWindowCentresItsIcon) {
-    const struct {
-        dialog::Size client;
-        std::pair<int, int> at;
-    } cases[] = {{{36, 36}, {2, 2}}, {{30, 30}, {0, 0}}, {{29, 100}, {-1, 34}}, {{32, 31}, {0, 0}}};
-    for (const auto& c : cases) {
-        window->SetMinimised(true, c.client);
-        window->Paint();
-        EXPECT_EQ(window->LastIconPosition(), c.at) << c.client.width << "x" << c.client.height;
-    }
-    EXPECT_EQ(window->DefaultPaints(), 0);
-    window->SetMinimised(false, {300, 200});
-    window->Paint();
-    EXPECT_EQ(window->DefaultPaints(), 1);
-}
-
 TEST_F(VexaDlgTest, ClosingTheWindowSavesNothing) {
     PrepareWrite();
     window->PressEscape();

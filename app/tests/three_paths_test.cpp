@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,8 @@ const Case kCases[] = {
     {"an old page replaced", "2", "q.txt", "page", true, true},
     {"settings that cannot be saved", "2", "q.txt", "page", false, false, true},
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 // What a write came to, its folder written as <vexa>/ in the messages.
 struct Result {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dialog/qt/qt_text.h"
+#include "platform/ascii.h"
 
 namespace dialog::qt {
 namespace {
@@ -27,8 +28,8 @@ Span InsertedSpan(const QString& before, const QString& now) {
 // Only the Latin letters: the program raises single bytes, never a wide letter.
 void RaiseLetters(QString& text, Span span) {
     for (qsizetype i = span.begin; i < span.end; ++i) {
-        const QChar c = text[i];
-        if (c >= u'a' && c <= u'z') text[i] = QChar(c.unicode() - u'a' + u'A');
+        const char16_t c = text[i].unicode();
+        if (c < 0x80) text[i] = QChar(platform::AsciiUpper(static_cast<char>(c)));
     }
 }
 
