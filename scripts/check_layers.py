@@ -31,7 +31,7 @@ LAYERS = {
     "dialog/qt": ["dialog", "platform"],
     "platform": [],
     "desktop": ["res", "dialog/qt"],
-    "testing": ["session", "settings", "form", "tabletag", "dialog", "dialog/qt", "res", "platform"],
+    "testing": ["settings", "form", "tabletag", "dialog", "dialog/qt", "res", "platform"],
     "fuzz": ["testing", "settings", "form", "tabletag", "dialog", "res", "platform"],
     # The benchmarks time the whole program, its window included.
     "bench": ["app", "session", "settings", "form", "tabletag", "dialog", "dialog/qt", "res", "platform", "testing"],

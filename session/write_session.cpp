@@ -5,9 +5,9 @@
 
 #include "platform/cp932.h"
 #include "platform/host_names.h"
+#include "platform/typed_text.h"
 #include "res/ids.h"
 #include "res/resources.h"
-#include "session/typed_text.h"
 
 namespace session {
 namespace {
@@ -99,7 +99,8 @@ void WriteSession::RunBetweenCopies(FormRule rule) {
 }
 
 void WriteSession::Type(const form::TextField& field, std::string_view cp932Text) {
-    std::string text = Typed(cp932Text, field.maxChars, field.upperCase);
+    const size_t room = field.maxChars == form::kNoLimit ? platform::kNoRoomLimit : field.maxChars;
+    std::string text = platform::Typed(cp932Text, room, field.upperCase);
     std::string& value = m_form.*field.value;
     if (text.empty() && value.empty()) return;
     value = std::move(text);

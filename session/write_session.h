@@ -42,7 +42,8 @@ public:
     // would not take, as the first copy from the boxes meets it; null when none.
     const form::TextField* FirstTooLong() const;
 
-    // A text typed over the field's whole text, as its box keeps it (Typed),
+    // A text typed over the field's whole text, as its box keeps it
+    // (platform::Typed),
     // then the field's change. Nothing put over nothing is no change.
     void Type(const form::TextField& field, std::string_view cp932Text);
     // The field's text changed: its rule, between copies.

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "session/typed_text.h"
+#include "platform/typed_text.h"
 
 using dialog::ControlEvent;
 using dialog::ControlKind;
@@ -23,7 +23,8 @@ void DrivenWindow::Type(int id, std::string_view cp932Text) {
     m_focus = id;
     m_textSelected = false;
     dialog::HeadlessControl& c = *Find(id);
-    std::string text = session::Typed(cp932Text, c.limit, (c.style & dialog::kUpperCase) != 0);
+    const size_t room = c.limit > 0 ? static_cast<size_t>(c.limit) : platform::kNoRoomLimit;
+    std::string text = platform::Typed(cp932Text, room, (c.style & dialog::kUpperCase) != 0);
     if (text.empty() && c.text.empty()) return;
     c.text = std::move(text);
     m_events.OnControlEvent(id, ControlEvent::Change);

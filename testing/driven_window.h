@@ -21,7 +21,7 @@ public:
 
     // What a user does; each but a drop or a key moves the focus to the control.
     // Typing replaces the box's whole text, as a paste over a selection would,
-    // as the write session types (session::Typed), and the change is reported
+    // as the write session types (platform::Typed), and the change is reported
     // even when the new text equals the old; only nothing put over nothing is
     // no change. A number the window lacks takes nothing.
     void Type(int id, std::string_view cp932Text);
