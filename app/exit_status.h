@@ -1,6 +1,7 @@
 #pragma once
-// What `vexa` ends with besides the statuses of the write (0 to 11, TagStatus),
-// and the one line that only the console tells with such an ending.
+// What `vexa` ends with besides the statuses of the write (0 to 11, TagStatus;
+// 1 also when the window cannot open), and the one line that only the console
+// tells with such an ending.
 
 #include <string>
 
