@@ -143,7 +143,7 @@ void CVexaDlg::OnSysCommand(unsigned command, long param) {
 // dialog paints itself.
 void CVexaDlg::OnPaint() { Dialog::OnPaint(); }
 
-// Only a minimised window is dragged by its icon.
+// Asked only while a minimised window is dragged, which this one never is.
 const dialog::IconTemplate* CVexaDlg::OnQueryDragIcon() const { return m_hIcon; }
 
 void CVexaDlg::Browse(const FileBox& box) {
