@@ -110,8 +110,9 @@ constexpr dialog::ControlTemplate kVersionControls[] = {
     {kNoId, K::Icon, "", 11, 17, 20, 20, kStyleNone},
     {kNoId, K::Label, kVersionLine, 40, 10, 60, 8, kStyleNone},
     {kNoId, K::Label, "2002年4月1日", 40, 25, 80, 8, kStyleNone},
-    {kOkButton, K::DefaultButton, "OK", 70, 55, 50, 14, kTabStop},
+    {kOkButton, K::DefaultButton, "OK", 70, 70, 50, 14, kTabStop},
     {kNoId, K::Label, "作者：Vexa 開発チーム", 40, 40, 78, 8, kStyleNone},
+    {kNoId, K::Label, kLicenceLine, 40, 55, 78, 8, kStyleNone},
 };
 
 // The standard 16 colours; 0 is transparent.
@@ -189,7 +190,7 @@ constexpr dialog::DialogTemplate kMainDialog = {
 };
 
 constexpr dialog::DialogTemplate kVersionDialog = {
-    kVersionDialogId, "Vexaのﾊﾞｰｼﾞｮﾝ情報", "ＭＳ Ｐゴシック", 9, 134, 75, kVersionControls, {}, &kAppIcon,
+    kVersionDialogId, "Vexaのﾊﾞｰｼﾞｮﾝ情報", "ＭＳ Ｐゴシック", 9, 134, 90, kVersionControls, {}, &kAppIcon,
 };
 
 struct StringResource {

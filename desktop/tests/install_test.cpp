@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -288,11 +289,28 @@ TEST_F(InstalledVexaTest, EachDebianPackageHasItsDocumentsAndNoScripts) {
         ScratchFolder unpacked;
         ASSERT_EQ(Shell("dpkg-deb -x '" + deb + "' '" + unpacked.Path() + "'"), 0);
         const std::string doc = unpacked.Path() + "/usr/" + VEXA_INSTALL_DATADIR + "/doc/" + package;
-        EXPECT_EQ(Output("head -1 '" + doc + "/copyright'"),
-                  "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n");
+        EXPECT_EQ(Load(doc + "/copyright"), Load(VEXA_COPYRIGHT));
         EXPECT_EQ(Output("gzip -dc '" + doc + "/changelog.gz' | head -1"),
                   "vexa (" VEXA_VERSION ") unstable; urgency=medium\n");
     }
+}
+
+// The copyright file is in Debian's machine-readable form and gives the MIT
+// licence of LICENSE word for word, as its format writes a text: each line
+// indented by a space, a blank line as " .".
+TEST(DebianCopyrightTest, GivesTheLicenceOfTheSources) {
+    const std::string copyright = Load(VEXA_COPYRIGHT);
+    EXPECT_TRUE(copyright.starts_with("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"));
+    EXPECT_NE(copyright.find("\nFiles: *\nCopyright: 2002-2027 the Vexa developers"), std::string::npos);
+    EXPECT_NE(copyright.find("\nLicense: MIT\n\nLicense: MIT\n"), std::string::npos) << copyright;
+
+    const std::string licence = Load(VEXA_LICENSE);
+    EXPECT_TRUE(licence.starts_with("MIT License\n\nCopyright (c) 2027 the Vexa developers\n\n")) << licence;
+    const std::string terms = licence.substr(licence.find("Permission is hereby granted"));
+    std::istringstream lines(terms);
+    std::string asDebianWritesIt;
+    for (std::string line; std::getline(lines, line);) asDebianWritesIt += line.empty() ? " .\n" : " " + line + "\n";
+    EXPECT_TRUE(copyright.ends_with("\nLicense: MIT\n" + asDebianWritesIt)) << asDebianWritesIt;
 }
 
 // The live preview's package holds its library alone, which brings the browser
