@@ -192,6 +192,15 @@ protected:
         return io.Load("output");
     }
 
+    // Installs the build under root with the prefix /usr, which it returns;
+    // empty when the installation failed.
+    std::string InstallUnderRoot() {
+        const int status = Shell("DESTDIR=" + root.Path() + " '" + CMAKE_COMMAND + "' --install '" + VEXA_BUILD_DIR +
+                                 "' --prefix /usr >/dev/null");
+        EXPECT_EQ(status, 0);
+        return status == 0 ? root.Path() + "/usr" : "";
+    }
+
     // The Debian packages of the build, made in `folder`: package name, file.
     static std::map<std::string, std::string> MakeDebianPackages(const ScratchFolder& folder) {
         std::map<std::string, std::string> debs;
@@ -214,16 +223,15 @@ protected:
 };
 
 TEST_F(InstalledVexaTest, CmakeInstallPutsEachFileWhereDesktopsLookForIt) {
-    const std::string prefix = root.Path() + "/usr";
-    ASSERT_EQ(Shell("DESTDIR=" + root.Path() + " '" + CMAKE_COMMAND + "' --install '" + VEXA_BUILD_DIR +
-                    "' --prefix /usr >/dev/null"),
-              0);
+    const std::string prefix = InstallUnderRoot();
+    ASSERT_FALSE(prefix.empty());
     const std::string manPage = std::string(VEXA_INSTALL_MANDIR) + "/man1/vexa.1.gz";
     std::vector<std::string> files = {std::string(VEXA_INSTALL_BINDIR) + "/vexa", manPage};
     if (VEXA_WITH_WINDOW) {
         const std::string icons = std::string(VEXA_INSTALL_DATADIR) + "/icons/hicolor/";
         files.push_back(std::string(VEXA_INSTALL_WINDOW_DIR) + "/libvexa_qt.so");
         files.push_back(std::string(VEXA_INSTALL_DATADIR) + "/applications/vexa.desktop");
+        files.push_back(std::string(VEXA_INSTALL_DATADIR) + "/metainfo/" + VEXA_METAINFO);
         files.push_back(icons + "scalable/apps/vexa.svg");
         for (const int size : {VEXA_ICON_SIZES}) {
             const std::string dimensions = std::to_string(size) + "x" + std::to_string(size);
@@ -246,6 +254,15 @@ TEST_F(InstalledVexaTest, CmakeInstallPutsEachFileWhereDesktopsLookForIt) {
         ExpectTheWindowLibraryFound(prefix, true);
         ExpectNoLibraryFromTheWorkingFolder(prefix);
     }
+}
+
+// Software centres list the window from its metainfo, which names the desktop
+// entry installed beside it; appstreamcli checks the two as they are installed.
+TEST_F(InstalledVexaTest, SoftwareCentresFindTheWindowsMetainfo) {
+    if (!VEXA_WITH_WINDOW) GTEST_SKIP() << "built without the window";
+    if (Shell("command -v appstreamcli >/dev/null") != 0) GTEST_SKIP() << "appstreamcli is not installed";
+    ASSERT_FALSE(InstallUnderRoot().empty());
+    EXPECT_EQ(Shell("appstreamcli validate-tree --pedantic --no-net '" + root.Path() + "'"), 0);
 }
 
 // The program's package links no Qt, so `vexa --write` runs where Qt is not
