@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
             Print(stdout, Usage());
             return 0;
         case CommandLine::Action::Version:
-            Print(stdout, std::string(res::kVersionLine) + "\n");
+            Print(stdout, std::string(res::kVersionLine) + "\n" + std::string(res::kLicenceLine) + "\n");
             return 0;
         case CommandLine::Action::Write:
             return WriteWithoutWindow(line.typed);

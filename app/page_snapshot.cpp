@@ -1,7 +1,6 @@
 #include "app/page_snapshot.h"
 
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -20,10 +19,12 @@ PageBytes NoPage(TagResult failure) {
 
 bool ReplaceWithoutAsking(const std::string&) { return true; }
 
+// In one read of the file's size, as a byte at a time takes several times as long.
 std::optional<std::string> ReadWhole(const std::string& hostPath) {
-    std::ifstream file(hostPath, std::ios::binary);
+    std::ifstream file(hostPath, std::ios::binary | std::ios::ate);
     if (!file) return std::nullopt;
-    std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::string bytes(static_cast<size_t>(file.tellg()), '\0');
+    if (!file.seekg(0) || !file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return std::nullopt;
     return bytes;
 }
 

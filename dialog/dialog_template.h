@@ -50,10 +50,13 @@ struct IconTemplate {
     IconImage small;  // 16 x 16
 };
 
-// What a screen reader calls a control that no label just before it names.
+// What a screen reader calls a control that no label just before it names: the
+// texts of the labels given, in reading order (each label bound to the first
+// control it names), else the control's own text; the description says more.
 struct ControlNameTemplate {
     int id;
-    std::string_view name;
+    std::array<int, 2> labels;  // -1 for none
+    std::string_view description = {};
 };
 
 struct DialogTemplate {

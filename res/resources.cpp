@@ -77,20 +77,21 @@ constexpr dialog::ControlTemplate kMainControls[] = {
     {kWriteFileButton, K::PushButton, "ファイル書き出し", 130, 225, 170, 14, kTabStop},
 };
 
-// The buttons, and the grid of column boxes, whose labels stand above and beside
-// them rather than just before them.
+// The grid of column boxes, each named by its column's label and its row's,
+// which stand above and beside it rather than just before it; the buttons, by
+// their text, with the file each chooses.
 constexpr dialog::ControlNameTemplate kMainNames[] = {
-    {kColWidth1Edit, "１行目のwidth"},
-    {kAlign1List, "１行目のalign"},
-    {kVAlign1List, "１行目のvalign"},
-    {kColWidth2Edit, "２行目のwidth"},
-    {kAlign2List, "２行目のalign"},
-    {kVAlign2List, "２行目のvalign"},
-    {kColWidth3Edit, "３行目のwidth"},
-    {kAlign3List, "３行目のalign"},
-    {kVAlign3List, "３行目のvalign"},
-    {kBrowseQuestionButton, "質問ファイルを選ぶ"},
-    {kBrowseAnswerButton, "回答ファイルを選ぶ"},
+    {kColWidth1Edit, {kColumn1Label, kColWidthLabel}},
+    {kAlign1List, {kColumn1Label, kColAlignLabel}},
+    {kVAlign1List, {kColumn1Label, kColVAlignLabel}},
+    {kColWidth2Edit, {kColumn2Label, kColWidthLabel}},
+    {kAlign2List, {kColumn2Label, kColAlignLabel}},
+    {kVAlign2List, {kColumn2Label, kColVAlignLabel}},
+    {kColWidth3Edit, {kColumn3Label, kColWidthLabel}},
+    {kAlign3List, {kColumn3Label, kColAlignLabel}},
+    {kVAlign3List, {kColumn3Label, kColVAlignLabel}},
+    {kBrowseQuestionButton, {kNoId, kNoId}, "質問ファイルを選ぶ"},
+    {kBrowseAnswerButton, {kNoId, kNoId}, "回答ファイルを選ぶ"},
 };
 
 // Index 0 of every list stands for the absent attribute.
@@ -110,8 +111,9 @@ constexpr dialog::ControlTemplate kVersionControls[] = {
     {kNoId, K::Icon, "", 11, 17, 20, 20, kStyleNone},
     {kNoId, K::Label, kVersionLine, 40, 10, 60, 8, kStyleNone},
     {kNoId, K::Label, "2002年4月1日", 40, 25, 80, 8, kStyleNone},
-    {kOkButton, K::DefaultButton, "OK", 70, 55, 50, 14, kTabStop},
+    {kOkButton, K::DefaultButton, "OK", 70, 70, 50, 14, kTabStop},
     {kNoId, K::Label, "作者：Vexa 開発チーム", 40, 40, 78, 8, kStyleNone},
+    {kNoId, K::Label, kLicenceLine, 40, 55, 78, 8, kStyleNone},
 };
 
 // The standard 16 colours; 0 is transparent.
@@ -189,7 +191,7 @@ constexpr dialog::DialogTemplate kMainDialog = {
 };
 
 constexpr dialog::DialogTemplate kVersionDialog = {
-    kVersionDialogId, "Vexaのﾊﾞｰｼﾞｮﾝ情報", "ＭＳ Ｐゴシック", 9, 134, 75, kVersionControls, {}, &kAppIcon,
+    kVersionDialogId, "Vexaのﾊﾞｰｼﾞｮﾝ情報", "ＭＳ Ｐゴシック", 9, 134, 90, kVersionControls, {}, &kAppIcon,
 };
 
 struct StringResource {

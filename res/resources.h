@@ -19,7 +19,8 @@ std::string_view LoadString(int id);
 // before it in template order; empty when there is none.
 std::string_view LabelOf(int box);
 
-// The version box's first line, which `vexa --version` prints too.
+// The version box's first line and the licence's, which `vexa --version` prints too.
 inline constexpr std::string_view kVersionLine = "Vexa Version 1.03";
+inline constexpr std::string_view kLicenceLine = "MIT licence";
 
 }  // namespace res

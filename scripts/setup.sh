@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev
   qt6-base-dev qt6-translations-l10n fonts-ipafont-gothic
   xvfb xauth imagemagick x11-utils
-  desktop-file-utils mandoc groff-base dpkg-dev file lintian librsvg2-bin
+  desktop-file-utils appstream mandoc groff-base dpkg-dev file lintian librsvg2-bin
   clang libclang-rt-14-dev clang-format
   python3 gawk time locales strace acl chromium
   qt6-webengine-dev xclip xdotool

@@ -485,6 +485,7 @@ private slots:
         QVERIFY(closedAtOnce);
         QCOMPARE(caption, Q("Vexaのﾊﾞｰｼﾞｮﾝ情報"));
         QVERIFY(texts.contains(Q("Vexa Version 1.03")));
+        QVERIFY(texts.contains(Q("MIT licence")));
         QVERIFY(m_mainWindow->Dialog().isVisible());
         QCOMPARE(Widget<QLineEdit>(res::kCountEdit).text(), Q("42"));
         QCOMPARE(m_dlg->Form().m_tag.m_nCount, 42);

@@ -466,7 +466,7 @@ TEST_F(VexaRunTest, HelpAndVersionPrintOnStandardOutput) {
 
     const Outcome version = Run({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "Vexa Version 1.03\n");
+    EXPECT_EQ(version.out, "Vexa Version 1.03\nMIT licence\n");
     EXPECT_EQ(version.err, "");
 }
 

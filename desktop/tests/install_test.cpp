@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,15 @@ protected:
         return io.Load("output");
     }
 
+    // Installs the build under root with the prefix /usr, which it returns;
+    // empty when the installation failed.
+    std::string InstallUnderRoot() {
+        const int status = Shell("DESTDIR=" + root.Path() + " '" + CMAKE_COMMAND + "' --install '" + VEXA_BUILD_DIR +
+                                 "' --prefix /usr >/dev/null");
+        EXPECT_EQ(status, 0);
+        return status == 0 ? root.Path() + "/usr" : "";
+    }
+
     // The Debian packages of the build, made in `folder`: package name, file.
     static std::map<std::string, std::string> MakeDebianPackages(const ScratchFolder& folder) {
         std::map<std::string, std::string> debs;
@@ -213,16 +223,15 @@ protected:
 };
 
 TEST_F(InstalledVexaTest, CmakeInstallPutsEachFileWhereDesktopsLookForIt) {
-    const std::string prefix = root.Path() + "/usr";
-    ASSERT_EQ(Shell("DESTDIR=" + root.Path() + " '" + CMAKE_COMMAND + "' --install '" + VEXA_BUILD_DIR +
-                    "' --prefix /usr >/dev/null"),
-              0);
+    const std::string prefix = InstallUnderRoot();
+    ASSERT_FALSE(prefix.empty());
     const std::string manPage = std::string(VEXA_INSTALL_MANDIR) + "/man1/vexa.1.gz";
     std::vector<std::string> files = {std::string(VEXA_INSTALL_BINDIR) + "/vexa", manPage};
     if (VEXA_WITH_WINDOW) {
         const std::string icons = std::string(VEXA_INSTALL_DATADIR) + "/icons/hicolor/";
         files.push_back(std::string(VEXA_INSTALL_WINDOW_DIR) + "/libvexa_qt.so");
         files.push_back(std::string(VEXA_INSTALL_DATADIR) + "/applications/vexa.desktop");
+        files.push_back(std::string(VEXA_INSTALL_DATADIR) + "/metainfo/" + VEXA_METAINFO);
         files.push_back(icons + "scalable/apps/vexa.svg");
         for (const int size : {VEXA_ICON_SIZES}) {
             const std::string dimensions = std::to_string(size) + "x" + std::to_string(size);
@@ -245,6 +254,15 @@ TEST_F(InstalledVexaTest, CmakeInstallPutsEachFileWhereDesktopsLookForIt) {
         ExpectTheWindowLibraryFound(prefix, true);
         ExpectNoLibraryFromTheWorkingFolder(prefix);
     }
+}
+
+// Software centres list the window from its metainfo, which names the desktop
+// entry installed beside it; appstreamcli checks the two as they are installed.
+TEST_F(InstalledVexaTest, SoftwareCentresFindTheWindowsMetainfo) {
+    if (!VEXA_WITH_WINDOW) GTEST_SKIP() << "built without the window";
+    if (Shell("command -v appstreamcli >/dev/null") != 0) GTEST_SKIP() << "appstreamcli is not installed";
+    ASSERT_FALSE(InstallUnderRoot().empty());
+    EXPECT_EQ(Shell("appstreamcli validate-tree --pedantic --no-net '" + root.Path() + "'"), 0);
 }
 
 // The program's package links no Qt, so `vexa --write` runs where Qt is not
@@ -288,11 +306,28 @@ TEST_F(InstalledVexaTest, EachDebianPackageHasItsDocumentsAndNoScripts) {
         ScratchFolder unpacked;
         ASSERT_EQ(Shell("dpkg-deb -x '" + deb + "' '" + unpacked.Path() + "'"), 0);
         const std::string doc = unpacked.Path() + "/usr/" + VEXA_INSTALL_DATADIR + "/doc/" + package;
-        EXPECT_EQ(Output("head -1 '" + doc + "/copyright'"),
-                  "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n");
+        EXPECT_EQ(Load(doc + "/copyright"), Load(VEXA_COPYRIGHT));
         EXPECT_EQ(Output("gzip -dc '" + doc + "/changelog.gz' | head -1"),
                   "vexa (" VEXA_VERSION ") unstable; urgency=medium\n");
     }
+}
+
+// The copyright file is in Debian's machine-readable form and gives the MIT
+// licence of LICENSE word for word, as its format writes a text: each line
+// indented by a space, a blank line as " .".
+TEST(DebianCopyrightTest, GivesTheLicenceOfTheSources) {
+    const std::string copyright = Load(VEXA_COPYRIGHT);
+    EXPECT_TRUE(copyright.starts_with("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"));
+    EXPECT_NE(copyright.find("\nFiles: *\nCopyright: 2002-2027 the Vexa developers"), std::string::npos);
+    EXPECT_NE(copyright.find("\nLicense: MIT\n\nLicense: MIT\n"), std::string::npos) << copyright;
+
+    const std::string licence = Load(VEXA_LICENSE);
+    EXPECT_TRUE(licence.starts_with("MIT License\n\nCopyright (c) 2027 the Vexa developers\n\n")) << licence;
+    const std::string terms = licence.substr(licence.find("Permission is hereby granted"));
+    std::istringstream lines(terms);
+    std::string asDebianWritesIt;
+    for (std::string line; std::getline(lines, line);) asDebianWritesIt += line.empty() ? " .\n" : " " + line + "\n";
+    EXPECT_TRUE(copyright.ends_with("\nLicense: MIT\n" + asDebianWritesIt)) << asDebianWritesIt;
 }
 
 // The live preview's package holds its library alone, which brings the browser

@@ -10,9 +10,11 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 
 #include "dialog/qt/qt_text.h"
 
@@ -114,6 +116,41 @@ bool RunOpener(const QString& opener, const QUrl& page) {
     return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
 }
 
+// The text goes a piece at a time, so that no more than a piece of it is
+// held in any form but the bytes and the string.
+constexpr size_t kClipboardPiece = size_t{1} << 16;
+
+// Where a piece of UTF-8 at most `most` long ends: before a sequence, unless
+// more continuation bytes stand there than a sequence has.
+size_t Utf8PieceEnd(std::string_view utf8, size_t most) {
+    size_t end = most;
+    while (end + 3 > most && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) --end;
+    return (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80 ? most : end;
+}
+
+// The first lines of a text that fit in a piece: neither encoding has an LF
+// inside a character, so the byte after one begins a character. A line longer
+// than a piece is cut where a character ends, and never between a CR and an LF.
+std::string_view FirstLines(std::string_view text, PageEncoding encoding) {
+    if (text.size() <= kClipboardPiece) return text;
+    const size_t lastLf = text.substr(0, kClipboardPiece).rfind('\n');
+    if (lastLf != std::string_view::npos) return text.substr(0, lastLf + 1);
+    std::string_view piece = encoding == PageEncoding::Utf8 ? text.substr(0, Utf8PieceEnd(text, kClipboardPiece))
+                                                            : platform::Cp932Piece(text, kClipboardPiece);
+    if (piece.size() > 1 && piece.back() == '\r') piece.remove_suffix(1);
+    return piece;
+}
+
+// Copies the text to `out` less each CR that stands before an LF, which is a
+// character of its own in either encoding; returns the end of the copy.
+char* CopyWithoutCrBeforeLf(std::string_view text, char* out) {
+    for (size_t crLf = text.find("\r\n"); crLf != std::string_view::npos; crLf = text.find("\r\n")) {
+        out = std::copy_n(text.data(), crLf, out);
+        text.remove_prefix(crLf + 1);
+    }
+    return std::copy(text.begin(), text.end(), out);
+}
+
 }  // namespace
 
 QStringList FileFilters(const QString& pipeSeparated) {
@@ -125,6 +162,34 @@ QStringList FileFilters(const QString& pipeSeparated) {
         filters << parts[i] + " (" + patterns + ")";
     }
     return filters;
+}
+
+// Neither encoding gives more UTF-16 units than it has bytes (a CP932 character
+// is one unit, a UTF-8 sequence of n bytes one or, for n = 4, two), so the
+// string takes the bytes' length, and the room one decoding call may need.
+// Each piece is copied with room behind it, as the CP932 conversion reads a
+// little past the bytes it converts.
+QString ClipboardText(std::string_view bytes, PageEncoding encoding) {
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    std::string piece(kClipboardPiece + platform::kUtf8Overrun, '\0');
+    std::string utf8(encoding == PageEncoding::Utf8 ? 0 : 3 * kClipboardPiece + platform::kUtf8Overrun, '\0');
+    QString text(static_cast<qsizetype>(bytes.size()) + decoder.requiredSpace(3 * kClipboardPiece), Qt::Uninitialized);
+    QChar* end = text.data();
+    for (std::string_view rest = bytes; !rest.empty();) {
+        const std::string_view lines = FirstLines(rest, encoding);
+        const char* pieceEnd = CopyWithoutCrBeforeLf(lines, piece.data());
+        std::string_view decoded(piece.data(), static_cast<size_t>(pieceEnd - piece.data()));
+        if (encoding == PageEncoding::Cp932) {
+            char* utf8End = utf8.data();
+            platform::ToUtf8Until(piece.data(), pieceEnd, 0, utf8End);
+            decoded = {utf8.data(), static_cast<size_t>(utf8End - utf8.data())};
+        }
+        end = decoder.appendToBuffer(end, QByteArrayView(decoded.data(), static_cast<qsizetype>(decoded.size())));
+        rest.remove_prefix(lines.size());
+    }
+    text.truncate(end - text.data());
+    text.squeeze();
+    return text;
 }
 
 // Without the translations installed, Qt's texts stay English.

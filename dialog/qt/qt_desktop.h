@@ -49,4 +49,9 @@ private:
 // "name|pattern|name|pattern||" as Qt writes its filters: "name (pattern)".
 QStringList FileFilters(const QString& pipeSeparated);
 
+// A page's text as editors take it from the clipboard: Unicode, each CR LF an
+// LF. Made in one pass into a string of at most the bytes' length, so that a
+// large table costs one converted copy beside its bytes, and no more.
+QString ClipboardText(std::string_view bytes, PageEncoding encoding);
+
 }  // namespace dialog::qt

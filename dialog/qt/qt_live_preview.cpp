@@ -64,9 +64,8 @@ std::unique_ptr<LivePreview> QtDesktop::OpenLivePreview(std::string_view cp932Ti
 
 // Editors take the Unicode text, with the line ends they use.
 void QtDesktop::SetClipboard(std::string_view bytes, PageEncoding encoding) {
-    const QString text = encoding == PageEncoding::Utf8 ? FromUtf8(bytes) : FromCp932(bytes);
     auto* data = new QMimeData;
-    data->setText(QString(text).replace("\r\n", "\n"));
+    data->setText(ClipboardText(bytes, encoding));
     data->setData(BytesType(encoding), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
     QGuiApplication::clipboard()->setMimeData(data);
 }

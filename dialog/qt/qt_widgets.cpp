@@ -212,6 +212,23 @@ MadeControl MakeWidget(const ControlTemplate& c, QWidget& parent, const BaseUnit
     return {label};
 }
 
+// The labels a template names a control by, each bound to the first control
+// it names, and their texts joined, which name the control; none leaves the
+// control its own text.
+void NameByLabels(const DialogTemplate& tpl, const std::vector<QWidget*>& made, const ControlNameTemplate& given,
+                  QWidget& widget) {
+    QStringList texts;
+    for (const int id : given.labels) {
+        const auto at = id < 0 ? tpl.controls.end() : std::ranges::find(tpl.controls, id, &ControlTemplate::id);
+        auto* label = at == tpl.controls.end() ? nullptr : qobject_cast<QLabel*>(made[at - tpl.controls.begin()]);
+        if (!label) continue;
+        if (!label->buddy()) label->setBuddy(&widget);
+        texts << label->text();
+    }
+    if (!texts.isEmpty()) widget.setAccessibleName(texts.join(u' '));
+    widget.setAccessibleDescription(FromUtf8(given.description));
+}
+
 // What a screen reader says of each control: a label names the box or list just
 // after it and is its buddy, unless the template names that control itself. A
 // check box is named by its own text; the label before its row says what the
@@ -222,7 +239,7 @@ void NameControls(const DialogTemplate& tpl, const std::vector<QWidget*>& made) 
         const ControlTemplate& c = tpl.controls[i];
         QWidget& widget = *made[i];
         if (const ControlNameTemplate* given = GivenName(tpl, c.id)) {
-            widget.setAccessibleName(FromUtf8(given->name));
+            NameByLabels(tpl, made, *given, widget);
             continue;
         }
         const bool afterLabel = i > 0 && tpl.controls[i - 1].kind == ControlKind::Label;

@@ -222,53 +222,86 @@ private slots:
         }
     }
 
-    // A screen reader hears each box and list by the label just before it, or by
-    // the name the template gives a control that no label just before it names;
-    // a check box by its own text, with the label of its row as its description.
+    // A screen reader hears each control as it reads: a box or list by the
+    // label just before it, a box of the column grid by its column's label and
+    // its row's, a check box or a button by its own text, a check box with the
+    // label of its row and a button with the file it chooses as description.
+    // The labels are bound to what they name, which the reader may go to from
+    // either: each label to one control, in the grid the first of its row or
+    // its column.
     void eachControlIsNamedForScreenReaders() {
         QtWindow& window = Open(res::MainDialog());
         const struct {
             int id;
             const char* name;
             const char* description;
+            QStringList labels;
         } cases[] = {
-            {res::kCountEdit, "質問数", ""},
-            {res::kBorderEdit, "border", ""},  // by a label without a number
-            {res::kRulesList, "rules", ""},
-            {res::kFontFamilyList, "font-family", ""},
-            {res::kPercentCheck, "%", "width単位の指定"},
-            {res::kPixelCheck, "pixel", "width単位の指定"},
-            {res::kColgroupNoUseCheck, "使用しない", "<COLGROUP>使用の有無"},
-            {res::kColWidth1Edit, "１行目のwidth", ""},  // the label just before it is "valign"
-            {res::kAlign2List, "２行目のalign", ""},
-            {res::kVAlign3List, "３行目のvalign", ""},
-            {res::kQuestionFileEdit, "質問ファイル", ""},
-            {res::kBrowseQuestionButton, "質問ファイルを選ぶ", ""},
-            {res::kBrowseAnswerButton, "回答ファイルを選ぶ", ""},
-            {res::kOutputNameEdit, "書き出しファイル名", ""},
-            {res::kWriteFileButton, "ファイル書き出し", ""},
+            {res::kCountEdit, "質問数", "", {Q("質問数")}},
+            {res::kWidthEdit, "width", "", {"width"}},
+            {res::kBorderEdit, "border", "", {"border"}},  // by a label without a number
+            {res::kCellSpacingEdit, "cellspacing", "", {"cellspacing"}},
+            {res::kCellPaddingEdit, "cellpadding", "", {"cellpadding"}},
+            {res::kRulesList, "rules", "", {"rules"}},
+            {res::kFrameList, "frame", "", {"frame"}},
+            {res::kBgColorEdit, "bgcolor", "", {"bgcolor"}},
+            {res::kBorderColorEdit, "bordercolor", "", {"bordercolor"}},
+            {res::kBorderColorDarkEdit, "bordercolordark", "", {"bordercolordark"}},
+            {res::kBorderColorLightEdit, "bordercolorlight", "", {"bordercolorlight"}},
+            {res::kFontSizeEdit, "font-size", "", {"font-size"}},
+            {res::kFontFamilyList, "font-family", "", {"font-family"}},
+            {res::kPercentCheck, "%", "width単位の指定", {Q("width単位の指定")}},
+            {res::kPixelCheck, "pixel", "width単位の指定", {}},
+            {res::kColgroupUseCheck, "使用する", "<COLGROUP>使用の有無", {Q("<COLGROUP>使用の有無")}},
+            {res::kColgroupNoUseCheck, "使用しない", "<COLGROUP>使用の有無", {}},
+            {res::kColWidth1Edit, "１行目 width", "", {Q("１行目"), "width"}},  // the label just before it is "valign"
+            {res::kAlign1List, "１行目 align", "", {"align"}},
+            {res::kVAlign1List, "１行目 valign", "", {"valign"}},
+            {res::kColWidth2Edit, "２行目 width", "", {Q("２行目")}},
+            {res::kAlign2List, "２行目 align", "", {}},
+            {res::kVAlign2List, "２行目 valign", "", {}},
+            {res::kColWidth3Edit, "３行目 width", "", {Q("３行目")}},
+            {res::kAlign3List, "３行目 align", "", {}},
+            {res::kVAlign3List, "３行目 valign", "", {}},
+            {res::kQuestionFileEdit, "質問ファイル", "", {Q("質問ファイル")}},
+            {res::kBrowseQuestionButton, "検索", "質問ファイルを選ぶ", {}},
+            {res::kAnswerFileEdit, "回答ファイル", "", {Q("回答ファイル")}},
+            {res::kBrowseAnswerButton, "検索", "回答ファイルを選ぶ", {}},
+            {res::kOutputNameEdit, "書き出しファイル名", "", {Q("書き出しファイル名")}},
+            {res::kWriteFileButton, "ファイル書き出し", "", {}},
         };
+        std::vector<int> named;
         for (const auto& c : cases) {
             QAccessibleInterface* control = QAccessible::queryAccessibleInterface(window.Control(c.id));
             QVERIFY(control);
             QCOMPARE(control->text(QAccessible::Name), Q(c.name));
             QCOMPARE(control->text(QAccessible::Description), Q(c.description));
+            QStringList labels;
+            for (const auto& [label, relation] : control->relations(QAccessible::Label)) {
+                labels << label->text(QAccessible::Name);
+                // The label says what it labels.
+                const auto labelled = label->relations(QAccessible::Labelled);
+                QCOMPARE(labelled.size(), qsizetype{1});
+                QCOMPARE(labelled.front().first, control);
+            }
+            QCOMPARE(labels, c.labels);
+            named.push_back(c.id);
         }
 
-        // Every box, list and button has a name of its own.
-        QStringList names;
+        // Every control that is neither a label nor a group box is there, and
+        // no two are named and described alike.
+        std::vector<int> controls;
+        QStringList heard;
         for (const ControlTemplate& c : res::MainDialog().controls) {
             if (c.kind == ControlKind::Label || c.kind == ControlKind::GroupBox) continue;
-            const QString name = QAccessible::queryAccessibleInterface(window.Control(c.id))->text(QAccessible::Name);
-            QVERIFY2(!name.isEmpty() && !names.contains(name), qPrintable(QString::number(c.id) + " " + name));
-            names << name;
+            controls.push_back(c.id);
+            const QAccessibleInterface* control = QAccessible::queryAccessibleInterface(window.Control(c.id));
+            heard << control->text(QAccessible::Name) + " / " + control->text(QAccessible::Description);
         }
-
-        // The label is the box's, which the reader may go to from either.
-        QAccessibleInterface* count = QAccessible::queryAccessibleInterface(window.Control(res::kCountEdit));
-        const auto labels = count->relations(QAccessible::Label);
-        QCOMPARE(labels.size(), qsizetype{1});
-        QCOMPARE(labels.front().first->text(QAccessible::Name), Q("質問数"));
+        std::ranges::sort(named);
+        std::ranges::sort(controls);
+        QVERIFY(named == controls);
+        QCOMPARE(QSet<QString>(heard.begin(), heard.end()).size(), heard.size());
     }
 
     // A window of its own is a normal one, which taskbars list; a window made
