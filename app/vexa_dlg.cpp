@@ -14,6 +14,7 @@
 #include "platform/paths.h"
 #include "res/ids.h"
 #include "res/resources.h"
+#include "tabletag/old_bytes_told.h"
 
 namespace {
 
@@ -153,6 +154,7 @@ bool CVexaDlg::OnInitDialog() {
     }
 
     m_tag.Init();
+    for (const TagResult& recovered : RecoverInterruptedWrites()) Tell(recovered);
     if (LoadSettings() == 0) ApplyDefaults();
     UpdateCountAndPaths();
     UpdateData(false);
@@ -340,7 +342,7 @@ int CVexaDlg::WriteFile() {
     UpdateData(true);
     UpdateData(false);
     const TagResult saved = SaveSettings();
-    if (!saved.Ok()) Tell(saved);
+    if (!saved.message.empty()) Tell(saved);
     const TagResult result = WritePage(AskBeforeOverwriting);
     if (!result.Ok()) return result.status;
     dialog::ShowMessage(SuccessReport(), dialog::kMbOk);
@@ -361,7 +363,7 @@ TagResult CVexaDlg::WritePage(const OverwriteQuestion& mayOverwrite) {
     TagResult result = m_tag.OpenFiles(mayOverwrite);
     if (result.Ok()) result = m_tag.WriteTable(m_bUseColgroup);
     if (result.Ok()) result = m_tag.CloseFiles();
-    if (!result.Ok() && !result.message.empty()) Tell(result);
+    if (!result.message.empty()) Tell(result);
     return result;
 }
 

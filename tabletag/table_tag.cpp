@@ -5,6 +5,7 @@
 
 #include "platform/cp932.h"
 #include "platform/paths.h"
+#include "tabletag/old_bytes_told.h"
 
 const std::array<std::string, TS_COUNT> g_pszStatusMsg = {
     platform::Cp932("オールグリーン"),
@@ -110,9 +111,12 @@ TagResult CTableTag::CloseFiles() {
     m_fpQuestion.reset();
     m_fpAnswer.reset();
     if (!m_fpOutput) return {};
-    if (!m_fpOutput->Commit()) return Dropped(*this, TS_OUTPUT_WRITE_FAILED);
-    m_fpOutput.reset();
-    return {};
+    const bool committed = m_fpOutput->Commit();
+    TagResult result =
+        committed ? TagResult() : Failure(TS_OUTPUT_WRITE_FAILED, g_pszStatusMsg[TS_OUTPUT_WRITE_FAILED]);
+    result = WithLeftCopy(std::move(result), m_fpOutput->Left());
+    DiscardFiles();
+    return result;
 }
 
 void CTableTag::DiscardFiles() {

@@ -230,8 +230,10 @@ TEST_F(FaultsTest, SignalsAtAnyMomentLeaveTheOldFilesOrTheNewAndNoNewFile) {
 
 // As root, permission bits do not stop a write, so the program gives up root
 // for these runs. A page or settings file that the user may change, in a
-// folder that they may not, is rewritten in place (its old bytes copied to
-// the temporary folder meanwhile); one they may not change either stays.
+// folder that they may not, is rewritten in place, its old bytes copied to
+// Vexa's folder or its dat/ meanwhile (never to the temporary folder, which
+// may not outlast a power cut); where neither takes the copy, or the files may
+// not be changed, they stay.
 TEST_F(FaultsTest, FoldersThatMayNotChangeHaveTheirWritableFilesRewrittenInPlace) {
     ASSERT_EQ(Run(Args(3)).status, 0);
     const Files old = Current();
@@ -253,7 +255,9 @@ TEST_F(FaultsTest, FoldersThatMayNotChangeHaveTheirWritableFilesRewrittenInPlace
     } cases[] = {
         {"program's folder", kReadOnly, kOpen, true, TS_ALL_GREEN, Question(), fresh},
         {"dat", kOpen, kReadOnly, true, TS_ALL_GREEN, Question(), fresh},
-        {"both", kReadOnly, kReadOnly, true, TS_ALL_GREEN, Question(), fresh},
+        {"both", kReadOnly, kReadOnly, true, TS_OUTPUT_WRITE_FAILED,
+         settingsRefused + Question() + About(TS_OUTPUT_WRITE_FAILED, home.PathOf("page.htm"), "Permission denied"),
+         old},
         {"both, and the files too", kReadOnly, kReadOnly, false, TS_OUTPUT_OPEN_FAILED, settingsRefused + pageRefused,
          old},
     };
@@ -463,36 +467,43 @@ TEST_F(FaultsTest, SettingsThatCouldNotBeReadThroughAreKept) {
     }
 }
 
-// A font list of one enormous name, under a memory limit: the program holds
-// about one line of it at a time. A name that fits is read; one that does not
-// counts as a font list not read through, never as a crash.
-TEST_F(FaultsTest, AHugeFontListIsReadOrTakenForUnreadNeverACrash) {
+// A font list of one enormous name, or a settings file with an enormous line,
+// under a memory limit far below it: a line is held up to 1 MiB, the rest of
+// it passed over, and the run goes on as for a short line. The files are
+// sparse, a hole (NUL bytes, which end a stored text) after their first bytes.
+TEST_F(FaultsTest, EnormousLinesOfTheFontListAndTheSettingsAreHeldShort) {
     if (!CanLimitMemory()) GTEST_SKIP() << "a sanitized program cannot run under a memory limit";
-    // The name, once in the reader and once in the list, and the program
-    // itself fit; the same twice more, as a line once cost, do not.
-    constexpr rlim_t kMemory = rlim_t{320} << 20;
-    constexpr size_t kFits = size_t{120} << 20;
+    constexpr rlim_t kMemory = rlim_t{256} << 20;
+    constexpr std::streamoff kHole = std::streamoff{1} << 30;
     ASSERT_EQ(Run(Args(3)).status, 0);
     const std::string settings = home.Load("dat/init.vexa");
+    const Files fresh = Written(Args(2));
+    const size_t countLine = settings.find("01. ") + 4;
     const struct {
         const char* what;
-        size_t size;  // of the one name, which has no line end
-        bool read;
+        const char* file;
+        std::string before, after;  // the hole between
     } cases[] = {
-        {"a name of 120 MB", kFits, true},
-        {"a name of 2 GB, a hole in the file after 120 MB", size_t{2} << 30, false},
+        {"a font name of 1 GiB", "dat/font.vexa", std::string(size_t{3} << 20, 'F'), "\n"},
+        {"a settings file of one line of 1 GiB", "dat/init.vexa", std::string(size_t{3} << 20, 'S'), ""},
+        {"a count value of 1 GiB", "dat/init.vexa", settings.substr(0, countLine) + std::string(size_t{3} << 20, '9'),
+         settings.substr(settings.find('\n', countLine) - 1)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        home.Store("dat/init.vexa", settings);
-        home.Store("dat/font.vexa", std::string(kFits, 'F'));
-        fs::resize_file(home.PathOf("dat/font.vexa"), c.size);
+        Restore({fresh.page, settings});
+        {
+            std::ofstream out(home.PathOf(c.file), std::ios::binary | std::ios::trunc);
+            out << c.before;
+            out.seekp(static_cast<std::streamoff>(c.before.size()) + kHole);
+            out << c.after;
+        }
         const Outcome run = Run(Args(2), "y\n", {.memoryLimit = kMemory});
         fs::remove(home.PathOf("dat/font.vexa"));
         EXPECT_EQ(run.status, TS_ALL_GREEN);
-        const std::string unread = About(TS_INIT_WRITE_FAILED, home.PathOf("dat/font.vexa"), "Cannot allocate memory");
-        EXPECT_EQ(run.err, (c.read ? "" : unread) + Question());
-        EXPECT_EQ(home.Load("dat/init.vexa") == settings, !c.read);
+        EXPECT_EQ(run.err, Question());
+        EXPECT_EQ(home.Load("page.htm"), fresh.page);
+        EXPECT_LT(fs::file_size(home.PathOf("dat/init.vexa")), size_t{1} << 20);
     }
 }
 
