@@ -67,9 +67,15 @@ bool WriteAll(int fd, std::string_view bytes, off_t at) {
     return true;
 }
 
+// The file cut to `size` where it is longer, as a rewrite that failed before its cut leaves it.
+bool CutTo(int file, off_t size) {
+    struct stat info {};
+    return ::fstat(file, &info) == 0 && (info.st_size == size || ::ftruncate(file, size) == 0);
+}
+
 // The old bytes at `start` of `copy` made the whole of `file`, on the disk, and read back.
 bool CopyBack(int copy, off_t start, off_t size, int file) {
-    return CopyBytes(copy, start, file, 0, size) && ::ftruncate(file, size) == 0 && ::fsync(file) == 0 &&
+    return CopyBytes(copy, start, file, 0, size) && CutTo(file, size) && ::fsync(file) == 0 &&
            SameBytes(copy, start, file, 0, size);
 }
 

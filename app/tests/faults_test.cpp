@@ -242,6 +242,7 @@ TEST_F(FaultsTest, FoldersThatMayNotChangeHaveTheirWritableFilesRewrittenInPlace
     fs::permissions(temporary.Path(), fs::perms::all);
     constexpr fs::perms kWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
     constexpr fs::perms kOpen = fs::perms::all, kReadOnly = fs::perms::all & ~kWrite;
+    constexpr fs::perms kNotListed = fs::perms::all & ~(fs::perms::group_read | fs::perms::others_read);
     const std::string pageRefused = About(TS_OUTPUT_OPEN_FAILED, home.PathOf("page.htm"), "Permission denied");
     const std::string settingsRefused = About(TS_INIT_WRITE_FAILED, home.PathOf("dat/init.vexa"), "Permission denied");
     const struct {
@@ -255,6 +256,8 @@ TEST_F(FaultsTest, FoldersThatMayNotChangeHaveTheirWritableFilesRewrittenInPlace
     } cases[] = {
         {"program's folder", kReadOnly, kOpen, true, TS_ALL_GREEN, Question(), fresh},
         {"dat", kOpen, kReadOnly, true, TS_ALL_GREEN, Question(), fresh},
+        // The folders cannot be opened to be flushed: their file system is.
+        {"both may be written and entered, not read", kNotListed, kNotListed, true, TS_ALL_GREEN, Question(), fresh},
         {"both", kReadOnly, kReadOnly, true, TS_OUTPUT_WRITE_FAILED,
          settingsRefused + Question() + About(TS_OUTPUT_WRITE_FAILED, home.PathOf("page.htm"), "Permission denied"),
          old},
@@ -541,6 +544,64 @@ TEST_F(FaultsTest, LinkedFilesAreReplacedWhereTheyLieAndKeepTheirOwner) {
     std::sort(shared.begin(), shared.end());
     EXPECT_EQ(shared, (std::vector<std::string>{"init.vexa", "page.htm"}));
     EXPECT_EQ(DatNames(), kDatNames);
+}
+
+// The CP932 converter where it cannot be loaded, the size of the rewrite's new
+// bytes where it cannot be had, a page's link where it cannot be looked at
+// once: each is a failure that keeps the old file, never wrong bytes, a crash
+// or a link turned into a file.
+TEST_F(FaultsTest, FaultsThatOnceGaveWrongFilesFailAndKeepTheOldOnes) {
+    if (!CanInjectReadErrors()) GTEST_SKIP() << "strace is not installed";
+    ASSERT_EQ(Run(Args(3)).status, 0);
+    const Files old = Current();
+    const Files fresh = Written(Args(2));
+    std::string converter;
+    for (const auto& entry : fs::directory_iterator("/usr/lib")) {
+        if (fs::exists(entry.path() / "gconv/CP932.so")) converter = entry.path() / "gconv/CP932.so";
+    }
+    const std::string page = home.PathOf("page.htm");
+    fs::create_directory(home.PathOf("shared"));
+    const struct {
+        const char* what;
+        std::string injection, path;
+        const char* setUp;  // "link": the page a second name; "symlink": a link to the page in shared/
+        int status;
+        std::string err;  // how the standard error ends
+        bool settingsKept;
+    } cases[] = {
+        {"no converter", "openat:error=EMFILE", converter, "", TS_OUTPUT_WRITE_FAILED,
+         About(TS_INIT_WRITE_FAILED, home.PathOf("dat/init.vexa"), "Invalid argument") + Question() +
+             About(TS_OUTPUT_WRITE_FAILED, page, "Invalid argument"),
+         true},
+        {"no size", "lseek:error=EIO", "", "link", TS_OUTPUT_WRITE_FAILED,
+         Question() + About(TS_OUTPUT_WRITE_FAILED, page, "Input/output error"), false},
+        {"a link not looked at", "newfstatat:error=EIO:when=2", page, "symlink", TS_OUTPUT_OPEN_FAILED,
+         About(TS_OUTPUT_OPEN_FAILED, page, "Input/output error"), false},
+        {"a link not looked at the second time", "newfstatat:error=EIO:when=3", page, "symlink", TS_OUTPUT_OPEN_FAILED,
+         About(TS_OUTPUT_OPEN_FAILED, page, "Input/output error"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.path.empty() && c.injection.starts_with("openat")) continue;  // no CP932 module where looked for
+        fs::remove(page);
+        fs::remove(home.PathOf("shared/page.htm"));
+        const std::string file = std::string(c.setUp) == "symlink" ? "shared/page.htm" : "page.htm";
+        home.Store(file, old.page);
+        home.Store("dat/init.vexa", old.settings);
+        if (std::string(c.setUp) == "symlink") fs::create_symlink("shared/page.htm", page);
+        if (std::string(c.setUp) == "link") fs::create_hard_link(page, home.PathOf("shared/published.htm"));
+        std::vector<std::string> tracer = {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "inject=" + c.injection};
+        if (!c.path.empty()) tracer.insert(tracer.end(), {"-P", c.path});
+        const Outcome run = Run(Args(2), "y\n", {.tracer = tracer});
+        fs::remove(home.PathOf("shared/published.htm"));
+
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_TRUE(run.err.ends_with(c.err)) << run.err;
+        EXPECT_EQ(home.Load(file), old.page);
+        EXPECT_EQ(home.Load("dat/init.vexa"), c.settingsKept ? old.settings : fresh.settings);
+        EXPECT_EQ(fs::is_symlink(page), std::string(c.setUp) == "symlink");
+        EXPECT_EQ(NewNames(), std::vector<std::string>{"shared"});
+    }
 }
 
 // Both make dat/, or find it made a moment ago by the other.
