@@ -57,9 +57,10 @@ public:
 
     // False when the target exists but does not open for reading and writing
     // (a folder in its place, no right to read or change it) or its folder does
-    // not take a new file (and the target cannot be rewritten in place). A
-    // target that is a symbolic link stays one: the file it points to is
-    // replaced, in that file's folder. The replacement keeps the old file's
+    // not take a new file (and the target cannot be rewritten in place). Waits
+    // while another writer holds the target. A target that is a symbolic link
+    // stays one: the file it points to is replaced, in that file's folder; a
+    // link that cannot be looked at fails the open. The replacement keeps the old file's
     // mode and, as far as the program may, its owner, group and extended
     // attributes (its ACL among them).
     bool Open(std::string_view cp932TargetPath);
