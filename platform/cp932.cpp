@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cstddef>
@@ -65,10 +66,21 @@ std::string Convert(iconv_t cd, std::string_view in, std::string_view replacemen
     return out;
 }
 
+std::atomic<int> g_conversionFailure{0};
+
+// A converter, or null with the failure kept.
+Converter Open(const char* to, const char* from) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd != reinterpret_cast<iconv_t>(-1)) return Converter(cd);
+    int expected = 0;
+    g_conversionFailure.compare_exchange_strong(expected, errno != 0 ? errno : EINVAL);
+    return Converter(nullptr);
+}
+
 template <typename Skip>
 std::string Convert(const char* to, const char* from, std::string_view in, std::string_view replacement, Skip skip) {
-    Converter cd(iconv_open(to, from));
-    if (cd.get() == reinterpret_cast<iconv_t>(-1)) return std::string(in);
+    const Converter cd = Open(to, from);
+    if (!cd) return std::string(in);
     return Convert(cd.get(), in, replacement, skip);
 }
 
@@ -79,7 +91,8 @@ std::string Convert(const char* to, const char* from, std::string_view in, std::
 class Utf8Table {
 public:
     Utf8Table() {
-        const Converter cd(iconv_open("UTF-8", "CP932"));
+        const Converter cd = Open("UTF-8", "CP932");
+        if (!cd) return;
         uint32_t lead = 0;
         for (int b = 0; b < 256; ++b) {
             const auto byte = static_cast<unsigned char>(b);
@@ -331,6 +344,8 @@ std::optional<std::string> Cp932Exactly(std::string_view utf8) {
     if (lost || Utf8(cp932) != OneFormEach(utf8)) return std::nullopt;
     return cp932;
 }
+
+int ConversionFailure() { return g_conversionFailure.load(); }
 
 std::string Cp932(std::string_view utf8) { return Convert("CP932", "UTF-8", utf8, "?", Utf8SequenceLength); }
 

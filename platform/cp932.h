@@ -17,6 +17,12 @@ inline bool IsCp932LeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) |
 // cannot hold becomes '?'.
 std::string Cp932(std::string_view utf8);
 
+// The system's error (errno) of the first converter that could not be had
+// (iconv_open failed, as where no descriptor is left), whose text then went on
+// unconverted; 0 while every conversion was made. The program's texts may be
+// wrong from then on, so that nothing more is to be written.
+int ConversionFailure();
+
 // The characters CP932 stores once that Unicode has twice: the form the
 // conversion to UTF-8 gives (the one Windows uses) and the one Linux input
 // methods type, both in UTF-8.

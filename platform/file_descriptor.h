@@ -1,11 +1,13 @@
 #pragma once
 // What the text files share below their classes: an open descriptor that closes
-// itself, and an open that takes only the kinds of file asked for.
+// itself, an open that takes only the kinds of file asked for, and the copying
+// and flushing of a file's bytes and of a folder's names.
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -48,5 +50,29 @@ inline bool IsRegular(mode_t mode) { return S_ISREG(mode); }
 // Opens the file when `accepted` takes its kind; otherwise `error` is the
 // errno, EISDIR for a folder and ENOTSUP for another kind of file.
 Descriptor OpenKind(const std::string& hostPath, int flags, bool (*accepted)(mode_t), struct stat& info, int& error);
+
+// A name no file in the folder is likely to have, hidden and marked by its
+// ending: "." NAME "." six letters or digits `ending`, the name cut so that
+// the whole stays within the system's limit. O_EXCL or linkat make sure.
+std::string HiddenName(const std::string& folder, std::string_view name, std::string_view ending);
+
+// Waits until the process holds the file's exclusive lock, which goes with the
+// descriptor's close. False with errno set.
+bool LockExclusively(int fd);
+
+// Makes a new name, a rename or a removal in the folder last through a crash
+// of the system: the folder flushed, or, where it does not open (one the user
+// may enter but not read), the whole file system of `inIt`, a file there. A
+// file system that cannot flush a folder (EINVAL) keeps its names by other
+// means. False with errno set.
+bool SyncFolder(const std::string& folder, int inIt);
+
+// The `size` bytes of `from` at `fromAt` over those of `to` at `toAt`. False
+// with errno set when a read or write fails or `from` ends early.
+bool CopyBytes(int from, off_t fromAt, int to, off_t toAt, off_t size);
+
+// Whether the `size` bytes of `a` at `aAt` are those of `b` at `bAt`; false
+// with errno set, or 0 where they differ.
+bool SameBytes(int a, off_t aAt, int b, off_t bAt, off_t size);
 
 }  // namespace platform

@@ -7,39 +7,20 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <cstdint>
 #include <filesystem>
-#include <random>
 #include <system_error>
 #include <vector>
 
+#include "platform/cp932.h"
 #include "platform/ending_signals.h"
 #include "platform/file_descriptor.h"
+#include "platform/old_bytes.h"
 #include "platform/paths.h"
 #include "platform/temporary_folder.h"
 #include "platform/write_behind.h"
 
 namespace platform {
 namespace {
-
-// A name no other file in the folder has yet, hidden and marked as unfinished.
-// The name part is cut so that the whole stays within the system's limit.
-std::string TemporaryName(const std::string& folder, const std::string& name, std::mt19937_64& random) {
-    constexpr size_t kMaxName = 255;
-    constexpr std::string_view kMarkers = "..XXXXXX.tmp";  // "." name "." unique ".tmp"
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::string unique(6, 'x');
-    for (char& c : unique) c = kLetters[random() % (sizeof kLetters - 1)];
-    return folder + "." + name.substr(0, kMaxName - kMarkers.size()) + "." + unique + ".tmp";
-}
-
-// O_EXCL and linkat guarantee that a name is new; the generator only makes
-// clashes rare.
-std::mt19937_64 NameGenerator() {
-    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-    return std::mt19937_64(static_cast<std::uint64_t>(now) ^ static_cast<std::uint64_t>(::getpid()));
-}
 
 // The folder part of a host path, with its separator; empty for a bare name.
 std::string FolderOf(const std::string& path) {
@@ -54,7 +35,13 @@ bool FollowLinks(std::string& path, int& error) {
     constexpr int kMostLinks = 40;  // as the system follows them
     for (int hop = 0; hop < kMostLinks; ++hop) {
         struct stat info {};
-        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+        // A link that cannot be looked at must not be taken for a file, to be replaced by one.
+        if (::lstat(path.c_str(), &info) != 0) {
+            if (errno == ENOENT) return true;
+            error = errno;
+            return false;
+        }
+        if (!S_ISLNK(info.st_mode)) return true;
         std::error_code failure;
         const std::string target = std::filesystem::read_symlink(path, failure);
         if (failure) {
@@ -70,10 +57,14 @@ bool FollowLinks(std::string& path, int& error) {
 // An unnamed file is linked in through its entry in /proc, which must be there.
 bool UnnamedFilesCanBeLinked() { return ::access("/proc/self/fd", X_OK) == 0; }
 
-// The owner and group of the old file, as far as the program may: only root
+// Whether the new file could take the old file's owner and group: only root
 // gives a file away, and an owner may keep a group that is theirs.
-bool KeepOwner(int fd, const struct stat& old) {
-    return ::fchown(fd, old.st_uid, old.st_gid) == 0 || ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
+bool KeepsOwner(int fd, const struct stat& old) {
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+        return false;
+    }
+    struct stat now {};
+    return ::fstat(fd, &now) == 0 && now.st_uid == old.st_uid && now.st_gid == old.st_gid;
 }
 
 // The old file's extended attributes, its POSIX ACL among them, on the new
@@ -99,47 +90,28 @@ void CopyAttributes(int from, int to) {
     }
 }
 
-// Makes a rename or a new name in the folder last through a crash of the
-// system. A file system that cannot flush a folder (EINVAL) keeps its names
-// by other means.
-bool SyncFolder(const std::string& folder) {
-    const Descriptor fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return fd.IsOpen() && (::fsync(fd.Get()) == 0 || errno == EINVAL);
-}
-
-// The first `size` bytes of `from` over the start of `to`. False with errno
-// set when a read or write fails or `from` ends early.
-bool CopyBytes(int from, int to, off_t size) {
-    std::vector<char> buffer(std::min<off_t>(size, off_t{1} << 20));
-    for (off_t at = 0; at < size;) {
-        const ssize_t got = ::pread(from, buffer.data(), std::min<off_t>(size - at, buffer.size()), at);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            if (got == 0) errno = EIO;
-            return false;
-        }
-        for (ssize_t put = 0; put < got;) {
-            const ssize_t wrote = ::pwrite(to, buffer.data() + put, static_cast<size_t>(got - put), at + put);
-            if (wrote < 0 && errno == EINTR) continue;
-            if (wrote < 0) return false;
-            put += wrote;
-        }
-        at += got;
-    }
-    return true;
-}
-
 // Makes `fd` hold exactly the first `size` bytes of `from`, on the disk.
 bool Overwrite(int fd, int from, off_t size) {
-    return CopyBytes(from, fd, size) && ::ftruncate(fd, size) == 0 && ::fsync(fd) == 0;
+    return CopyBytes(from, 0, fd, 0, size) && ::ftruncate(fd, size) == 0 && ::fsync(fd) == 0;
 }
 
-// Where the copies of a file rewritten in place may go: beside it where its
-// folder allows, else in Vexa's folder, else the temporary one.
+// Where the new bytes of a file rewritten in place may wait: beside it where
+// its folder allows, else in Vexa's folder, else the temporary one.
 std::vector<std::string> ScratchFolders(const std::string& folder) {
     std::vector<std::string> folders = {folder};
     if (const ProgramFolder vexa = VexaFolder(); !vexa.host.empty()) folders.push_back(vexa.host);
     folders.push_back(TemporaryBase() + kPathSeparator);
+    return folders;
+}
+
+// Where the copy of its old bytes may go: on a disk, where the next start
+// looks (CopyFolders), beside the file where it lies there.
+std::vector<std::string> OldBytesFolders(const std::string& folder) {
+    std::vector<std::string> folders = CopyFolders();
+    if (std::find(folders.begin(), folders.end(), folder) != folders.end()) {
+        std::erase(folders, folder);
+        folders.insert(folders.begin(), folder);
+    }
     return folders;
 }
 
@@ -184,17 +156,20 @@ StoredText::StoredText(std::string_view text) {
 // The new file is flushed before it takes the old one's name and the folder
 // after, so that a crash of the system leaves the old bytes or the new, never
 // an empty file. A file kept where it is (the target's inode) is rewritten in
-// place from the new file, its old bytes first copied aside and put back on a
-// failure.
+// place from the new file, its old bytes first copied aside, on the disk, and
+// put back on a failure. The old file is locked from the open to the end of
+// the commit, so that writes of the same file take turns.
 struct ReplacingTextWriter::Impl {
     Descriptor fd;           // the new file
-    Descriptor inPlace;      // the old file, when it is rewritten where it is
+    Descriptor old;          // the old file, locked; closed where there is none
+    bool inPlace = false;    // whether the old file is rewritten where it is
     std::string targetPath;  // the file replaced, its links followed
     NamedFile newFile;       // the new file's name; none while it has none
     NewFiles newFiles;
     WriteBehind behind;  // the buffers, written out as they fill
     bool failed = false;
     int error = 0;
+    LeftCopy left;
 
     // Always false: the first failure is the one kept.
     bool Fail(int why) {
@@ -231,6 +206,8 @@ struct ReplacingTextWriter::Impl {
     bool Open(std::string_view cp932TargetPath) {
         failed = false;
         error = 0;
+        inPlace = false;
+        left = {};
         targetPath = HostPath(cp932TargetPath);
         if (targetPath.empty() || targetPath.back() == kPathSeparator)
             return Fail(targetPath.empty() ? ENOENT : EISDIR);
@@ -238,36 +215,54 @@ struct ReplacingTextWriter::Impl {
 
         const std::string folder = FolderOf(targetPath);
         struct stat info {};
-        if (::lstat(targetPath.c_str(), &info) != 0) {
-            return errno == ENOENT ? CreateNewFile(folder, 0666) : Fail(errno);
-        }
-        // The old file must open for reading and writing, as a file that is
-        // replaced is opened; its mode passes to the replacement, which the
-        // umask would otherwise narrow.
-        int refused = 0;
-        Descriptor old = OpenKind(targetPath, O_RDWR | O_NONBLOCK, IsRegular, info, refused);
-        if (!old.IsOpen()) return Fail(refused);
+        if (!OpenLocked(info)) return false;
+        if (!old.IsOpen()) return CreateNewFile(folder, 0666);
         if (!StaysWhereItIs(info, folder)) {
-            if (CreateNewFile(folder, 0600)) return TakeOver(old.Get(), info);
-            // A folder that takes no new file may still hold a file the user may write.
-            if (error != EACCES && error != EPERM) return false;
+            if (CreateNewFile(folder, 0600)) {
+                if (KeepsOwner(fd.Get(), info)) return TakeOver(info);
+                // A file of an owner or group the new file cannot have keeps them where it is.
+                DropNewFile();
+            } else if (error != EACCES && error != EPERM) {
+                // A folder that takes no new file may still hold a file the user may write.
+                old.Close();
+                return false;
+            }
             failed = false;
             error = 0;
         }
-        inPlace = std::move(old);
+        inPlace = true;
         return OpenScratch();
     }
 
+    // The old file, open for reading and writing (as a file that is replaced
+    // is opened) and locked, with what it is; none when there is no file yet.
+    // A file replaced while the lock was waited for is opened again.
+    bool OpenLocked(struct stat& info) {
+        constexpr int kAttempts = 100;
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
+            if (::lstat(targetPath.c_str(), &info) != 0) return errno == ENOENT || Fail(errno);
+            int refused = 0;
+            old = OpenKind(targetPath, O_RDWR | O_NONBLOCK | O_NOFOLLOW, IsRegular, info, refused);
+            if (!old.IsOpen()) return Fail(refused);
+            if (!LockExclusively(old.Get())) return Fail(errno);
+            struct stat now {};
+            if (::lstat(targetPath.c_str(), &now) == 0 && now.st_dev == info.st_dev && now.st_ino == info.st_ino) {
+                return ::fstat(old.Get(), &info) == 0 || Fail(errno);
+            }
+            old.Close();
+        }
+        return Fail(EAGAIN);
+    }
+
     // What makes the old file that file passes to the new one: its owner and
-    // group as far as the program may, its mode and its extended attributes.
-    bool TakeOver(int old, const struct stat& info) {
-        KeepOwner(fd.Get(), info);
+    // group (KeepsOwner), its mode and its extended attributes.
+    bool TakeOver(const struct stat& info) {
         if (::fchmod(fd.Get(), info.st_mode & 07777) != 0) {
             Fail(errno);
             RemoveNewFile();
             return false;
         }
-        CopyAttributes(old, fd.Get());
+        CopyAttributes(old.Get(), fd.Get());
         return true;
     }
 
@@ -281,15 +276,19 @@ struct ReplacingTextWriter::Impl {
             if (CreateNewFile(folder, 0600)) return true;
             if (first == 0) first = error;
         }
-        inPlace.Close();
+        old.Close();
         error = first;
         return false;
     }
 
-    void RemoveNewFile() {
+    void DropNewFile() {
         fd.Close();
-        inPlace.Close();
         newFile.Remove();
+    }
+
+    void RemoveNewFile() {
+        DropNewFile();
+        old.Close();
     }
 
     // An unnamed file where the file system has them, else a named one.
@@ -318,10 +317,9 @@ struct ReplacingTextWriter::Impl {
     template <typename Make>
     bool NewName(const std::string& folder, NamedFile& into, Make make) {
         const std::string name = targetPath.substr(FolderOf(targetPath).size());
-        std::mt19937_64 random = NameGenerator();
         constexpr int kAttempts = 100;
         for (int attempt = 0; attempt < kAttempts; ++attempt) {
-            std::string path = TemporaryName(folder, name, random);
+            std::string path = HiddenName(folder, name, ".tmp");
             const EndingSignalsHeld held;
             if (make(path)) {
                 into.path = std::move(path);
@@ -336,18 +334,13 @@ struct ReplacingTextWriter::Impl {
     bool Commit(const char* next) {
         if (!fd.IsOpen()) return false;
         FlushLast(next);
-        if (!failed) {
-            // A scratch file is only read back: the target itself is flushed.
-            if (inPlace.IsOpen()) {
-                RewriteInPlace();
-            } else if (::fsync(fd.Get()) != 0) {
-                Fail(errno);
-            } else {
-                LinkIn();
-            }
-        }
-        if (!fd.Close()) Fail(errno);
-        if (failed || inPlace.IsOpen()) {
+        // A text that could not be converted went in as it was, wrong bytes.
+        if (const int unconverted = ConversionFailure(); unconverted != 0) Fail(unconverted);
+        if (!failed && inPlace) RewriteInPlace();
+        if (!failed && !inPlace && ::fsync(fd.Get()) != 0) Fail(errno);
+        if (!failed && !inPlace) LinkIn();
+        // A scratch file is only read back: its close changes nothing.
+        if (failed || inPlace) {
             RemoveNewFile();
             return !failed;
         }
@@ -360,45 +353,46 @@ struct ReplacingTextWriter::Impl {
             }
             newFile.Forget();
         }
-        // The new bytes have the name now; a crash may still lose the rename.
-        return SyncFolder(FolderOf(targetPath)) || Fail(errno);
+        // The new bytes have the name now, whatever comes of the folder's
+        // flush (which a crash of the system may still undo) or of the close,
+        // the bytes being on the disk already.
+        static_cast<void>(SyncFolder(FolderOf(targetPath), fd.Get()));
+        RemoveNewFile();
+        return true;
     }
 
     // The new bytes over the old file's, after a copy of the old ones, on the
-    // disk, in one of the scratch folders; on a failure the copy goes back.
+    // disk; on a failure the copy goes back, and stays where it cannot.
     // Until the copy is gone, the signals that end the program wait.
     void RewriteInPlace() {
-        struct stat old {};
-        if (::fstat(inPlace.Get(), &old) != 0) {
+        struct stat info {};
+        if (::fstat(old.Get(), &info) != 0) {
             Fail(errno);
             return;
         }
         const off_t newSize = ::lseek(fd.Get(), 0, SEEK_CUR);
-        NamedFile copyName;
-        Descriptor copy;
-        for (const std::string& folder : ScratchFolders(FolderOf(targetPath))) {
-            const bool made = NewName(folder, copyName, [&](const std::string& path) {
-                copy = Descriptor(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600));
-                return copy.IsOpen();
-            });
-            if (!made) continue;
-            if (Overwrite(copy.Get(), inPlace.Get(), old.st_size) && SyncFolder(folder)) break;
+        if (newSize < 0) {
             Fail(errno);
-            copy.Close();
-            copyName.Remove();
+            return;
         }
-        if (!copy.IsOpen()) return;  // the old file untouched, failed with the last copy's error
-        failed = false;
-        error = 0;
-        // From here the copy may be the only whole old bytes: no handler removes it.
-        copyName.slot.Clear();
+        OldBytesCopy copy;
+        if (!copy.Make(old.Get(), info.st_size, targetPath, OldBytesFolders(FolderOf(targetPath)))) {
+            Fail(errno);
+            return;
+        }
         const EndingSignalsHeld held;
-        if (!Overwrite(inPlace.Get(), fd.Get(), newSize)) {
+        copy.Keep();
+        if (Overwrite(old.Get(), fd.Get(), newSize)) {
+            // The file is whole and new: the copy goes even where the mark did not take.
+            static_cast<void>(copy.MarkNew());
+        } else {
             Fail(errno);
-            Overwrite(inPlace.Get(), copy.Get(), old.st_size);
+            if (!copy.PutBack(old.Get())) {
+                left = {copy.Path(), true, error};
+                return;
+            }
         }
-        copy.Close();
-        copyName.Remove();
+        if (!copy.Remove()) left = {copy.Path(), false, errno};
     }
 };
 
@@ -451,6 +445,8 @@ void ReplacingTextWriter::MakeRoom() {
 }
 
 bool ReplacingTextWriter::Failed() const { return m_impl->failed; }
+
+const ReplacingTextWriter::LeftCopy& ReplacingTextWriter::Left() const { return m_impl->left; }
 
 int ReplacingTextWriter::Error() const { return m_impl->error; }
 

@@ -32,12 +32,17 @@ private:
 // it is a hidden ".NAME.XXXXXX.tmp", which PrepareForSignals has removed on
 // the signals that end a program.
 //
-// A target with a second name (a hard link), or one the user may write in a
-// folder that takes no new file or would refuse the rename (sticky), keeps its
-// inode: the new file is made beside it or in a scratch folder (Vexa's, then
-// the temporary one), and the commit copies the old bytes aside, flushed,
-// rewrites the target, flushed, puts the old bytes back on any failure, and
-// removes the copy.
+// A target with a second name (a hard link), one the user may write in a
+// folder that takes no new file or would refuse the rename (sticky), or one
+// whose owner or group a new file could not have, keeps its inode: the new
+// file is made beside it or in a scratch folder (Vexa's, then the temporary
+// one), and the commit copies the old bytes aside (OldBytesCopy, on the disk
+// beside the target or in Vexa's folder), rewrites the target, flushed, puts
+// the old bytes back and checks them on any failure, and removes the copy,
+// the removal flushed. A copy that cannot go is left (Left).
+//
+// The target, where it exists, is locked from the open to the end of the
+// commit: writers of one file take turns, the last one's bytes staying.
 class ReplacingTextWriter {
 public:
     // How the new file is made: unnamed until the commit links it in, where the
@@ -52,9 +57,10 @@ public:
 
     // False when the target exists but does not open for reading and writing
     // (a folder in its place, no right to read or change it) or its folder does
-    // not take a new file (and the target cannot be rewritten in place). A
-    // target that is a symbolic link stays one: the file it points to is
-    // replaced, in that file's folder. The replacement keeps the old file's
+    // not take a new file (and the target cannot be rewritten in place). Waits
+    // while another writer holds the target. A target that is a symbolic link
+    // stays one: the file it points to is replaced, in that file's folder; a
+    // link that cannot be looked at fails the open. The replacement keeps the old file's
     // mode and, as far as the program may, its owner, group and extended
     // attributes (its ACL among them).
     bool Open(std::string_view cp932TargetPath);
@@ -89,11 +95,23 @@ public:
     // Takes the bytes of the room given up to `end` as written.
     void Filled(char* end) { m_next = end; }
 
-    // Writes out, flushes, closes and renames over the target, or rewrites it in
+    // Writes out, flushes and renames over the target, or rewrites it in
     // place. False, with the target's old bytes kept and the new file removed,
-    // when any write, flush, the close or the rename failed; false too when the
-    // folder's flush after the rename failed, the new bytes then in place.
+    // when any write, the flush or the rename failed, or a text that was
+    // written could not be converted (ConversionFailure); once the new bytes
+    // have the name, true. False too when the old bytes of a rewrite in place
+    // could not be put back: then Left names their copy.
     bool Commit();
+
+    // A copy of the old bytes that the last commit left: the target damaged,
+    // its old bytes not put back, or whole, the copy not removed; the error of
+    // the rewrite or of the removal. An empty path when none is left.
+    struct LeftCopy {
+        std::string hostPath;
+        bool targetDamaged = false;
+        int error = 0;
+    };
+    const LeftCopy& Left() const;
     // Removes the new file; the target stays as it was.
     void Discard();
 

@@ -8,6 +8,7 @@
 #include "platform/typed_text.h"
 #include "res/ids.h"
 #include "res/resources.h"
+#include "tabletag/old_bytes_told.h"
 
 namespace session {
 namespace {
@@ -72,6 +73,7 @@ WriteSession::WriteSession(Voice& voice, FormCopies* copies) : m_voice(voice), m
 
 void WriteSession::Start() {
     m_form.m_tag.Init();
+    for (const TagResult& recovered : RecoverInterruptedWrites()) Tell(recovered);
     m_loaded = settings::Load(m_form, m_form.m_tag.m_pszExeDir);
     if (!m_loaded.readThrough) m_form.ApplyDefaults();
     m_form.UpdateCountAndPaths();
@@ -166,14 +168,14 @@ int WriteSession::Write() {
     PullForm();
     PushForm();
     const TagResult saved = SaveSettings();
-    if (!saved.Ok()) Tell(saved);
+    if (!saved.message.empty()) Tell(saved);
     Rebuild();
     const OverwriteQuestion ask = [this](const std::string& question) { return m_voice.Ask(question); };
     const TagResult result = WritePageTo(m_form.m_tag.m_pszOutputPath, kWholePage, ask);
-    if (!result.Ok()) {
-        if (!result.message.empty()) Tell(result);
-        return result.status;
-    }
+    // A write that succeeded may still have something to tell: a copy of the
+    // old page that could not be removed.
+    if (!result.message.empty()) Tell(result);
+    if (!result.Ok()) return result.status;
     m_voice.Tell(MessageKind::Report, SuccessReport(m_form.m_tag));
     return TS_ALL_GREEN;
 }

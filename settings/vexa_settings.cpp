@@ -14,6 +14,7 @@
 #include "platform/paths.h"
 #include "platform/text_reader.h"
 #include "platform/text_writer.h"
+#include "tabletag/old_bytes_told.h"
 
 namespace {
 
@@ -87,6 +88,34 @@ constexpr std::array kSettingsLines = {
 };
 static_assert(kSettingsLines.size() == 42);
 
+// The most of a line that is held: no value has a use for more, and a file
+// of one endless line must not take the memory.
+constexpr size_t kLongestLine = size_t{1} << 20;
+
+// The next line, its first kLongestLine bytes at most, the rest of it passed
+// over; without its line feed and the CR before that. False when the file has
+// ended and nothing was read, or on a read error.
+bool ReadHeldLine(platform::TextReader& file, std::string& line) {
+    line.clear();
+    size_t length = 0;  // of the whole line
+    bool read = false;
+    for (;;) {
+        const std::string_view unread = file.Unread();
+        const size_t lineFeed = unread.find('\n');
+        const std::string_view part = unread.substr(0, lineFeed);
+        line.append(part.substr(0, kLongestLine - line.size()));
+        length += part.size();
+        read = read || !unread.empty();
+        if (lineFeed != std::string_view::npos) {
+            file.Take(lineFeed + 1);
+            if (length == line.size() && line.ends_with('\r')) line.pop_back();
+            return true;
+        }
+        file.Take(unread.size());
+        if (!file.ReadMore()) return read && !file.Failed();
+    }
+}
+
 // The line's text: up to a NUL, which ends a stored text, and without its line
 // feed (a CR before it is already gone); nothing else is cut.
 std::string_view LineText(std::string_view line) {
@@ -114,8 +143,8 @@ bool NotRegular(const platform::TextReader& file) { return file.Error() == ENOTS
 int AppendFontList(form::ChoiceList& list, const std::string& path) {
     platform::TextReader file;
     if (!file.Open(path, platform::TextReader::Kinds::RegularOnly)) return NotRegular(file) ? file.Error() : 0;
-    std::string_view line;
-    while (file.ReadLine(line)) list.Append(LineText(line));
+    std::string line;
+    while (ReadHeldLine(file, line)) list.Append(LineText(line));
     return file.Error();
 }
 
@@ -180,9 +209,9 @@ std::optional<std::string> SettingsText(const CVexaForm& form) {
 int ReadSettings(CVexaForm& form, const std::string& path, int& read) {
     platform::TextReader file;
     if (!file.Open(path, platform::TextReader::Kinds::RegularOnly)) return NoFile(file) ? 0 : file.Error();
-    std::string_view line;
+    std::string line;
     for (const SettingsLine& entry : kSettingsLines) {
-        if (!file.ReadLine(line)) return file.Error();
+        if (!ReadHeldLine(file, line)) return file.Error();
         ApplyLine(form, entry, line);
     }
     read = 1;
@@ -238,8 +267,8 @@ TagResult Save(const CVexaForm& form, const std::string& folder, const Loaded& l
         if (!file.Open(path)) return SaveFailure(path, file.Error());
     }
     file.Write(*text);
-    if (!file.Commit()) return SaveFailure(path, file.Error());
-    return {};
+    const bool committed = file.Commit();
+    return WithLeftCopy(committed ? TagResult() : SaveFailure(path, file.Error()), file.Left());
 }
 
 }  // namespace settings

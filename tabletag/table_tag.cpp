@@ -5,6 +5,7 @@
 
 #include "platform/ascii.h"
 #include "platform/paths.h"
+#include "tabletag/old_bytes_told.h"
 
 namespace {
 
@@ -91,9 +92,12 @@ TagResult CTableTag::CloseFiles() {
     m_fpQuestion.reset();
     m_fpAnswer.reset();
     if (!m_fpOutput) return {};
-    if (!m_fpOutput->Commit()) return Dropped(*this, TS_OUTPUT_WRITE_FAILED);
-    m_fpOutput.reset();
-    return {};
+    const bool committed = m_fpOutput->Commit();
+    TagResult result =
+        committed ? TagResult() : Failure(TS_OUTPUT_WRITE_FAILED, g_pszStatusMsg[TS_OUTPUT_WRITE_FAILED]);
+    result = WithLeftCopy(std::move(result), m_fpOutput->Left());
+    DiscardFiles();
+    return result;
 }
 
 void CTableTag::DiscardFiles() {

@@ -230,8 +230,10 @@ TEST_F(FaultsTest, SignalsAtAnyMomentLeaveTheOldFilesOrTheNewAndNoNewFile) {
 
 // As root, permission bits do not stop a write, so the program gives up root
 // for these runs. A page or settings file that the user may change, in a
-// folder that they may not, is rewritten in place (its old bytes copied to
-// the temporary folder meanwhile); one they may not change either stays.
+// folder that they may not, is rewritten in place, its old bytes copied to
+// Vexa's folder or its dat/ meanwhile (never to the temporary folder, which
+// may not outlast a power cut); where neither takes the copy, or the files may
+// not be changed, they stay.
 TEST_F(FaultsTest, FoldersThatMayNotChangeHaveTheirWritableFilesRewrittenInPlace) {
     ASSERT_EQ(Run(Args(3)).status, 0);
     const Files old = Current();
@@ -240,6 +242,7 @@ TEST_F(FaultsTest, FoldersThatMayNotChangeHaveTheirWritableFilesRewrittenInPlace
     fs::permissions(temporary.Path(), fs::perms::all);
     constexpr fs::perms kWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
     constexpr fs::perms kOpen = fs::perms::all, kReadOnly = fs::perms::all & ~kWrite;
+    constexpr fs::perms kNotListed = fs::perms::all & ~(fs::perms::group_read | fs::perms::others_read);
     const std::string pageRefused = About(TS_OUTPUT_OPEN_FAILED, home.PathOf("page.htm"), "Permission denied");
     const std::string settingsRefused = About(TS_INIT_WRITE_FAILED, home.PathOf("dat/init.vexa"), "Permission denied");
     const struct {
@@ -253,7 +256,11 @@ TEST_F(FaultsTest, FoldersThatMayNotChangeHaveTheirWritableFilesRewrittenInPlace
     } cases[] = {
         {"program's folder", kReadOnly, kOpen, true, TS_ALL_GREEN, Question(), fresh},
         {"dat", kOpen, kReadOnly, true, TS_ALL_GREEN, Question(), fresh},
-        {"both", kReadOnly, kReadOnly, true, TS_ALL_GREEN, Question(), fresh},
+        // The folders cannot be opened to be flushed: their file system is.
+        {"both may be written and entered, not read", kNotListed, kNotListed, true, TS_ALL_GREEN, Question(), fresh},
+        {"both", kReadOnly, kReadOnly, true, TS_OUTPUT_WRITE_FAILED,
+         settingsRefused + Question() + About(TS_OUTPUT_WRITE_FAILED, home.PathOf("page.htm"), "Permission denied"),
+         old},
         {"both, and the files too", kReadOnly, kReadOnly, false, TS_OUTPUT_OPEN_FAILED, settingsRefused + pageRefused,
          old},
     };
@@ -463,36 +470,43 @@ TEST_F(FaultsTest, SettingsThatCouldNotBeReadThroughAreKept) {
     }
 }
 
-// A font list of one enormous name, under a memory limit: the program holds
-// about one line of it at a time. A name that fits is read; one that does not
-// counts as a font list not read through, never as a crash.
-TEST_F(FaultsTest, AHugeFontListIsReadOrTakenForUnreadNeverACrash) {
+// A font list of one enormous name, or a settings file with an enormous line,
+// under a memory limit far below it: a line is held up to 1 MiB, the rest of
+// it passed over, and the run goes on as for a short line. The files are
+// sparse, a hole (NUL bytes, which end a stored text) after their first bytes.
+TEST_F(FaultsTest, EnormousLinesOfTheFontListAndTheSettingsAreHeldShort) {
     if (!CanLimitMemory()) GTEST_SKIP() << "a sanitized program cannot run under a memory limit";
-    // The name, once in the reader and once in the list, and the program
-    // itself fit; the same twice more, as a line once cost, do not.
-    constexpr rlim_t kMemory = rlim_t{320} << 20;
-    constexpr size_t kFits = size_t{120} << 20;
+    constexpr rlim_t kMemory = rlim_t{256} << 20;
+    constexpr std::streamoff kHole = std::streamoff{1} << 30;
     ASSERT_EQ(Run(Args(3)).status, 0);
     const std::string settings = home.Load("dat/init.vexa");
+    const Files fresh = Written(Args(2));
+    const size_t countLine = settings.find("01. ") + 4;
     const struct {
         const char* what;
-        size_t size;  // of the one name, which has no line end
-        bool read;
+        const char* file;
+        std::string before, after;  // the hole between
     } cases[] = {
-        {"a name of 120 MB", kFits, true},
-        {"a name of 2 GB, a hole in the file after 120 MB", size_t{2} << 30, false},
+        {"a font name of 1 GiB", "dat/font.vexa", std::string(size_t{3} << 20, 'F'), "\n"},
+        {"a settings file of one line of 1 GiB", "dat/init.vexa", std::string(size_t{3} << 20, 'S'), ""},
+        {"a count value of 1 GiB", "dat/init.vexa", settings.substr(0, countLine) + std::string(size_t{3} << 20, '9'),
+         settings.substr(settings.find('\n', countLine) - 1)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        home.Store("dat/init.vexa", settings);
-        home.Store("dat/font.vexa", std::string(kFits, 'F'));
-        fs::resize_file(home.PathOf("dat/font.vexa"), c.size);
+        Restore({fresh.page, settings});
+        {
+            std::ofstream out(home.PathOf(c.file), std::ios::binary | std::ios::trunc);
+            out << c.before;
+            out.seekp(static_cast<std::streamoff>(c.before.size()) + kHole);
+            out << c.after;
+        }
         const Outcome run = Run(Args(2), "y\n", {.memoryLimit = kMemory});
         fs::remove(home.PathOf("dat/font.vexa"));
         EXPECT_EQ(run.status, TS_ALL_GREEN);
-        const std::string unread = About(TS_INIT_WRITE_FAILED, home.PathOf("dat/font.vexa"), "Cannot allocate memory");
-        EXPECT_EQ(run.err, (c.read ? "" : unread) + Question());
-        EXPECT_EQ(home.Load("dat/init.vexa") == settings, !c.read);
+        EXPECT_EQ(run.err, Question());
+        EXPECT_EQ(home.Load("page.htm"), fresh.page);
+        EXPECT_LT(fs::file_size(home.PathOf("dat/init.vexa")), size_t{1} << 20);
     }
 }
 
@@ -530,6 +544,64 @@ TEST_F(FaultsTest, LinkedFilesAreReplacedWhereTheyLieAndKeepTheirOwner) {
     std::sort(shared.begin(), shared.end());
     EXPECT_EQ(shared, (std::vector<std::string>{"init.vexa", "page.htm"}));
     EXPECT_EQ(DatNames(), kDatNames);
+}
+
+// The CP932 converter where it cannot be loaded, the size of the rewrite's new
+// bytes where it cannot be had, a page's link where it cannot be looked at
+// once: each is a failure that keeps the old file, never wrong bytes, a crash
+// or a link turned into a file.
+TEST_F(FaultsTest, FaultsThatOnceGaveWrongFilesFailAndKeepTheOldOnes) {
+    if (!CanInjectReadErrors()) GTEST_SKIP() << "strace is not installed";
+    ASSERT_EQ(Run(Args(3)).status, 0);
+    const Files old = Current();
+    const Files fresh = Written(Args(2));
+    std::string converter;
+    for (const auto& entry : fs::directory_iterator("/usr/lib")) {
+        if (fs::exists(entry.path() / "gconv/CP932.so")) converter = entry.path() / "gconv/CP932.so";
+    }
+    const std::string page = home.PathOf("page.htm");
+    fs::create_directory(home.PathOf("shared"));
+    const struct {
+        const char* what;
+        std::string injection, path;
+        const char* setUp;  // "link": the page a second name; "symlink": a link to the page in shared/
+        int status;
+        std::string err;  // how the standard error ends
+        bool settingsKept;
+    } cases[] = {
+        {"no converter", "openat:error=EMFILE", converter, "", TS_OUTPUT_WRITE_FAILED,
+         About(TS_INIT_WRITE_FAILED, home.PathOf("dat/init.vexa"), "Invalid argument") + Question() +
+             About(TS_OUTPUT_WRITE_FAILED, page, "Invalid argument"),
+         true},
+        {"no size", "lseek:error=EIO", "", "link", TS_OUTPUT_WRITE_FAILED,
+         Question() + About(TS_OUTPUT_WRITE_FAILED, page, "Input/output error"), false},
+        {"a link not looked at", "newfstatat:error=EIO:when=2", page, "symlink", TS_OUTPUT_OPEN_FAILED,
+         About(TS_OUTPUT_OPEN_FAILED, page, "Input/output error"), false},
+        {"a link not looked at the second time", "newfstatat:error=EIO:when=3", page, "symlink", TS_OUTPUT_OPEN_FAILED,
+         About(TS_OUTPUT_OPEN_FAILED, page, "Input/output error"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.path.empty() && c.injection.starts_with("openat")) continue;  // no CP932 module where looked for
+        fs::remove(page);
+        fs::remove(home.PathOf("shared/page.htm"));
+        const std::string file = std::string(c.setUp) == "symlink" ? "shared/page.htm" : "page.htm";
+        home.Store(file, old.page);
+        home.Store("dat/init.vexa", old.settings);
+        if (std::string(c.setUp) == "symlink") fs::create_symlink("shared/page.htm", page);
+        if (std::string(c.setUp) == "link") fs::create_hard_link(page, home.PathOf("shared/published.htm"));
+        std::vector<std::string> tracer = {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "inject=" + c.injection};
+        if (!c.path.empty()) tracer.insert(tracer.end(), {"-P", c.path});
+        const Outcome run = Run(Args(2), "y\n", {.tracer = tracer});
+        fs::remove(home.PathOf("shared/published.htm"));
+
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_TRUE(run.err.ends_with(c.err)) << run.err;
+        EXPECT_EQ(home.Load(file), old.page);
+        EXPECT_EQ(home.Load("dat/init.vexa"), c.settingsKept ? old.settings : fresh.settings);
+        EXPECT_EQ(fs::is_symlink(page), std::string(c.setUp) == "symlink");
+        EXPECT_EQ(NewNames(), std::vector<std::string>{"shared"});
+    }
 }
 
 // Both make dat/, or find it made a moment ago by the other.

@@ -1,7 +1,7 @@
 // `vexa --write` saving its page and settings file as careful editors save:
 // each new file on the disk before it takes the old one's name and the folder
 // after; a file that must keep its inode (a second name, a folder of
-// another's) rewritten in place and put back on a failure; the old file's ACL
+// another's) rewritten in place, its old bytes on the disk first; the old file's ACL
 // and extended attributes kept; a FIFO in dat/ never waited for; the
 // overwrite question answered from a short line only.
 
@@ -59,7 +59,8 @@ protected:
 };
 
 // What a trace of the flushes and renames says, a call a line: "flush file",
-// "flush folder PATH" or "rename PATH" (the name taken).
+// "flush folder PATH" or "rename PATH" (the name taken); "mark file" for a
+// flush of data alone and "remove a copy" for a copy of old bytes unlinked.
 std::vector<std::string> FlushesAndRenames(const std::string& trace) {
     std::vector<std::string> calls;
     std::ifstream lines(trace);
@@ -71,6 +72,10 @@ std::vector<std::string> FlushesAndRenames(const std::string& trace) {
         } else if (const size_t rename = line.find("rename("); rename != std::string::npos) {
             const size_t to = line.find(", \"", rename) + 3;
             calls.push_back("rename " + line.substr(to, line.find('"', to) - to));
+        } else if (line.find("fdatasync(") != std::string::npos) {
+            calls.push_back("mark file");
+        } else if (line.find("unlink(") != std::string::npos && line.find(".old\"") != std::string::npos) {
+            calls.push_back("remove a copy");
         }
     }
     return calls;
@@ -126,38 +131,26 @@ TEST_F(TrustedSaveTest, FilesWithASecondNameAreRewrittenInPlace) {
     EXPECT_EQ(fs::directory_iterator(temporary.Path()), fs::directory_iterator());
 }
 
-// The second write into the page fails, when a part of the new bytes has
-// gone over the old ones: the copy of the old bytes goes back, and goes.
-TEST_F(TrustedSaveTest, ARewriteInPlaceThatFailsPutsTheOldBytesBack) {
+// The old bytes of a page with a second name are on the disk before it is
+// overwritten, and the removal of their copy once it holds the new ones: a
+// power cut anywhere leaves the old page or its copy, or the new page alone.
+TEST_F(TrustedSaveTest, ARewriteInPlaceFlushesItsCopyFirstAndTheCopysRemovalLast) {
     if (!CanInjectReadErrors()) GTEST_SKIP() << "strace is not installed";
-    const auto storeInput = [&](const std::string& answer) {
-        std::string questions, answers;
-        for (int n = 1; n <= 20000; ++n) {
-            questions += std::to_string(n) + ". What would you like to do in autumn, and why?\r\n";
-            answers += std::to_string(n) + ". " + answer + "\r\n";
-        }
-        home.Store("questions.txt", questions);
-        home.Store("answers.txt", answers);
-    };
-    storeInput("Walk in the hills, for the leaves.");
-    ASSERT_EQ(Run(Args(20000), "y\n").status, 0);
-    storeInput("Read by the fire.");  // so that the new bytes differ from the first
-    const std::string old = home.Load("page.htm");
-    ASSERT_GT(old.size(), size_t{2} << 20);  // more than one write of the rewrite
     ScratchFolder other;
     fs::create_hard_link(home.PathOf("page.htm"), other.PathOf("published.htm"));
-    const TemporaryFolders temporary;
-
-    const Outcome run = Run(Args(19000), "y\n",
-                            {.tracer = {"strace", "-f", "-qq", "-o", "/dev/null", "-e",
-                                        "inject=pwrite64:error=ENOSPC:when=2", "-P", home.PathOf("page.htm")}});
-    EXPECT_EQ(run.status, TS_OUTPUT_WRITE_FAILED);
-    EXPECT_EQ(run.err, Question() + About(TS_OUTPUT_WRITE_FAILED, home.PathOf("page.htm"), "No space left on device"));
-    EXPECT_TRUE(home.Load("page.htm") == old);
-    EXPECT_TRUE(other.Load("published.htm") == old);
+    const std::string trace = io.PathOf("trace");
+    const Outcome run =
+        Run(Args(2), "y\n",
+            {.tracer = {"strace", "-f", "-qq", "-y", "-o", trace, "-e", "trace=fsync,fdatasync,rename,unlink"}});
+    EXPECT_EQ(run.status, 0);
+    const std::string dat = home.PathOf("dat");
+    EXPECT_EQ(FlushesAndRenames(trace),
+              (std::vector<std::string>{"flush file", "rename " + dat + "/init.vexa", "flush folder " + dat,
+                                        "flush file", "flush folder " + home.Path(), "flush file", "mark file",
+                                        "remove a copy", "flush folder " + home.Path()}));
+    ExpectFresh();
+    EXPECT_EQ(other.Load("published.htm"), freshPage);
     EXPECT_EQ(home.Entries(), kHomeNames);
-    EXPECT_EQ(other.Entries(), std::vector<std::string>{"published.htm"});
-    EXPECT_EQ(fs::directory_iterator(temporary.Path()), fs::directory_iterator());
 }
 
 // A folder where anyone makes files but only their owner renames them: the
