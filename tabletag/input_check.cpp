@@ -1,0 +1,281 @@
+#include "tabletag/input_check.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/text_buffer.h"
+#include "platform/text_reader.h"
+#include "tabletag/entry_copier.h"
+#include "tabletag/input_encoding.h"
+
+namespace {
+
+// How far past a line's start a number is looked for: blanks, digits and a
+// full stop that take more bytes are no entry's start.
+constexpr size_t kLookahead = 32;
+static_assert(kLookahead >= NumberPrefix::kMaxSize, "a prefix is compared whole");
+static_assert(kLookahead < platform::kReadAheadFront, "what is left unread goes in front of the next bytes");
+static_assert(kEncodingWindow >= kLookahead, "the first line's start is read with the encoding");
+
+// The full-width forms that a number may be typed in, as an encoding stores them.
+struct WideForms {
+    std::string_view space;      // "　"
+    std::string_view fullStop;   // "．"
+    std::string_view digitLead;  // the bytes of "０" to "９" before their last
+    unsigned char zero;          // the last byte of "０"; that of "９" is nine above it
+};
+
+constexpr WideForms kCp932Forms{"\x81\x40", "\x81\x44", "\x82", 0x4F};
+constexpr WideForms kUtf8Forms{"\xE3\x80\x80", "\xEF\xBC\x8E", "\xEF\xBC", 0x90};
+
+// Numbers beyond this are shown as this; no file gets so far.
+constexpr long long kLargestShown = 999'999'999'999'999;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether the bytes from `p` on, of which those before `end` may be read, begin with `form`.
+bool Begins(const char* p, const char* end, std::string_view form) {
+    return static_cast<size_t>(end - p) >= form.size() && std::memcmp(p, form.data(), form.size()) == 0;
+}
+
+// The value of the full-width digit at `p`; -1 where there is none.
+int WideDigitAt(const char* p, const char* end, const WideForms& wide) {
+    if (!Begins(p, end, wide.digitLead) || end - p <= static_cast<ptrdiff_t>(wide.digitLead.size())) return -1;
+    const int value = static_cast<unsigned char>(p[wide.digitLead.size()]) - wide.zero;
+    return value >= 0 && value <= 9 ? value : -1;
+}
+
+// A line start that looks like an entry's: blanks, digits and a full stop
+// (not a decimal, "2.5"), in half-width or full-width forms. `expected` is
+// the number to come, which tells a later number from an earlier one.
+class NumberReading {
+public:
+    NumberReading(const char* at, const char* end, const WideForms& wide) : m_p(at), m_end(end), m_wide(wide) {}
+
+    std::optional<NumberedLine> Read(long long expected) {
+        const bool indented = SkipBlanks();
+        const size_t digits = ReadDigits();
+        if (digits == 0 || !SkipFullStop() || DigitAhead()) return std::nullopt;
+        NumberedLine found;
+        found.number = m_number;
+        if (indented) {
+            found.look = NumberLook::Indented;
+        } else if (m_fullWidth) {
+            found.look = NumberLook::FullWidth;
+        } else if (m_firstDigit == 0 && digits > 1) {
+            found.look = NumberLook::LeadingZero;
+        } else if (m_p == m_end || *m_p != ' ') {
+            found.look = NumberLook::NoBlank;
+        } else {
+            found.look = m_number > expected ? NumberLook::Later : NumberLook::Earlier;
+        }
+        return found;
+    }
+
+private:
+    bool SkipBlanks() {
+        const char* const start = m_p;
+        for (;;) {
+            if (m_p < m_end && (*m_p == ' ' || *m_p == '\t')) {
+                ++m_p;
+            } else if (Begins(m_p, m_end, m_wide.space)) {
+                m_p += m_wide.space.size();
+            } else {
+                return m_p != start;
+            }
+        }
+    }
+
+    size_t ReadDigits() {
+        size_t digits = 0;
+        for (;; ++digits) {
+            int digit = -1;
+            if (m_p < m_end && IsDigit(*m_p)) {
+                digit = *m_p++ - '0';
+            } else if ((digit = WideDigitAt(m_p, m_end, m_wide)) >= 0) {
+                m_p += m_wide.digitLead.size() + 1;
+                m_fullWidth = true;
+            } else {
+                return digits;
+            }
+            if (digits == 0) m_firstDigit = digit;
+            m_number = std::min(m_number * 10 + digit, kLargestShown);
+        }
+    }
+
+    bool SkipFullStop() {
+        if (m_p < m_end && *m_p == '.') {
+            ++m_p;
+            return true;
+        }
+        if (!Begins(m_p, m_end, m_wide.fullStop)) return false;
+        m_p += m_wide.fullStop.size();
+        m_fullWidth = true;
+        return true;
+    }
+
+    bool DigitAhead() const { return (m_p < m_end && IsDigit(*m_p)) || WideDigitAt(m_p, m_end, m_wide) >= 0; }
+
+    const char* m_p;
+    const char* const m_end;
+    const WideForms& m_wide;
+    long long m_number = 0;
+    int m_firstDigit = 0;
+    bool m_fullWidth = false;
+};
+
+// One file read to its end a buffer at a time, as the write reads it: each
+// line start is held to the prefix of the entry to come, then to that of its
+// own entry, then read as a number might be typed there.
+class FileScan {
+public:
+    FileScan(platform::TextReader& file, long long count, InputFindings& found)
+        : m_file(file), m_count(count), m_found(found) {}
+
+    void Run() {
+        m_wide = TakeEncoding(m_file) == Encoding::Utf8 ? &kUtf8Forms : &kCp932Forms;
+        const std::string_view first = m_file.Unread();
+        AtLineStart(first.data(), first.data() + first.size());
+        const char* end = nullptr;
+        for (;;) {
+            const std::string_view unread = m_file.Unread();
+            const char* const begin = unread.data();
+            end = begin + unread.size();
+            // A line start is looked at once the bytes it may need are read.
+            const char* const limit = m_file.Ended() ? end : end - std::min(unread.size(), kLookahead);
+            ScanLines(begin, limit, end);
+            if (m_file.Ended()) break;
+            m_file.Take(static_cast<size_t>(limit - begin));
+            if (!m_file.ReadMore() && m_file.Failed()) {
+                m_found.unreadable = true;
+                break;
+            }
+        }
+        // The byte before the unread ones is a line feed in an empty file.
+        m_found.lines = end[-1] == '\n' ? m_line - 1 : m_line;
+    }
+
+private:
+    // The line starts after the line feeds from `from` to `limit`.
+    void ScanLines(const char* from, const char* limit, const char* end) {
+        for (const char* p = from; p < limit;) {
+            const void* lineFeed = std::memchr(p, '\n', static_cast<size_t>(limit - p));
+            if (lineFeed == nullptr) return;
+            p = static_cast<const char*>(lineFeed) + 1;
+            ++m_line;
+            AtLineStart(p, end);
+        }
+    }
+
+    void AtLineStart(const char* at, const char* end) {
+        if (m_next.BegunAt(at, end)) {
+            BeginEntry();
+        } else if (m_found.entries > 0 && m_own.BegunAt(at, end)) {
+            if (m_found.entries <= m_count) NoteOwnNumber();
+        } else if (!m_found.stray && MayBeginNumber(*at)) {
+            m_found.stray = NumberReading(at, std::min(end, at + kLookahead), *m_wide).Read(m_found.entries + 1);
+            if (m_found.stray) m_found.stray->line = m_line;
+        }
+    }
+
+    // The line begins the entry to come: the prefixes move on a number.
+    void BeginEntry() {
+        if (++m_found.entries == 1) m_found.firstLine = m_line;
+        m_found.lastLine = m_line;
+        m_found.stray.reset();
+        m_own = m_next;
+        m_next.Take(m_ahead);
+        CountUp(m_ahead);
+    }
+
+    void NoteOwnNumber() {
+        if (m_found.ownNumberAgain.size() < InputFindings::kLinesKept) m_found.ownNumberAgain.push_back(m_line);
+        ++m_found.ownNumberAgainCount;
+    }
+
+    // Whether a number may begin with the byte: a digit or a blank, or the
+    // first byte of a full-width one.
+    bool MayBeginNumber(char c) const {
+        return IsDigit(c) || c == ' ' || c == '\t' || c == m_wide->space[0] || c == m_wide->digitLead[0];
+    }
+
+    platform::TextReader& m_file;
+    const long long m_count;
+    InputFindings& m_found;
+    const WideForms* m_wide = &kCp932Forms;
+    long long m_line = 1;  // the line at the scan
+    NumberPrefix m_own{""};
+    NumberPrefix m_next{Prefix(1)};
+    std::string m_ahead = Prefix(2);  // the prefix after the next
+};
+
+// What sets the question file and the answer file apart.
+struct Side {
+    std::string CTableTag::*path;
+    std::unique_ptr<platform::TextReader> CTableTag::*file;
+    InputFindings InputCheck::*findings;
+    TagStatus unnamed;
+    TagStatus unreadable;
+    TagStatus tooFew;
+};
+
+// In the order the write takes them: on the same row the question first.
+constexpr Side kSides[] = {
+    {&CTableTag::m_pszQuestionPath, &CTableTag::m_fpQuestion, &InputCheck::question, TS_NO_QUESTION_FILE,
+     TS_QUESTION_OPEN_FAILED, TS_TOO_FEW_QUESTIONS},
+    {&CTableTag::m_pszAnswerPath, &CTableTag::m_fpAnswer, &InputCheck::answer, TS_NO_ANSWER_FILE, TS_ANSWER_OPEN_FAILED,
+     TS_TOO_FEW_ANSWERS},
+};
+
+// Where the write would stop on one file: the row it would be writing (0
+// before the first) and why; no status when the file gives every row.
+struct Stop {
+    long long row = 0;
+    TagStatus status = TS_ALL_GREEN;
+};
+
+Stop StopIn(const InputFindings& found, const Side& side, long long count) {
+    if (found.unreadable) return {found.entries, side.unreadable};
+    if (found.entries == 0 || found.entries < count) return {found.entries, side.tooFew};
+    return {};
+}
+
+// The failure the write would meet first, or none; told while the files are
+// open, so that a read failure names its file and error.
+TagResult Outcome(const CTableTag& tag, const InputCheck& check) {
+    Stop first;
+    for (const Side& side : kSides) {
+        const Stop stop = StopIn(check.*side.findings, side, tag.m_nCount);
+        if (stop.status != TS_ALL_GREEN && (first.status == TS_ALL_GREEN || stop.row < first.row)) first = stop;
+    }
+    if (first.status == TS_ALL_GREEN) return {};
+    return tag.Failure(first.status, g_pszStatusMsg[first.status]);
+}
+
+}  // namespace
+
+InputCheck CheckInputs(CTableTag& tag) {
+    InputCheck check;
+    for (const Side& side : kSides) {
+        if ((tag.*side.path).empty()) {
+            check.result = {side.unnamed, g_pszStatusMsg[side.unnamed]};
+            return check;
+        }
+    }
+    for (const Side& side : kSides) {
+        auto& file = tag.*side.file;
+        file = std::make_unique<platform::TextReader>();
+        if (!file->Open(tag.*side.path)) {
+            check.result = tag.Failure(side.unreadable, g_pszStatusMsg[side.unreadable]);
+            tag.DiscardFiles();
+            return check;
+        }
+    }
+    for (const Side& side : kSides) FileScan(*(tag.*side.file), tag.m_nCount, check.*side.findings).Run();
+    check.result = Outcome(tag, check);
+    tag.DiscardFiles();
+    return check;
+}
