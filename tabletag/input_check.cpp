@@ -1,13 +1,19 @@
 #include "tabletag/input_check.h"
 
+#include <pthread.h>
+
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/text_buffer.h"
 #include "platform/text_reader.h"
+#include "platform/write_behind.h"
 #include "tabletag/entry_copier.h"
 #include "tabletag/input_encoding.h"
 
@@ -19,6 +25,10 @@ constexpr size_t kLookahead = 32;
 static_assert(kLookahead >= NumberPrefix::kMaxSize, "a prefix is compared whole");
 static_assert(kLookahead < platform::kReadAheadFront, "what is left unread goes in front of the next bytes");
 static_assert(kEncodingWindow >= kLookahead, "the first line's start is read with the encoding");
+// The bytes whose line feeds are found at once.
+constexpr size_t kBlock = 64;
+static_assert(platform::kScanSlack >= kBlock && platform::kScanSlack >= NumberPrefix::kMaxSize,
+              "a block, and a prefix at the last line start, may be read past the end");
 
 // The full-width forms that a number may be typed in, as an encoding stores them.
 struct WideForms {
@@ -37,8 +47,14 @@ constexpr long long kLargestShown = 999'999'999'999'999;
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Whether the bytes from `p` on, of which those before `end` may be read, begin with `form`.
+// The forms are of two or three bytes: compared a byte at a time, as a call
+// for each line would cost more than the compare.
 bool Begins(const char* p, const char* end, std::string_view form) {
-    return static_cast<size_t>(end - p) >= form.size() && std::memcmp(p, form.data(), form.size()) == 0;
+    if (static_cast<size_t>(end - p) < form.size()) return false;
+    for (size_t i = 0; i < form.size(); ++i) {
+        if (p[i] != form[i]) return false;
+    }
+    return true;
 }
 
 // The value of the full-width digit at `p`; -1 where there is none.
@@ -130,10 +146,13 @@ private:
 // One file read to its end a buffer at a time, as the write reads it: each
 // line start is held to the prefix of the entry to come, then to that of its
 // own entry, then read as a number might be typed there.
-class FileScan {
+// Each on cache lines of its own, as the two files are read at once and
+// each scan counts at every line.
+class alignas(64) FileScan {
 public:
-    FileScan(platform::TextReader& file, long long count, InputFindings& found)
-        : m_file(file), m_count(count), m_found(found) {}
+    FileScan(platform::TextReader& file, long long count) : m_file(file), m_count(count) {}
+
+    InputFindings& Found() { return m_found; }
 
     void Run() {
         m_wide = TakeEncoding(m_file) == Encoding::Utf8 ? &kUtf8Forms : &kCp932Forms;
@@ -159,23 +178,35 @@ public:
     }
 
 private:
-    // The line starts after the line feeds from `from` to `limit`.
+    // The line starts after the line feeds from `from` to `limit`, found a
+    // block of 64 bytes at a time: the reader's buffer holds the slack that
+    // the last block may read past `end`.
     void ScanLines(const char* from, const char* limit, const char* end) {
-        for (const char* p = from; p < limit;) {
-            const void* lineFeed = std::memchr(p, '\n', static_cast<size_t>(limit - p));
-            if (lineFeed == nullptr) return;
-            p = static_cast<const char*>(lineFeed) + 1;
-            ++m_line;
-            AtLineStart(p, end);
+        for (const char* block = from; block < limit; block += kBlock) {
+            for (uint64_t bits = platform::LineFeedBits(block, static_cast<size_t>(limit - block)); bits != 0;
+                 bits &= bits - 1) {
+                ++m_line;
+                AtLineStart(block + std::countr_zero(bits) + 1, end);
+            }
         }
     }
 
+    // Only a line that begins with a digit may begin an entry; most begin
+    // with neither a digit nor a blank nor a full-width form of one.
     void AtLineStart(const char* at, const char* end) {
-        if (m_next.BegunAt(at, end)) {
-            BeginEntry();
-        } else if (m_found.entries > 0 && m_own.BegunAt(at, end)) {
-            if (m_found.entries <= m_count) NoteOwnNumber();
-        } else if (!m_found.stray && MayBeginNumber(*at)) {
+        if (IsDigit(*at)) {
+            if (m_next.BegunAt(at, end)) {
+                BeginEntry();
+                return;
+            }
+            if (m_found.entries > 0 && m_own.BegunAt(at, end)) {
+                if (m_found.entries <= m_count) NoteOwnNumber();
+                return;
+            }
+        } else if (!MayBeginWideOrBlank(at)) {
+            return;
+        }
+        if (!m_found.stray) {
             m_found.stray = NumberReading(at, std::min(end, at + kLookahead), *m_wide).Read(m_found.entries + 1);
             if (m_found.stray) m_found.stray->line = m_line;
         }
@@ -196,15 +227,18 @@ private:
         ++m_found.ownNumberAgainCount;
     }
 
-    // Whether a number may begin with the byte: a digit or a blank, or the
-    // first byte of a full-width one.
-    bool MayBeginNumber(char c) const {
-        return IsDigit(c) || c == ' ' || c == '\t' || c == m_wide->space[0] || c == m_wide->digitLead[0];
+    // Whether the line may begin with a blank or a full-width digit: its
+    // first two bytes tell, and the reader's slack may be read past the end.
+    bool MayBeginWideOrBlank(const char* at) const {
+        const char c = at[0];
+        return c == ' ' || c == '\t' || (c == m_wide->space[0] && at[1] == m_wide->space[1]) ||
+               (c == m_wide->digitLead[0] &&
+                (m_wide->digitLead.size() > 1 ? at[1] == m_wide->digitLead[1] : WideDigitAt(at, at + 2, *m_wide) >= 0));
     }
 
     platform::TextReader& m_file;
     const long long m_count;
-    InputFindings& m_found;
+    InputFindings m_found;
     const WideForms* m_wide = &kCp932Forms;
     long long m_line = 1;  // the line at the scan
     NumberPrefix m_own{""};
@@ -255,6 +289,29 @@ TagResult Outcome(const CTableTag& tag, const InputCheck& check) {
     return tag.Failure(first.status, g_pszStatusMsg[first.status]);
 }
 
+void* RunScan(void* scan) {
+    static_cast<FileScan*>(scan)->Run();
+    return nullptr;
+}
+
+// The answer file is read on a thread of its own while this one reads the
+// question file, so that the two take about the longer of their times; one
+// after the other where no thread can be had.
+void ScanBoth(CTableTag& tag, InputCheck& check) {
+    FileScan questions(*tag.m_fpQuestion, tag.m_nCount);
+    FileScan answers(*tag.m_fpAnswer, tag.m_nCount);
+    pthread_t thread{};
+    const bool apart = platform::StartBufferThread(thread, RunScan, &answers);
+    questions.Run();
+    if (apart) {
+        ::pthread_join(thread, nullptr);
+    } else {
+        answers.Run();
+    }
+    check.question = std::move(questions.Found());
+    check.answer = std::move(answers.Found());
+}
+
 }  // namespace
 
 InputCheck CheckInputs(CTableTag& tag) {
@@ -274,7 +331,7 @@ InputCheck CheckInputs(CTableTag& tag) {
             return check;
         }
     }
-    for (const Side& side : kSides) FileScan(*(tag.*side.file), tag.m_nCount, check.*side.findings).Run();
+    ScanBoth(tag, check);
     check.result = Outcome(tag, check);
     tag.DiscardFiles();
     return check;
