@@ -145,9 +145,8 @@ private:
 
 // One file read to its end a buffer at a time, as the write reads it: each
 // line start is held to the prefix of the entry to come, then to that of its
-// own entry, then read as a number might be typed there.
-// Each on cache lines of its own, as the two files are read at once and
-// each scan counts at every line.
+// own entry, then read as a number might be typed there. On cache lines of
+// its own, as the two files are read at once and each scan counts every line.
 class alignas(64) FileScan {
 public:
     FileScan(platform::TextReader& file, long long count) : m_file(file), m_count(count) {}
@@ -163,16 +162,16 @@ public:
             const std::string_view unread = m_file.Unread();
             const char* const begin = unread.data();
             end = begin + unread.size();
-            // A line start is looked at once the bytes it may need are read.
-            const char* const limit = m_file.Ended() ? end : end - std::min(unread.size(), kLookahead);
+            // A line start is looked at once the bytes it may need are read,
+            // or once no more are to come: the file has ended, or failed.
+            const bool last = m_file.Ended() || m_file.Failed();
+            const char* const limit = last ? end : end - std::min(unread.size(), kLookahead);
             ScanLines(begin, limit, end);
-            if (m_file.Ended()) break;
+            if (last) break;
             m_file.Take(static_cast<size_t>(limit - begin));
-            if (!m_file.ReadMore() && m_file.Failed()) {
-                m_found.unreadable = true;
-                break;
-            }
+            m_file.ReadMore();  // the next round sees what came of it
         }
+        m_found.unreadable = m_file.Failed();
         // The byte before the unread ones is a line feed in an empty file.
         m_found.lines = end[-1] == '\n' ? m_line - 1 : m_line;
     }
