@@ -222,7 +222,8 @@ private:
     }
 
     void NoteOwnNumber() {
-        if (m_found.ownNumberAgain.size() < InputFindings::kLinesKept) m_found.ownNumberAgain.push_back(m_line);
+        if (m_found.ownNumberAgain.size() < InputFindings::kLinesKept)
+            m_found.ownNumberAgain.push_back({m_line, m_found.entries});
         ++m_found.ownNumberAgainCount;
     }
 

@@ -27,6 +27,14 @@ struct NumberedLine {
     NumberLook look = NumberLook::Later;
 };
 
+// A line that begins with its own entry's number again, which the write drops.
+struct RepeatedNumber {
+    long long line = 0;
+    long long number = 0;
+
+    bool operator==(const RepeatedNumber&) const = default;
+};
+
 // What one file holds, as the write reads it. Lines count from 1.
 struct InputFindings {
     // The entries 1 to `entries` follow each other; 0 when no line begins
@@ -42,7 +50,7 @@ struct InputFindings {
     std::optional<NumberedLine> stray;
     // The lines of the entries the write takes that begin with their entry's
     // own number again (the write drops it): the first kLinesKept, and how many.
-    std::vector<long long> ownNumberAgain;
+    std::vector<RepeatedNumber> ownNumberAgain;
     long long ownNumberAgainCount = 0;
     // The file could not be read to its end: the findings go as far as it was.
     bool unreadable = false;

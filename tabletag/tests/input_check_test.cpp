@@ -135,7 +135,7 @@ TEST_F(InputCheckTest, LinesBeginningWithTheirEntrysNumberAgainAreListed) {
     const InputCheck check =
         Check(3, "1. one\n2. two\nmore\n2. again\n3. three\n3. again\n4. four\n4. again\n", kThree);
     EXPECT_TRUE(check.result.Ok());
-    EXPECT_EQ(check.question.ownNumberAgain, (std::vector<long long>{4, 6}));
+    EXPECT_EQ(check.question.ownNumberAgain, (std::vector<RepeatedNumber>{{4, 2}, {6, 3}}));
     EXPECT_EQ(check.question.ownNumberAgainCount, 2);
     EXPECT_EQ(check.question.entries, 4);
     EXPECT_EQ(check.BothHold(), 3);
@@ -146,8 +146,8 @@ TEST_F(InputCheckTest, LinesBeginningWithTheirEntrysNumberAgainAreListed) {
     for (int i = 0; i < 1500; ++i) many += "1. again\n";
     const InputCheck crowded = Check(1, many, kThree);
     ASSERT_EQ(crowded.question.ownNumberAgain.size(), InputFindings::kLinesKept);
-    EXPECT_EQ(crowded.question.ownNumberAgain.front(), 2);
-    EXPECT_EQ(crowded.question.ownNumberAgain.back(), 1001);
+    EXPECT_EQ(crowded.question.ownNumberAgain.front(), (RepeatedNumber{2, 1}));
+    EXPECT_EQ(crowded.question.ownNumberAgain.back(), (RepeatedNumber{1001, 1}));
     EXPECT_EQ(crowded.question.ownNumberAgainCount, 1500);
 }
 
