@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/text_buffer.h"
@@ -172,6 +173,9 @@ public:
             m_file.ReadMore();  // the next round sees what came of it
         }
         m_found.unreadable = m_file.Failed();
+        if (const auto before = m_laterAt.find(m_found.entries + 1); before != m_laterAt.end()) {
+            m_found.expectedBefore = before->second;
+        }
         // The byte before the unread ones is a line feed in an empty file.
         m_found.lines = end[-1] == '\n' ? m_line - 1 : m_line;
     }
@@ -202,13 +206,17 @@ private:
                 if (m_found.entries <= m_count) NoteOwnNumber();
                 return;
             }
-        } else if (!MayBeginWideOrBlank(at)) {
+        } else if (m_found.stray || !MayBeginWideOrBlank(at)) {
             return;
         }
-        if (!m_found.stray) {
-            m_found.stray = NumberReading(at, std::min(end, at + kLookahead), *m_wide).Read(m_found.entries + 1);
-            if (m_found.stray) m_found.stray->line = m_line;
+        std::optional<NumberedLine> number =
+            NumberReading(at, std::min(end, at + kLookahead), *m_wide).Read(m_found.entries + 1);
+        if (!number) return;
+        number->line = m_line;
+        if (number->look == NumberLook::Later && m_laterAt.size() < InputFindings::kLinesKept) {
+            m_laterAt.try_emplace(number->number, m_line);
         }
+        if (!m_found.stray) m_found.stray = number;
     }
 
     // The line begins the entry to come: the prefixes move on a number.
@@ -244,6 +252,8 @@ private:
     NumberPrefix m_own{""};
     NumberPrefix m_next{Prefix(1)};
     std::string m_ahead = Prefix(2);  // the prefix after the next
+    // The first line of each later number met before its turn, as far as kLinesKept numbers.
+    std::unordered_map<long long, long long> m_laterAt;
 };
 
 // What sets the question file and the answer file apart.

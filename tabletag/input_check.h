@@ -48,6 +48,9 @@ struct InputFindings {
     // when there is none) that looks like the start of an entry: why the
     // entries stop there, where it is not simply the end of the file.
     std::optional<NumberedLine> stray;
+    // The line that began with the number expected next before the last
+    // entry did (entries out of order); 0 when none did.
+    long long expectedBefore = 0;
     // The lines of the entries the write takes that begin with their entry's
     // own number again (the write drops it): the first kLinesKept, and how many.
     std::vector<RepeatedNumber> ownNumberAgain;

@@ -57,17 +57,20 @@ struct ShortCase {
     long long entries;
     long long lastLine;
     std::optional<NumberedLine> stray;
+    long long expectedBefore;
 };
 
 TEST_F(InputCheckTest, EntriesStoppingShortSayWhereAndWhy) {
     const ShortCase cases[] = {
-        {"a missing number", "1. one\n2. two\n  more\n4. four\n5. five\n", 2, 2, NumberedLine{4, 4, NumberLook::Later}},
+        {"a missing number", "1. one\n2. two\n  more\n4. four\n5. five\n", 2, 2, NumberedLine{4, 4, NumberLook::Later},
+         0},
         {"a number out of order", "1. one\n3. three\n2. two\n4. four\n5. five\n", 2, 3,
-         NumberedLine{4, 4, NumberLook::Later}},
-        {"an earlier number again", "1. one\n2. two\n1. one\n2. two\n", 2, 2, NumberedLine{3, 1, NumberLook::Earlier}},
-        {"a file shorter than the count", "1. one\n2. two\n", 2, 2, std::nullopt},
-        {"no first entry", "Title\n1.one\n2. two\n", 0, 0, NumberedLine{2, 1, NumberLook::NoBlank}},
-        {"an empty file", "", 0, 0, std::nullopt},
+         NumberedLine{4, 4, NumberLook::Later}, 2},
+        {"an earlier number again", "1. one\n2. two\n1. one\n2. two\n", 2, 2, NumberedLine{3, 1, NumberLook::Earlier},
+         0},
+        {"a file shorter than the count", "1. one\n2. two\n", 2, 2, std::nullopt, 0},
+        {"no first entry", "Title\n1.one\n2. two\n", 0, 0, NumberedLine{2, 1, NumberLook::NoBlank}, 0},
+        {"an empty file", "", 0, 0, std::nullopt, 0},
     };
     for (const ShortCase& c : cases) {
         Fresh();
@@ -81,6 +84,7 @@ TEST_F(InputCheckTest, EntriesStoppingShortSayWhereAndWhy) {
             EXPECT_EQ(found.stray->number, c.stray->number) << c.name;
             EXPECT_EQ(found.stray->look, c.stray->look) << c.name;
         }
+        EXPECT_EQ(found.expectedBefore, c.expectedBefore) << c.name;
         EXPECT_EQ(check.result.status, TS_TOO_FEW_ANSWERS) << c.name;
         EXPECT_EQ(check.result.message, g_pszStatusMsg[TS_TOO_FEW_ANSWERS]) << c.name;
         EXPECT_EQ(check.BothHold(), c.entries) << c.name;
