@@ -69,6 +69,12 @@ struct InputCheck {
     InputFindings question;
     InputFindings answer;
 
+    // Whether both files were read to their end: the check came to the count,
+    // met or not, and the findings are whole.
+    bool FilesRead() const {
+        return result.Ok() || result.status == TS_TOO_FEW_QUESTIONS || result.status == TS_TOO_FEW_ANSWERS;
+    }
+
     // The count that both files can give.
     long long BothHold() const { return question.entries < answer.entries ? question.entries : answer.entries; }
 };
