@@ -1,8 +1,10 @@
 #include "app/input_report.h"
 
 #include <algorithm>
+#include <limits>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/cp932.h"
 #include "platform/paths.h"
@@ -39,10 +41,11 @@ std::string Quoted(long long number) { return "\"" + Prefix(number) + "\""; }
 // Whether the entries stop short of what the write takes.
 bool Short(const InputFindings& found, long long count) { return found.entries == 0 || found.entries < count; }
 
-// The console's lines of one file, each beginning with its name.
+// The console's lines of one file, each beginning with its name, in the
+// order of the lines they are about; those about the whole file last.
 class FileLines {
 public:
-    FileLines(std::string file, std::string& out) : m_file(std::move(file)), m_out(out) {}
+    explicit FileLines(std::string file) : m_file(std::move(file)) {}
 
     void Add(const InputFindings& found, long long count) {
         if (found.entries > 0) {
@@ -56,6 +59,14 @@ public:
         }
         const long long more = found.ownNumberAgainCount - static_cast<long long>(found.ownNumberAgain.size());
         if (more > 0) Line(Number(more) + " more lines begin with their entry's own number again");
+    }
+
+    void AppendTo(std::string& out) {
+        std::stable_sort(m_lines.begin(), m_lines.end(),
+                         [](const Finding& a, const Finding& b) { return a.line < b.line; });
+        for (const Finding& finding : m_lines) {
+            out += m_file + (finding.line == kWholeFile ? "" : ":" + Number(finding.line)) + ": " + finding.what + "\n";
+        }
     }
 
 private:
@@ -78,11 +89,18 @@ private:
         }
     }
 
-    void At(long long line, const std::string& what) { m_out += m_file + ":" + Number(line) + ": " + what + "\n"; }
-    void Line(const std::string& what) { m_out += m_file + ": " + what + "\n"; }
+    static constexpr long long kWholeFile = std::numeric_limits<long long>::max();
+
+    struct Finding {
+        long long line;
+        std::string what;
+    };
+
+    void At(long long line, std::string what) { m_lines.push_back({line, std::move(what)}); }
+    void Line(std::string what) { At(kWholeFile, std::move(what)); }
 
     std::string m_file;
-    std::string& m_out;
+    std::vector<Finding> m_lines;
 };
 
 // The window's lines of one file (UTF-8 here).
@@ -122,8 +140,12 @@ void AddReport(std::string& out, std::string_view title, const InputFindings& fo
 
 std::string CheckLines(const InputCheck& check, const CTableTag& tag) {
     std::string out;
-    FileLines(platform::HostPath(tag.m_pszQuestionPath), out).Add(check.question, tag.m_nCount);
-    FileLines(platform::HostPath(tag.m_pszAnswerPath), out).Add(check.answer, tag.m_nCount);
+    for (const auto& [path, found] :
+         {std::pair{&tag.m_pszQuestionPath, &check.question}, std::pair{&tag.m_pszAnswerPath, &check.answer}}) {
+        FileLines lines(platform::HostPath(*path));
+        lines.Add(*found, tag.m_nCount);
+        lines.AppendTo(out);
+    }
     out += "both files hold " + Number(check.BothHold()) + " entries; the count is " + Number(tag.m_nCount) + "\n";
     return out;
 }
