@@ -24,8 +24,11 @@ constexpr unsigned kSystemBits = 0xFu;
 
 // The window menu's own items, in order, each with the string that names it.
 constexpr std::pair<unsigned, int> kMenuItems[] = {
-    {res::kPreviewCommand, res::kPreviewItemStringId},     {res::kLivePreviewCommand, res::kLivePreviewItemStringId},
-    {res::kCopyTableCommand, res::kCopyTableItemStringId}, {res::kCheckInputsCommand, res::kCheckInputsItemStringId},
+    {res::kPreviewCommand, res::kPreviewItemStringId},
+    {res::kLivePreviewCommand, res::kLivePreviewItemStringId},
+    {res::kCopyTableCommand, res::kCopyTableItemStringId},
+    {res::kCheckInputsCommand, res::kCheckInputsItemStringId},
+    // The version box stays last.
     {res::kAboutCommand, res::kAboutItemStringId},
 };
 
