@@ -86,7 +86,7 @@ constexpr std::string_view kUsageText =
     "\n"
     "Exit status:\n"
     "   0  the page was written (--check: both files hold the count)\n"
-    "   1  no question file is given (without --write: the window cannot open)\n"
+    "   1  no question file is given (without --write or --check: no window opens)\n"
     "   2  no answer file is given\n"
     "   3  no output name is given\n"
     "   4  the question file cannot be opened or read\n"
