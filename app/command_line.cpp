@@ -38,6 +38,7 @@ constexpr BoxOption kBoxOptions[] = {
 constexpr std::string_view kUsageText =
     "Usage: vexa [QT OPTION]...   open the window\n"
     "       vexa --write [--count N] [--question PATH] [--answer PATH] [--output NAME]\n"
+    "       vexa --check [--count N] [--question PATH] [--answer PATH] [--output NAME]\n"
     "       vexa -h | --help | --version\n"
     "\n"
     "--write presses the write button without a window. The form starts as the\n"
@@ -52,11 +53,22 @@ constexpr std::string_view kUsageText =
     "overwrite question reads a line from standard input, where y or yes (any case)\n"
     "is Yes.\n"
     "\n"
-    "Without --write, Qt's standard options (-style NAME, -stylesheet FILE,\n"
-    "-platform NAME, -platformtheme NAME, -reverse, -display DISPLAY,\n"
+    "--check starts and takes its options as --write does, then reads the question\n"
+    "and answer files as the write would, and writes nothing, not even the settings.\n"
+    "It prints on standard output a line for each finding, FILE:LINE: what: the\n"
+    "entries found (1 to N and where the last begins), where they stop short of the\n"
+    "count and why (the number expected next, and the first line after that looks\n"
+    "like a number: a later one, an earlier one again, 3. without its blank,\n"
+    "full-width digits, blanks before it, a leading zero), and each line that begins\n"
+    "with its own entry's number again (the write drops it); then the count that\n"
+    "both files hold. Its exit status is 0 when both hold the count, else the status\n"
+    "the write would end with.\n"
+    "\n"
+    "Without --write or --check, Qt's standard options (-style NAME, -stylesheet\n"
+    "FILE, -platform NAME, -platformtheme NAME, -reverse, -display DISPLAY,\n"
     "-geometry WxH+X+Y, -qwindowgeometry, -qwindowtitle, -qwindowicon, -session,\n"
     "-widgetcount and the rest that Qt takes) are passed to Qt as the window opens;\n"
-    "--write takes none of them.\n"
+    "--write and --check take none of them.\n"
     "\n"
     "Vexa's folder is $XDG_DATA_HOME/vexa (~/.local/share/vexa when unset) for an\n"
     "installed vexa (in the bin/ of an installation that holds its man page or its\n"
@@ -67,13 +79,14 @@ constexpr std::string_view kUsageText =
     "The window menu (right-click, the menu key or Shift+F10) holds ブラウザで確認\n"
     "(the page of the form, at most 200 rows, in the browser), ライブプレビュー\n"
     "(Ctrl+L: the same in a window beside the form that follows every change, from\n"
-    "the package vexa-preview) and 表をコピー (Ctrl+Shift+C: the table of the page,\n"
-    "every row, from <!-- ここから --> to <!-- ここまで -->, into the clipboard);\n"
-    "none of them asks or saves anything.\n"
+    "the package vexa-preview), 表をコピー (Ctrl+Shift+C: the table of the page,\n"
+    "every row, from <!-- ここから --> to <!-- ここまで -->, into the clipboard) and\n"
+    "入力ファイルをチェック (the check of --check in a short report, offering the\n"
+    "count that both files hold for the count box); none of them saves anything.\n"
     "\n"
     "Exit status:\n"
-    "   0  the page was written\n"
-    "   1  no question file is given (without --write: the window cannot open)\n"
+    "   0  the page was written (--check: both files hold the count)\n"
+    "   1  no question file is given (without --write or --check: no window opens)\n"
     "   2  no answer file is given\n"
     "   3  no output name is given\n"
     "   4  the question file cannot be opened or read\n"
@@ -112,8 +125,21 @@ size_t ToolkitArguments(std::span<char* const> args) {
     return 0;
 }
 
-const BoxOption* FindBoxOption(std::string_view name) {
-    for (const BoxOption& option : kBoxOptions) {
+// The commands that run without a window.
+struct CommandOption {
+    std::string_view name;
+    CommandLine::Action action;
+};
+
+constexpr CommandOption kCommands[] = {
+    {"--write", CommandLine::Action::Write},
+    {"--check", CommandLine::Action::Check},
+};
+
+// The row of the options' table that `name` names; null for none.
+template <typename Option, size_t kSize>
+const Option* Find(const Option (&options)[kSize], std::string_view name) {
+    for (const Option& option : options) {
         if (option.name == name) return &option;
     }
     return nullptr;
@@ -178,27 +204,29 @@ ConsoleLine Take(const BoxOption& option, std::string value, std::vector<TypedTe
 
 CommandLine ParseCommandLine(std::span<char* const> args) {
     CommandLine line;
-    bool write = false;
+    std::string_view command;        // --write or --check, which need no window
     std::string_view toolkitOption;  // the first of Qt's, which only the window takes
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (arg == "-h" || arg == "--help") return Only(CommandLine::Action::Help);
         if (arg == "--version") return Only(CommandLine::Action::Version);
-        if (arg == "--write") {
+        if (const CommandOption* windowless = Find(kCommands, arg)) {
             if (!toolkitOption.empty()) return Unknown(toolkitOption);
-            write = true;
+            if (!command.empty() && command != arg) return Refused(Refusal("--write and --check go one at a time"));
+            command = arg;
+            line.action = windowless->action;
             continue;
         }
         // Qt reads them from the arguments when the window opens.
         if (const size_t taken = ToolkitArguments(args.subspan(i)); taken > 0) {
-            if (write) return Unknown(arg);
+            if (!command.empty()) return Unknown(arg);
             if (i + taken > args.size()) return Refused(Refusal(std::string(arg) + " needs a value"));
             if (toolkitOption.empty()) toolkitOption = arg;
             i += taken - 1;
             continue;
         }
         const size_t equals = arg.find('=');
-        const BoxOption* option = FindBoxOption(arg.substr(0, equals));
+        const BoxOption* option = Find(kBoxOptions, arg.substr(0, equals));
         if (option == nullptr) return Unknown(arg);
         std::string value;
         if (equals != std::string_view::npos) {
@@ -212,10 +240,8 @@ CommandLine ParseCommandLine(std::span<char* const> args) {
             return Refused(std::move(refused));
         }
     }
-    if (write) {
-        line.action = CommandLine::Action::Write;
-    } else if (!line.typed.empty()) {
-        return Refused(Refusal("--count, --question, --answer and --output need --write"));
+    if (command.empty() && !line.typed.empty()) {
+        return Refused(Refusal("--count, --question, --answer and --output need --write or --check"));
     }
     return line;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What `vexa` is asked to do by its arguments: open the window, or write the
-// page without one after typing the given texts into their fields, or only
-// print its usage or version.
+// page or check its inputs without one after typing the given texts into
+// their fields, or only print its usage or version.
 
 #include <span>
 #include <string>
@@ -18,7 +18,7 @@ struct TypedText {
 };
 
 struct CommandLine {
-    enum class Action { OpenWindow, Write, Help, Version };
+    enum class Action { OpenWindow, Write, Check, Help, Version };
     Action action = Action::OpenWindow;
     std::vector<TypedText> typed;  // in the order given
     // Not Ok when the arguments cannot be taken: kExitUsage and the line that

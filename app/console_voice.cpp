@@ -46,6 +46,8 @@ bool ReadYes() {
 
 void PrintError(const std::string& utf8Line) { Print(stderr, utf8Line + "\n"); }
 
+void PrintOut(const std::string& utf8Lines) { Print(stdout, utf8Lines); }
+
 bool ConsoleVoice::Ask(const std::string& cp932Question) {
     PrintError(platform::Utf8AsNamed(cp932Question));
     // A line read here would be taken from an input file that comes on the

@@ -19,3 +19,5 @@ public:
 
 // A line of the console's own on standard error.
 void PrintError(const std::string& utf8Line);
+// Lines of the console's own, each with its line feed, on standard output.
+void PrintOut(const std::string& utf8Lines);

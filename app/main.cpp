@@ -33,6 +33,8 @@ int main(int argc, char** argv) {
             return 0;
         case CommandLine::Action::Write:
             return WriteWithoutWindow(line.typed);
+        case CommandLine::Action::Check:
+            return CheckWithoutWindow(line.typed);
         case CommandLine::Action::OpenWindow:
             break;
     }

@@ -1,10 +1,12 @@
 #include "app/vexa_dlg.h"
 
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <system_error>
 #include <utility>
 
+#include "app/input_report.h"
 #include "app/version_dlg.h"
 #include "form/fields.h"
 #include "platform/cp932.h"
@@ -25,6 +27,8 @@ constexpr std::pair<unsigned, int> kMenuItems[] = {
     {res::kPreviewCommand, res::kPreviewItemStringId},
     {res::kLivePreviewCommand, res::kLivePreviewItemStringId},
     {res::kCopyTableCommand, res::kCopyTableItemStringId},
+    {res::kCheckInputsCommand, res::kCheckInputsItemStringId},
+    // The version box stays last.
     {res::kAboutCommand, res::kAboutItemStringId},
 };
 
@@ -134,6 +138,9 @@ void CVexaDlg::OnSysCommand(unsigned command, long param) {
         case res::kCopyTableCommand:
             m_pages.CopyTable();
             return;
+        case res::kCheckInputsCommand:
+            CheckInputs();
+            return;
         default:
             Dialog::OnSysCommand(command, param);
     }
@@ -191,3 +198,21 @@ void CVexaDlg::TakeFile(const FileBox& box, std::string_view hostPath) {
 }
 
 int CVexaDlg::WriteFile() { return m_session.Write(); }
+
+// The report, and where both files hold another count than the box, the
+// question whether it goes into the box; Yes types it there.
+void CVexaDlg::CheckInputs() {
+    const InputCheck check = m_session.Check();
+    if (!check.FilesRead()) return;  // the session has told why
+    const std::string report = CheckReport(check, Form().m_tag);
+    const long long both = check.BothHold();
+    if (both == 0 || both == Form().m_tag.m_nCount || both > std::numeric_limits<int>::max()) {
+        m_voice.Tell(session::MessageKind::Report, report);
+        return;
+    }
+    const std::string count = std::to_string(both);
+    if (!m_voice.Ask(report + platform::Cp932("\n\n質問数を" + count + "にしますか？"))) return;
+    GetWindow().SetText(res::kCountEdit, count);
+    m_session.TextChanged(form::kCount);
+    m_pages.FormChanged();
+}

@@ -32,6 +32,9 @@ public:
     // The write command; 0 when the page was written, else the status of the
     // failure, whose message it has shown.
     int WriteFile();
+    // The window menu's check of the inputs: its report in a box, which offers
+    // the count that both files hold for the count box.
+    void CheckInputs();
 
 protected:
     void DoDataExchange(dialog::DataExchange& dx) override;

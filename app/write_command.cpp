@@ -4,6 +4,7 @@
 
 #include "app/console_voice.h"
 #include "app/folder_problem.h"
+#include "app/input_report.h"
 #include "platform/cp932.h"
 #include "platform/paths.h"
 #include "res/resources.h"
@@ -25,9 +26,10 @@ ConsoleLine StoredValueRefused(const session::WriteSession& session) {
             platform::Utf8(session.Form().*field->value) + " (" + std::string(res::LabelOf(field->box)) + ")"};
 }
 
-}  // namespace
-
-int WriteWithoutWindow(const std::vector<TypedText>& typed) {
+// The window's start-up on the console and the texts typed, then `command`;
+// its status.
+template <typename Command>
+int RunWithoutWindow(const std::vector<TypedText>& typed, Command command) {
     const platform::ProgramFolder folder = platform::VexaFolder();
     if (!folder.Usable()) return Told(FolderProblemLine(folder));
     ConsoleVoice voice;
@@ -35,5 +37,19 @@ int WriteWithoutWindow(const std::vector<TypedText>& typed) {
     session.Start();
     if (const ConsoleLine refused = StoredValueRefused(session); !refused.Ok()) return Told(refused);
     for (const TypedText& t : typed) session.Type(*t.field, t.text);
-    return session.Write();
+    return command(session);
+}
+
+}  // namespace
+
+int WriteWithoutWindow(const std::vector<TypedText>& typed) {
+    return RunWithoutWindow(typed, [](session::WriteSession& session) { return session.Write(); });
+}
+
+int CheckWithoutWindow(const std::vector<TypedText>& typed) {
+    return RunWithoutWindow(typed, [](session::WriteSession& session) {
+        const InputCheck check = session.Check();
+        if (check.FilesRead()) PrintOut(CheckLines(check, session.Form().m_tag));
+        return check.result.status;
+    });
 }

@@ -1,5 +1,6 @@
 #pragma once
-// `vexa --write`: the write session driven from the console, with no window.
+// `vexa --write` and `vexa --check`: the write session driven from the
+// console, with no window.
 
 #include <vector>
 
@@ -9,3 +10,8 @@
 // button; the exit status: 0, the failing write's status, or one of
 // app/exit_status.h.
 int WriteWithoutWindow(const std::vector<TypedText>& typed);
+
+// The same start-up and typing, then the check of the inputs, its findings
+// on standard output; the exit status: 0 when both files hold the count, else
+// the status the write would end with, or one of app/exit_status.h.
+int CheckWithoutWindow(const std::vector<TypedText>& typed);

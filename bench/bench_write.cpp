@@ -7,19 +7,14 @@
 #include <chrono>
 #include <cstdio>
 
-#include "platform/numbers.h"
-#include "tabletag/table_tag.h"
+#include "bench/bench_record.h"
 
 int main(int argc, char** argv) {
     if (argc != 5) {
         std::fprintf(stderr, "usage: %s COUNT QUESTION_FILE ANSWER_FILE PAGE\n", argv[0]);
         return 2;
     }
-    CTableTag tag;
-    tag.Init();
-    tag.m_nCount = platform::DecimalInt(argv[1]);
-    tag.m_pszQuestionPath = argv[2];
-    tag.m_pszAnswerPath = argv[3];
+    CTableTag tag = RecordOf(argv);
     tag.m_pszOutputPath = argv[4];
     tag.m_pszWidth = " width=\"100%\"";
     tag.m_pszBorder = " border=\"1\"";

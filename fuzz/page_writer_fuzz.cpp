@@ -3,9 +3,9 @@
 // first form feed, then the answer file.
 //
 // Beyond not crashing, the writer must agree with a plain reading of the files
-// on whether the count is met and on the page's encoding, leave the page
-// complete or absent, give a text to tell on failure, and leave no file open
-// and none behind.
+// on whether the count is met and on the page's encoding (and the check of the
+// inputs on the count and the entries), leave the page complete or absent,
+// give a text to tell on failure, and leave no file open and none behind.
 
 #include <algorithm>
 #include <cstddef>
@@ -15,6 +15,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "platform/numbers.h"
+#include "tabletag/input_check.h"
 #include "tabletag/table_tag.h"
 #include "testing/scratch_folder.h"
 
@@ -140,6 +141,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TagResult result = tag.WriteTable(useColgroup);
     if (result.Ok()) result = tag.CloseFiles();
     const int status = result.status;
+
+    // The check reads the files as the write did, and writes nothing.
+    CTableTag checked;
+    PrepareRecord(checked, count);
+    const InputCheck check = CheckInputs(checked);
+    fuzz::Require(check.result.status == status, "the check ends as the write does");
+    fuzz::Require(check.question.entries == EntriesIn(questions) && check.answer.entries == EntriesIn(answers),
+                  "the check finds the entries the write takes");
 
     fuzz::Require(status == ExpectedStatus(count, EntriesIn(questions), EntriesIn(answers)),
                   "the status is the one the files call for");

@@ -37,8 +37,8 @@ bool IsStandardInput(const struct stat& file) {
     return ::fstat(STDIN_FILENO, &input) == 0 && input.st_dev == file.st_dev && input.st_ino == file.st_ino;
 }
 
-// The line feeds among the 64 bytes at `p`, one bit each, lowest first; the
-// bytes from `valid` on are not counted. All 64 bytes must be readable.
+}  // namespace
+
 // One compare a block finds every line end in it, where a search of its own
 // for each short line would cost far more.
 uint64_t LineFeedBits(const char* p, size_t valid) {
@@ -55,8 +55,6 @@ uint64_t LineFeedBits(const char* p, size_t valid) {
 #endif
     return valid < kBlock ? bits & ((uint64_t{1} << valid) - 1) : bits;
 }
-
-}  // namespace
 
 // realloc, not a vector: a large block's pages are moved, not copied, as it
 // grows, so a long line costs about its own size.

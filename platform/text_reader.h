@@ -3,6 +3,8 @@
 // before an LF is dropped. Paths are CP932, as the form holds them; they are
 // converted to host names here.
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -82,6 +84,10 @@ private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };
+
+// The line feeds among the 64 bytes at `p`, one bit each, lowest first; the
+// bytes from `valid` on are not counted. All 64 bytes must be readable.
+uint64_t LineFeedBits(const char* p, size_t valid);
 
 // True while a TextReader reads the file that is the standard input, which then
 // has no line to spare for a question.

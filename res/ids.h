@@ -14,15 +14,17 @@ enum ResourceId : int {
     kCopyTableItemStringId = 107,
     kNoLivePreviewStringId = 108,
     kLivePreviewTitleStringId = 109,
+    kCheckInputsItemStringId = 110,
     kIconId = 128,
 };
 
 // The system-menu commands: the version box, the preview in the browser, the
-// live preview and the table copy.
+// live preview, the table copy and the check of the inputs.
 inline constexpr unsigned kAboutCommand = 16;
 inline constexpr unsigned kPreviewCommand = 32;
 inline constexpr unsigned kLivePreviewCommand = 64;
 inline constexpr unsigned kCopyTableCommand = 80;
+inline constexpr unsigned kCheckInputsCommand = 96;
 
 enum ControlId : int {
     kNoId = -1,

@@ -209,6 +209,7 @@ constexpr StringResource kStrings[] = {
     {kCopyTableItemStringId, "表をコピー(&C)\tCtrl+Shift+C"},
     {kNoLivePreviewStringId, "ライブプレビューはインストールされていません。ブラウザで確認しますか？"},
     {kLivePreviewTitleStringId, "Vexa ライブプレビュー"},
+    {kCheckInputsItemStringId, "入力ファイルをチェック(&K)"},
 };
 
 }  // namespace

@@ -17,7 +17,7 @@ import sys
 # The program without a window: the command line and the write it asks for,
 # which reach nothing of dialog/, and the few files of app/ they share.
 WINDOWLESS = ["app/command_line", "app/console_voice", "app/exit_status", "app/folder_problem",
-              "app/toolkit_options", "app/write_command"]
+              "app/input_report", "app/toolkit_options", "app/write_command"]
 
 LAYERS = {
     "app": ["session", "settings", "form", "tabletag", "dialog", "res", "platform"],

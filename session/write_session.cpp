@@ -180,6 +180,14 @@ int WriteSession::Write() {
     return TS_ALL_GREEN;
 }
 
+InputCheck WriteSession::Check() {
+    PullForm();
+    PushForm();
+    InputCheck check = CheckInputs(m_form.m_tag);
+    if (!check.FilesRead()) Tell(check.result);
+    return check;
+}
+
 TagResult WriteSession::WritePageTo(std::string cp932Path, int rowLimit, const OverwriteQuestion& mayOverwrite) {
     CTableTag& tag = m_form.m_tag;
     m_writing = true;

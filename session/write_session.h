@@ -3,9 +3,10 @@
 // user's action does to the form and the page. Start-up, typing into a field
 // (its limit, its case, its rule), a list choice, a check box, a file taken
 // from the desktop, the full rebuild, saving the settings and writing the
-// page, into the form's own file or any other. It tells what happened through
-// its Voice; where a window shows the form, it copies the controls in before a
-// rule reads them and back after, through the window's FormCopies.
+// page, into the form's own file or any other, and the check of the inputs.
+// It tells what happened through its Voice; where a window shows the form, it
+// copies the controls in before a rule reads them and back after, through the
+// window's FormCopies.
 
 #include <limits>
 #include <string>
@@ -15,6 +16,7 @@
 #include "form/vexa_form.h"
 #include "session/voice.h"
 #include "settings/vexa_settings.h"
+#include "tabletag/input_check.h"
 #include "tabletag/result.h"
 #include "tabletag/table_tag.h"
 
@@ -65,6 +67,11 @@ public:
     // The write command: the settings saved, the fragments rebuilt, the page
     // written, what happened told in that order. 0, or the failure's status.
     int Write();
+    // The check of the inputs: the controls copied in and back, both files
+    // read as the write reads them, nothing saved or written. A failure that
+    // is not the count's (a file missing or unreadable) is told as the write
+    // tells it; the findings are the front end's to tell.
+    InputCheck Check();
     // The page of the form, at most its first `rowLimit` rows, into the file
     // at `cp932Path`, asking `mayOverwrite` before an existing one is
     // replaced; the form's own page path is kept. The fragments must be up to

@@ -157,6 +157,18 @@ const EntryCopier::StopFinder EntryCopier::kFindStopsPlainly = FindStopsPlain;
 // processor that stores the first byte of a word lowest.
 static_assert(std::endian::native == std::endian::little);
 
+std::string Prefix(long long number) { return std::to_string(number).append(kPrefixEnd); }
+
+void CountUp(std::string& prefix) {
+    size_t digit = prefix.size() - kPrefixEnd.size();
+    while (digit > 0 && prefix[digit - 1] == '9') prefix[--digit] = '0';
+    if (digit == 0) {
+        prefix.insert(prefix.begin(), '1');
+    } else {
+        ++prefix[digit - 1];
+    }
+}
+
 void NumberPrefix::Take(std::string_view text) {
     m_size = std::min(text.size(), kMaxSize);
     // Each word built in a register and stored whole: words read soon after

@@ -7,10 +7,21 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/text_reader.h"
 #include "platform/text_writer.h"
+
+// What follows the number in the line that begins an entry.
+inline constexpr std::string_view kPrefixEnd = ". ";
+
+// The text that begins the line of entry `number`: "12. ".
+std::string Prefix(long long number);
+
+// Turns the prefix of one entry into that of the next by counting up its
+// digits, as a conversion for each of a million rows would cost more.
+void CountUp(std::string& prefix);
 
 // The prefix of an entry's number ("12. "), compared with the start of a line
 // two words at a time. Long enough for the numbers of an int count.

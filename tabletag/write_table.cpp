@@ -49,23 +49,6 @@ constexpr std::string_view kPageTail =
     "\n<!-- ここまで -->\n"
     "\n</BODY></HTML>";
 
-// What follows the number in the line that begins an entry.
-constexpr std::string_view kPrefixEnd = ". ";
-
-std::string Prefix(long long number) { return std::to_string(number).append(kPrefixEnd); }
-
-// Turns the prefix of one entry into that of the next by counting up its
-// digits, as a conversion for each of a million rows would cost more.
-void CountUp(std::string& prefix) {
-    size_t digit = prefix.size() - kPrefixEnd.size();
-    while (digit > 0 && prefix[digit - 1] == '9') prefix[--digit] = '0';
-    if (digit == 0) {
-        prefix.insert(prefix.begin(), '1');
-    } else {
-        ++prefix[digit - 1];
-    }
-}
-
 // One input file and its way into the page.
 struct Input {
     const Side& side;

@@ -105,6 +105,7 @@ TEST_F(VexaDlgTest, StartsOnTheDefaultsWithoutASettingsFile) {
     const std::vector<std::pair<unsigned, std::string>> menu = {{32u, Cp932("ブラウザで確認(&P)")},
                                                                 {64u, Cp932("ライブプレビュー(&L)\tCtrl+L")},
                                                                 {80u, Cp932("表をコピー(&C)\tCtrl+Shift+C")},
+                                                                {96u, Cp932("入力ファイルをチェック(&K)")},
                                                                 {16u, Cp932("Vexa のﾊﾞｰｼﾞｮﾝ情報(&A)...")}};
     EXPECT_EQ(window->SystemMenu(), menu);
     for (const dialog::ControlTemplate& c : res::MainDialog().controls) {

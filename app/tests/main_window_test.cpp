@@ -370,7 +370,8 @@ private slots:
         });
         QTest::keyClick(&Widget<QLineEdit>(res::kCountEdit), Qt::Key_F10, Qt::ShiftModifier);
         QCOMPARE(items, (QStringList{Q("ブラウザで確認(&P)"), Q("ライブプレビュー(&L)\tCtrl+L"),
-                                     Q("表をコピー(&C)\tCtrl+Shift+C"), Q("Vexa のﾊﾞｰｼﾞｮﾝ情報(&A)...")}));
+                                     Q("表をコピー(&C)\tCtrl+Shift+C"), Q("入力ファイルをチェック(&K)"),
+                                     Q("Vexa のﾊﾞｰｼﾞｮﾝ情報(&A)...")}));
         QCOMPARE(opener.Opened().size(), qsizetype{1});
         const QUrl opened(opener.Opened().front());
         QVERIFY(opened.isLocalFile());
@@ -418,6 +419,46 @@ private slots:
         QFile maps("/proc/self/maps");
         QVERIFY(maps.open(QIODevice::ReadOnly));
         QVERIFY(!maps.readAll().contains("WebEngine"));
+    }
+
+    // The window menu's check tells what it found in a box; where both files
+    // hold another count than the box's, its Yes puts that count into the
+    // box, which the write then takes. Then the count matches: a report alone.
+    void theCheckPutsTheCountBothFilesHoldIntoTheCountBox() {
+        PrepareWrite();
+        Type(res::kCountEdit, "5");
+        const auto chooseCheck = [](QWidget& shown) {
+            auto& menu = dynamic_cast<QMenu&>(shown);
+            for (QAction* action : menu.actions()) {
+                if (action->text() == Q("入力ファイルをチェック(&K)")) {
+                    QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(action).center());
+                    return;
+                }
+            }
+            menu.close();
+        };
+        Answer(chooseCheck);
+        Press(QMessageBox::Yes);
+        QTest::keyClick(&Widget<QLineEdit>(res::kCountEdit), Qt::Key_F10, Qt::ShiftModifier);
+        QCOMPARE(m_boxes.size(), size_t{1});
+        QVERIFY2(m_boxes[0].text.startsWith(Q("質問ファイル：1～2番（1～2行目）\n　3番がありません。")),
+                 qPrintable(m_boxes[0].text));
+        QVERIFY(m_boxes[0].text.endsWith(Q("両方のファイルにある数：2（指定質問数：5）\n\n質問数を2にしますか？")));
+        QCOMPARE(m_boxes[0].buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(Widget<QLineEdit>(res::kCountEdit).text(), Q("2"));
+        QCOMPARE(m_dlg->Form().m_tag.m_nCount, 2);
+
+        Answer(chooseCheck);
+        Press(QMessageBox::Ok);
+        QTest::keyClick(&Widget<QLineEdit>(res::kCountEdit), Qt::Key_F10, Qt::ShiftModifier);
+        QCOMPARE(m_boxes.size(), size_t{2});
+        QVERIFY(m_boxes[1].text.endsWith(Q("両方のファイルにある数：2（指定質問数：2）")));
+        QCOMPARE(m_boxes[1].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+
+        Press(QMessageBox::Ok);
+        Click(res::kWriteFileButton);
+        QCOMPARE(m_boxes.size(), size_t{3});
+        QVERIFY(Load("page.htm").find(Cp932("いいえ。")) != std::string::npos);
     }
 
     // Its key puts the table into the clipboard: Unicode for editors and the

@@ -307,13 +307,13 @@ TEST_F(VexaRunTest, CommandLinesThatCannotBeTakenExitWith64AndTouchNothing) {
         {{"--write", "sample"}, "", "vexa: unknown option 'sample'"},
         {{"--write=yes"}, "", "vexa: unknown option '--write=yes'"},
         {{"--write", "--count"}, "", "vexa: --count needs a value"},
-        {{"--output", "x"}, "", "vexa: --count, --question, --answer and --output need --write"},
+        {{"--output", "x"}, "", "vexa: --count, --question, --answer and --output need --write or --check"},
         // Qt's options are the window's: --write refuses them wherever they stand.
         {{"--write", "-style", "fusion"}, "", "vexa: unknown option '-style'"},
         {{"-reverse", "--count=3", "--write"}, "", "vexa: unknown option '-reverse'"},
         {{"-platform", "offscreen", "--output", "x"},
          "",
-         "vexa: --count, --question, --answer and --output need --write"},
+         "vexa: --count, --question, --answer and --output need --write or --check"},
         {{"-style"}, "", "vexa: -style needs a value"},
         {{"-reverse=yes"}, "", "vexa: unknown option '-reverse=yes'"},
         {{"--write", "--count", "-3"}, "", "vexa: --count takes 1 to 10 digits, at most 2147483647, not '-3'"},
@@ -461,7 +461,7 @@ TEST_F(VexaRunTest, HelpAndVersionPrintOnStandardOutput) {
         for (const char* status : {"\n   0  ", "\n   7  ", "\n  11  ", "\n  12  ", "\n  64  ", "\n  78  "}) {
             EXPECT_NE(help.out.find(status), std::string::npos) << status;
         }
-        EXPECT_NE(help.out.find("Without --write, Qt's standard options (-style NAME"), std::string::npos);
+        EXPECT_NE(help.out.find("Without --write or --check, Qt's standard options (-style NAME"), std::string::npos);
     }
 
     const Outcome version = Run({"--version"});
