@@ -74,7 +74,16 @@ constexpr std::string_view kSampleSettings =
     "\n*** CONTROLED FILE  ***\n"
     "90. question file path: questions.txt\n"
     "91.   answer file path: answers.txt\n"
-    "92.   output file name: sample\n";
+    "92.   output file name: sample\n"
+    "\n*** PAGE STYLE ***\n"
+    "60.         page style: 0\n"
+    "61.         header row: 1\n"
+    "62.     header label 1: 番号\n"
+    "63.     header label 2: 質問\n"
+    "64.     header label 3: 回答\n"
+    "65.            caption: \n"
+    "66.       stripe color: \n"
+    "67.       text as text: 0\n";
 
 class VexaRunTest : public ProgramCopyTest {
 protected:

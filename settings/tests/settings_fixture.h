@@ -186,6 +186,28 @@ inline std::vector<std::string> KnownLines() {
     };
 }
 
+// The page's lines after the 42 of a form whose page choices are as a form starts.
+inline std::vector<std::string> StartPageLines() {
+    return {
+        "",
+        "*** PAGE STYLE ***",
+        "60.         page style: 0",
+        "61.         header row: 1",
+        "62.     header label 1: " + platform::Cp932("番号"),
+        "63.     header label 2: " + platform::Cp932("質問"),
+        "64.     header label 3: " + platform::Cp932("回答"),
+        "65.            caption: ",
+        "66.       stripe color: ",
+        "67.       text as text: 0",
+    };
+}
+
+// The lines as a save stores them, the page's lines of a form as it starts after them.
+inline std::vector<std::string> WithStartPageLines(std::vector<std::string> lines) {
+    for (std::string& line : StartPageLines()) lines.push_back(std::move(line));
+    return lines;
+}
+
 // What a loader must not touch: every value unlike the known form's, the
 // lists at their first item, the boxes as a first start leaves them.
 inline Values PresetValues() {
