@@ -45,14 +45,10 @@ const Values kStartValues = {
 
 // Every choice unlike the start's, and the lines that store them.
 const Values kChosenValues = {
-    {"m_cbPageStyle", "1"},
-    {"m_pchkHeaderRow", "0"},
-    {"m_strHeaderLabel1", "No."},
-    {"m_strHeaderLabel2", platform::Cp932("問い")},
-    {"m_strHeaderLabel3", ""},
-    {"m_strCaption", platform::Cp932("アンケート <2024>")},
-    {"m_strStripeColor", "F0F0FF"},
-    {"m_pchkEntriesAsText", "1"},
+    {"m_cbPageStyle", "1"},         {"m_pchkHeaderRow", "0"},
+    {"m_strHeaderLabel1", "No."},   {"m_strHeaderLabel2", platform::Cp932("問い")},
+    {"m_strHeaderLabel3", ""},      {"m_strCaption", platform::Cp932("アンケート <2024>")},
+    {"m_strStripeColor", "F0F0FF"}, {"m_pchkEntriesAsText", "1"},
 };
 
 const std::vector<std::string> kChosenPageLines = {
@@ -114,8 +110,8 @@ TEST_F(SettingsTest, PageLinesCutShortKeepWhatWasReadAndTheStartForTheRest) {
         auto form = NewForm();
         EXPECT_EQ(form->LoadSettings(), 1);
         Values expected = kStartValues;
-        const std::vector<std::string> names = {"m_cbPageStyle",    "m_pchkHeaderRow",   "m_strHeaderLabel1",
-                                                "m_strHeaderLabel2", "m_strHeaderLabel3", "m_strCaption",
+        const std::vector<std::string> names = {"m_cbPageStyle",     "m_pchkHeaderRow",    "m_strHeaderLabel1",
+                                                "m_strHeaderLabel2", "m_strHeaderLabel3",  "m_strCaption",
                                                 "m_strStripeColor",  "m_pchkEntriesAsText"};
         for (size_t i = 0; i + 2 < count; ++i) expected[names[i]] = kChosenValues.at(names[i]);
         EXPECT_EQ(PageValuesOf(*form), expected);
