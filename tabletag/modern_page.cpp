@@ -28,7 +28,7 @@ constexpr size_t kColumns = 3;
 // cell as the other cells, a number never broken; the credit as the classic
 // page draws it; and on paper the header row on every page, no row split.
 constexpr std::string_view kOwnRules =
-    "thead th{text-align:center}\n"
+    "caption,thead th{text-align:center}\n"
     "tbody th{font-weight:normal;text-align:left;white-space:nowrap}\n"
     ".credit{text-align:right;line-height:1;font-size:x-small;font-family:\"Times New Roman\"}\n"
     "@media print{thead{display:table-header-group}tr{break-inside:avoid;page-break-inside:avoid}}\n";

@@ -9,27 +9,12 @@
 
 namespace {
 
-// The page's choices of the form by name, as PageValues() spells them.
 Values PageValuesOf(const CVexaForm& form) {
-    Values values;
-    for (const form::TextField* field : form::kPageTexts) values[std::string(field->name)] = form.*field->value;
-    for (const form::ListField* field : form::kPageLists) {
-        values[std::string(field->name)] = std::to_string((form.*field->member).Selection());
-    }
-    for (const form::CheckField* field : form::kPageChecks) {
-        values[std::string(field->name)] = std::to_string((form.*field->check).State());
-    }
-    return values;
+    return FieldValues(form, form::kPageTexts, form::kPageLists, form::kPageChecks);
 }
 
 void SetPageValues(CVexaForm& form, const Values& values) {
-    for (const form::TextField* field : form::kPageTexts) form.*field->value = values.at(std::string(field->name));
-    for (const form::ListField* field : form::kPageLists) {
-        (form.*field->member).Select(std::stoi(values.at(std::string(field->name))));
-    }
-    for (const form::CheckField* field : form::kPageChecks) {
-        (form.*field->check).SetState(std::stoi(values.at(std::string(field->name))));
-    }
+    SetFieldValues(form, values, form::kPageTexts, form::kPageLists, form::kPageChecks);
 }
 
 const Values kStartValues = {

@@ -70,34 +70,48 @@ inline const std::pair<const char*, const form::CheckField*> kFlags[] = {
     {"m_bUseColgroup", &form::kColgroupUse},
 };
 
-// Every value of the form by name.
-inline Values ValuesOf(CVexaForm& form) {
+// The values of the fields by name.
+template <typename Texts, typename Lists, typename Checks>
+Values FieldValues(const CVexaForm& form, const Texts& texts, const Lists& lists, const Checks& checks) {
     Values values;
-    for (const form::TextField* field : form::kTexts) values[std::string(field->name)] = form.*field->value;
-    for (const form::ListField* field : form::kLists) {
+    for (const form::TextField* field : texts) values[std::string(field->name)] = form.*field->value;
+    for (const form::ListField* field : lists) {
         values[std::string(field->name)] = std::to_string((form.*field->member).Selection());
     }
-    for (const form::CheckField* field : form::kChecks) {
+    for (const form::CheckField* field : checks) {
         values[std::string(field->name)] = std::to_string((form.*field->check).State());
     }
+    return values;
+}
+
+// Sets every value of the fields that `values` names.
+template <typename Texts, typename Lists, typename Checks>
+void SetFieldValues(CVexaForm& form, const Values& values, const Texts& texts, const Lists& lists,
+                    const Checks& checks) {
+    const auto given = [&values](std::string_view name) { return values.find(std::string(name)); };
+    for (const form::TextField* field : texts) {
+        if (auto it = given(field->name); it != values.end()) form.*field->value = it->second;
+    }
+    for (const form::ListField* field : lists) {
+        if (auto it = given(field->name); it != values.end()) (form.*field->member).Select(std::stoi(it->second));
+    }
+    for (const form::CheckField* field : checks) {
+        if (auto it = given(field->name); it != values.end()) (form.*field->check).SetState(std::stoi(it->second));
+    }
+}
+
+// Every value of the form's 42 lines by name.
+inline Values ValuesOf(CVexaForm& form) {
+    Values values = FieldValues(form, form::kTexts, form::kLists, form::kChecks);
     for (const auto& [name, field] : kFlags) values[name] = form.*field->flag ? "true" : "false";
     return values;
 }
 
-// Sets every value of the form that `values` names.
+// Sets every value of the form's 42 lines that `values` names.
 inline void SetValues(CVexaForm& form, const Values& values) {
-    const auto given = [&values](std::string_view name) { return values.find(std::string(name)); };
-    for (const form::TextField* field : form::kTexts) {
-        if (auto it = given(field->name); it != values.end()) form.*field->value = it->second;
-    }
-    for (const form::ListField* field : form::kLists) {
-        if (auto it = given(field->name); it != values.end()) (form.*field->member).Select(std::stoi(it->second));
-    }
-    for (const form::CheckField* field : form::kChecks) {
-        if (auto it = given(field->name); it != values.end()) (form.*field->check).SetState(std::stoi(it->second));
-    }
+    SetFieldValues(form, values, form::kTexts, form::kLists, form::kChecks);
     for (const auto& [name, field] : kFlags) {
-        if (auto it = given(name); it != values.end()) form.*field->flag = it->second == "true";
+        if (auto it = values.find(name); it != values.end()) form.*field->flag = it->second == "true";
     }
 }
 

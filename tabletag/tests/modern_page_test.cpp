@@ -16,7 +16,7 @@ const std::string kAnswers = platform::Cp932("1. 回答一\n2. 回答二");
 
 // The page's own rules, after those of the record's declarations.
 const std::string kOwnRules =
-    "thead th{text-align:center}\n"
+    "caption,thead th{text-align:center}\n"
     "tbody th{font-weight:normal;text-align:left;white-space:nowrap}\n"
     ".credit{text-align:right;line-height:1;font-size:x-small;font-family:\"Times New Roman\"}\n"
     "@media print{thead{display:table-header-group}tr{break-inside:avoid;page-break-inside:avoid}}\n";
