@@ -24,12 +24,15 @@ namespace {
 
 constexpr size_t kColumns = 3;
 
-// What the page's own parts look like, whatever the form chose: the number
-// cell as the other cells, a number never broken; the credit as the classic
-// page draws it; and on paper the header row on every page, no row split.
+// What the page's own parts look like, whatever the form chose: the caption
+// and the header row centred, as both browsers then draw them; the number
+// cell as the other cells, the number and its label never broken; the credit
+// as the classic page draws it; and on paper the header row on every page, no
+// row split.
 constexpr std::string_view kOwnRules =
     "caption,thead th{text-align:center}\n"
-    "tbody th{font-weight:normal;text-align:left;white-space:nowrap}\n"
+    "thead th:first-child,tbody th{white-space:nowrap}\n"
+    "tbody th{font-weight:normal;text-align:left}\n"
     ".credit{text-align:right;line-height:1;font-size:x-small;font-family:\"Times New Roman\"}\n"
     "@media print{thead{display:table-header-group}tr{break-inside:avoid;page-break-inside:avoid}}\n";
 

@@ -113,7 +113,7 @@ def cases():
         # column group's that of the column, its cells' borders and padding in it.
         width = {"td": {"width": "300px"}} if colgroup == "0" else {"tdBox": {"width": 300.0}}
         case("column width, %s mode" % mode, {"m_strColWidth2": "300", "m_pchkColgroupUse": colgroup}, **width)
-    case("nowrap with a width", {"m_strColWidth1": "30"}, th={"whiteSpace": "nowrap", "width": "30px"})
+    case("nowrap with a width", {"m_strColWidth1": "30", "m_pchkHeaderRow": "0"}, th={"whiteSpace": "nowrap", "width": "30px"})
     case("header row and caption", {"m_strCaption": "表題", "m_strHeaderLabel2": "問い"},
          head={"textAlign": "center"}, caption={"captionSide": "top"})
     return out

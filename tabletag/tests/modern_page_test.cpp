@@ -17,7 +17,8 @@ const std::string kAnswers = platform::Cp932("1. 回答一\n2. 回答二");
 // The page's own rules, after those of the record's declarations.
 const std::string kOwnRules =
     "caption,thead th{text-align:center}\n"
-    "tbody th{font-weight:normal;text-align:left;white-space:nowrap}\n"
+    "thead th:first-child,tbody th{white-space:nowrap}\n"
+    "tbody th{font-weight:normal;text-align:left}\n"
     ".credit{text-align:right;line-height:1;font-size:x-small;font-family:\"Times New Roman\"}\n"
     "@media print{thead{display:table-header-group}tr{break-inside:avoid;page-break-inside:avoid}}\n";
 
