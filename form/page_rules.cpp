@@ -8,7 +8,6 @@
 
 #include "form/fields.h"
 #include "form/fragment.h"
-#include "form/page_fields.h"
 #include "form/vexa_form.h"
 #include "platform/numbers.h"
 

@@ -1,7 +1,6 @@
 #include "form/vexa_form.h"
 
 #include "form/fields.h"
-#include "form/page_fields.h"
 #include "platform/cp932.h"
 #include "res/resources.h"
 
@@ -12,7 +11,6 @@ CVexaForm::CVexaForm() {
             for (std::string_view item : fixed.items) (this->*field->member).Append(platform::Cp932(item));
         }
     }
-    for (std::string_view item : form::kPageStyleItems) m_cbPageStyle.Append(platform::Cp932(item));
     for (const form::TextField* field : form::kPageTexts) this->*field->value = field->fallback;
     for (const form::ListField* field : form::kPageLists) (this->*field->member).Select(0);
     for (const form::CheckField* field : form::kPageChecks)

@@ -93,6 +93,13 @@ enum ControlId : int {
     kCaptionEdit = 1076,
     kStripeColorEdit = 1077,
     kEntriesAsTextCheck = 1078,
+    kPageGroup = 1079,
+    kPageStyleLabel = 1080,
+    kCaptionLabel = 1081,
+    kStripeColorLabel = 1082,
+    kHeaderLabel1Label = 1083,
+    kHeaderLabel2Label = 1084,
+    kHeaderLabel3Label = 1085,
     // The version box.
     kOkButton = 1,
 };

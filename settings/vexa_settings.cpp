@@ -11,7 +11,6 @@
 #include <variant>
 
 #include "form/fields.h"
-#include "form/page_fields.h"
 #include "platform/numbers.h"
 #include "platform/paths.h"
 #include "platform/text_reader.h"

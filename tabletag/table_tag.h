@@ -11,8 +11,8 @@
 
 #include "platform/text_reader.h"
 #include "platform/text_writer.h"
-#include "tabletag/result.h"
 #include "tabletag/page_style.h"
+#include "tabletag/result.h"
 
 // Asked before an existing page is replaced, with the question's text; true is Yes.
 using OverwriteQuestion = std::function<bool(const std::string& question)>;

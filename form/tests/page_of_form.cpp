@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "form/fields.h"
-#include "form/page_fields.h"
 #include "form/vexa_form.h"
 #include "platform/cp932.h"
 #include "platform/numbers.h"

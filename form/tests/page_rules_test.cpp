@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "form/page_fields.h"
 #include "form/tests/form_fixture.h"
 #include "platform/cp932.h"
 

@@ -4,14 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "form/page_fields.h"
 #include "settings/tests/settings_fixture.h"
 
 namespace {
-
-Values PageValuesOf(const CVexaForm& form) {
-    return FieldValues(form, form::kPageTexts, form::kPageLists, form::kPageChecks);
-}
 
 void SetPageValues(CVexaForm& form, const Values& values) {
     SetFieldValues(form, values, form::kPageTexts, form::kPageLists, form::kPageChecks);

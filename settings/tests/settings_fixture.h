@@ -100,9 +100,15 @@ void SetFieldValues(CVexaForm& form, const Values& values, const Texts& texts, c
     }
 }
 
+// The page's choices of the form by name.
+inline Values PageValuesOf(const CVexaForm& form) {
+    return FieldValues(form, form::kPageTexts, form::kPageLists, form::kPageChecks);
+}
+
 // Every value of the form's 42 lines by name.
 inline Values ValuesOf(CVexaForm& form) {
     Values values = FieldValues(form, form::kTexts, form::kLists, form::kChecks);
+    for (const auto& page : PageValuesOf(form)) values.erase(page.first);
     for (const auto& [name, field] : kFlags) values[name] = form.*field->flag ? "true" : "false";
     return values;
 }
