@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
             Print(stdout, std::string(res::kVersionLine) + "\n" + std::string(res::kLicenceLine) + "\n");
             return 0;
         case CommandLine::Action::Write:
-            return WriteWithoutWindow(line.typed);
+            return WriteWithoutWindow(line.typed, line.chosen);
         case CommandLine::Action::OpenWindow:
             break;
     }

@@ -27,13 +27,18 @@ ConsoleLine StoredValueRefused(const session::WriteSession& session) {
 
 }  // namespace
 
-int WriteWithoutWindow(const std::vector<TypedText>& typed) {
+int WriteWithoutWindow(const std::vector<TypedText>& typed, const std::vector<ChosenValue>& chosen) {
     const platform::ProgramFolder folder = platform::VexaFolder();
     if (!folder.Usable()) return Told(FolderProblemLine(folder));
     ConsoleVoice voice;
     session::WriteSession session(voice);
     session.Start();
     if (const ConsoleLine refused = StoredValueRefused(session); !refused.Ok()) return Told(refused);
+    // A list's choice runs no rule, a single box's neither: the write rebuilds from both.
+    for (const ChosenValue& c : chosen) {
+        if (c.list != nullptr) (session.Form().*c.list->member).Select(c.value);
+        if (c.check != nullptr) (session.Form().*c.check->check).SetState(c.value);
+    }
     for (const TypedText& t : typed) session.Type(*t.field, t.text);
     return session.Write();
 }

@@ -5,7 +5,7 @@
 
 #include "app/command_line.h"
 
-// The window's start-up, then each text typed into its field, then the write
-// button; the exit status: 0, the failing write's status, or one of
-// app/exit_status.h.
-int WriteWithoutWindow(const std::vector<TypedText>& typed);
+// The window's start-up, then each choice made and each text typed into its
+// field, then the write button; the exit status: 0, the failing write's
+// status, or one of app/exit_status.h.
+int WriteWithoutWindow(const std::vector<TypedText>& typed, const std::vector<ChosenValue>& chosen);
