@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <optional>
 #include <string_view>
@@ -26,6 +28,7 @@ struct BoxOption {
     std::string_view name;
     const form::TextField* field;
     ValueKind kind;
+    bool ofThePage = false;  // one of the page's choices, which a refusal without --write names alone
 };
 
 constexpr BoxOption kBoxOptions[] = {
@@ -33,12 +36,35 @@ constexpr BoxOption kBoxOptions[] = {
     {"--question", &form::kQuestionFile, ValueKind::Path},
     {"--answer", &form::kAnswerFile, ValueKind::Path},
     {"--output", &form::kOutputName, ValueKind::Name},
+    {"--header1", &form::kHeaderLabel1, ValueKind::Name, true},
+    {"--header2", &form::kHeaderLabel2, ValueKind::Name, true},
+    {"--header3", &form::kHeaderLabel3, ValueKind::Name, true},
+    {"--caption", &form::kCaption, ValueKind::Name, true},
+    {"--stripe", &form::kStripeColor, ValueKind::Name, true},
+};
+
+// The options that choose an item of a list or the state of a check box, by
+// the words for its index or state 0 and 1.
+struct ChoiceOption {
+    std::string_view name;
+    const form::ListField* list;
+    const form::CheckField* check;
+    std::array<std::string_view, 2> words;
+};
+
+constexpr ChoiceOption kChoiceOptions[] = {
+    {"--style", &form::kPageStyle, nullptr, {"classic", "html5"}},
+    {"--header", nullptr, &form::kHeaderRow, {"no", "yes"}},
+    {"--text", nullptr, &form::kEntriesAsText, {"no", "yes"}},
 };
 
 constexpr std::string_view kUsageText =
     "Usage: vexa [QT OPTION]...   open the window\n"
     "       vexa --write [--count N] [--question PATH] [--answer PATH] [--output NAME]\n"
-    "       vexa --check [--count N] [--question PATH] [--answer PATH] [--output NAME]\n"
+    "                    [--style classic|html5] [--header yes|no] [--header1 TEXT]\n"
+    "                    [--header2 TEXT] [--header3 TEXT] [--caption TEXT]\n"
+    "                    [--stripe RRGGBB] [--text yes|no]\n"
+    "       vexa --check [the options of --write]\n"
     "       vexa -h | --help | --version\n"
     "\n"
     "--write presses the write button without a window. The form starts as the\n"
@@ -52,6 +78,14 @@ constexpr std::string_view kUsageText =
     "about a file one more line names the file and the system's reason; the\n"
     "overwrite question reads a line from standard input, where y or yes (any case)\n"
     "is Yes.\n"
+    "\n"
+    "The page's choices go the same way into the form: --style the page's style\n"
+    "(classic, the HTML 4 page of old, or html5, an HTML5 page in UTF-8 with its\n"
+    "look in CSS, which today's browsers draw as the form means it); --header\n"
+    "whether the html5 page has a header row, --header1 to --header3 its labels;\n"
+    "--caption its caption (none when empty); --stripe the colour of every other\n"
+    "row; --text yes takes the entries as plain text in either style (< > & \" as\n"
+    "character references, each line end inside an entry as <br>).\n"
     "\n"
     "--check starts and takes its options as --write does, then reads the question\n"
     "and answer files as the write would, and writes nothing, not even the settings.\n"
@@ -200,12 +234,26 @@ ConsoleLine Take(const BoxOption& option, std::string value, std::vector<TypedTe
     return {};
 }
 
+// Adds the choice the value names; the refusal when it names none.
+ConsoleLine Choose(const ChoiceOption& option, std::string_view value, std::vector<ChosenValue>& chosen) {
+    for (int i = 0; i < static_cast<int>(option.words.size()); ++i) {
+        if (value != option.words[static_cast<size_t>(i)]) continue;
+        chosen.push_back({option.list, option.check, i});
+        return {};
+    }
+    return Refusal(std::string(option.name) + " takes " + std::string(option.words[0]) + " or " +
+                   std::string(option.words[1]) + ", not '" + std::string(value) + "'");
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(std::span<char* const> args) {
     CommandLine line;
     std::string_view command;        // --write or --check, which need no window
     std::string_view toolkitOption;  // the first of Qt's, which only the window takes
+    std::string_view pageOption;     // the first of the page's, which only --write and --check take
+    const bool noWindow =
+        std::ranges::any_of(args, [](const char* arg) { return Find(kCommands, std::string_view(arg)) != nullptr; });
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (arg == "-h" || arg == "--help") return Only(CommandLine::Action::Help);
@@ -217,8 +265,11 @@ CommandLine ParseCommandLine(std::span<char* const> args) {
             line.action = windowless->action;
             continue;
         }
-        // Qt reads them from the arguments when the window opens.
-        if (const size_t taken = ToolkitArguments(args.subspan(i)); taken > 0) {
+        // Qt reads them from the arguments when the window opens. With --write
+        // or --check, which take none of them, --style is the page's.
+        const std::string_view named = arg.substr(0, arg.find('='));
+        const bool vexaOption = Find(kBoxOptions, named) != nullptr || Find(kChoiceOptions, named) != nullptr;
+        if (const size_t taken = noWindow && vexaOption ? 0 : ToolkitArguments(args.subspan(i)); taken > 0) {
             if (!command.empty()) return Unknown(arg);
             if (i + taken > args.size()) return Refused(Refusal(std::string(arg) + " needs a value"));
             if (toolkitOption.empty()) toolkitOption = arg;
@@ -226,8 +277,10 @@ CommandLine ParseCommandLine(std::span<char* const> args) {
             continue;
         }
         const size_t equals = arg.find('=');
-        const BoxOption* option = Find(kBoxOptions, arg.substr(0, equals));
-        if (option == nullptr) return Unknown(arg);
+        const BoxOption* option = Find(kBoxOptions, named);
+        const ChoiceOption* choice = Find(kChoiceOptions, named);
+        if (option == nullptr && choice == nullptr) return Unknown(arg);
+        if ((choice != nullptr || option->ofThePage) && pageOption.empty()) pageOption = arg;
         std::string value;
         if (equals != std::string_view::npos) {
             value = arg.substr(equals + 1);
@@ -236,9 +289,12 @@ CommandLine ParseCommandLine(std::span<char* const> args) {
         } else {
             return Refused(Refusal(std::string(arg) + " needs a value"));
         }
-        if (ConsoleLine refused = Take(*option, std::move(value), line.typed); !refused.Ok()) {
-            return Refused(std::move(refused));
-        }
+        ConsoleLine refused =
+            option != nullptr ? Take(*option, std::move(value), line.typed) : Choose(*choice, value, line.chosen);
+        if (!refused.Ok()) return Refused(std::move(refused));
+    }
+    if (command.empty() && !pageOption.empty()) {
+        return Refused(Refusal(std::string(pageOption.substr(0, pageOption.find('='))) + " needs --write or --check"));
     }
     if (command.empty() && !line.typed.empty()) {
         return Refused(Refusal("--count, --question, --answer and --output need --write or --check"));

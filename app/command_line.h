@@ -1,7 +1,8 @@
 #pragma once
 // What `vexa` is asked to do by its arguments: open the window, or write the
 // page or check its inputs without one after typing the given texts into
-// their fields, or only print its usage or version.
+// their fields and making the given choices, or only print its usage or
+// version.
 
 #include <span>
 #include <string>
@@ -17,10 +18,18 @@ struct TypedText {
     std::string text;
 };
 
+// An item of a list, or the state of a check box, to choose in the form.
+struct ChosenValue {
+    const form::ListField* list;    // null for a check box
+    const form::CheckField* check;  // null for a list
+    int value;                      // the item's index, or the box's state
+};
+
 struct CommandLine {
     enum class Action { OpenWindow, Write, Check, Help, Version };
     Action action = Action::OpenWindow;
     std::vector<TypedText> typed;  // in the order given
+    std::vector<ChosenValue> chosen;
     // Not Ok when the arguments cannot be taken: kExitUsage and the line that
     // says why; then the action is not to be done.
     ConsoleLine refusal;

@@ -32,9 +32,9 @@ int main(int argc, char** argv) {
             Print(stdout, std::string(res::kVersionLine) + "\n" + std::string(res::kLicenceLine) + "\n");
             return 0;
         case CommandLine::Action::Write:
-            return WriteWithoutWindow(line.typed);
+            return WriteWithoutWindow(line.typed, line.chosen);
         case CommandLine::Action::Check:
-            return CheckWithoutWindow(line.typed);
+            return CheckWithoutWindow(line.typed, line.chosen);
         case CommandLine::Action::OpenWindow:
             break;
     }

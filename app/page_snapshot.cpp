@@ -28,6 +28,21 @@ std::optional<std::string> ReadWhole(const std::string& hostPath) {
     return bytes;
 }
 
+// The modern page begins with its doctype; it is always UTF-8.
+constexpr std::string_view kModernPageStart = "<!DOCTYPE html>";
+
+// The modern page's stylesheet, which its table needs wherever it goes;
+// empty for the classic page, whose table carries its look.
+std::string_view StyleSheetOf(std::string_view page) {
+    constexpr std::string_view kStart = "<style>";
+    constexpr std::string_view kEnd = "</style>";
+    if (!page.starts_with(kModernPageStart)) return {};
+    const size_t begin = page.find(kStart);
+    const size_t end = page.find(kEnd);
+    if (begin == std::string_view::npos || end == std::string_view::npos || end < begin) return {};
+    return page.substr(begin, end + kEnd.size() - begin);
+}
+
 // A marker line as a page in `encoding` holds it.
 std::string Marker(std::string_view utf8, dialog::PageEncoding encoding) {
     return encoding == dialog::PageEncoding::Utf8 ? std::string(utf8) : platform::Cp932(utf8);
@@ -63,18 +78,21 @@ PageBytes PageSnapshot::Take(session::WriteSession& session, int rowLimit) {
 }
 
 dialog::PageEncoding EncodingNamedBy(std::string_view page) {
+    if (page.starts_with(kModernPageStart)) return dialog::PageEncoding::Utf8;
     const std::string_view firstLine = page.substr(0, page.find('\n'));
     return firstLine.find("charset=UTF-8") != std::string_view::npos ? dialog::PageEncoding::Utf8
                                                                      : dialog::PageEncoding::Cp932;
 }
 
-std::string_view TableText(std::string_view page, dialog::PageEncoding encoding) {
+std::string TableText(std::string_view page, dialog::PageEncoding encoding) {
     const std::string from = Marker("<!-- ここから -->", encoding);
     const std::string to = Marker("<!-- ここまで -->", encoding);
     const size_t begin = page.find(from);
     const size_t end = page.rfind(to);
-    if (begin == std::string_view::npos || end == std::string_view::npos || end < begin) return page;
-    return page.substr(begin, end + to.size() - begin);
+    if (begin == std::string_view::npos || end == std::string_view::npos || end < begin) return std::string(page);
+    const std::string_view table = page.substr(begin, end + to.size() - begin);
+    const std::string_view sheet = StyleSheetOf(page);
+    return sheet.empty() ? std::string(table) : std::string(sheet).append("\r\n").append(table);
 }
 
 std::string ReasonLine(const TagResult& failure) {

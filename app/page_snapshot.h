@@ -41,12 +41,13 @@ private:
     std::unique_ptr<platform::TemporaryFolder> m_folder;  // made by the first page
 };
 
-// The encoding the page's first line names.
+// The encoding the page's first line names; the modern page's, UTF-8.
 dialog::PageEncoding EncodingNamedBy(std::string_view page);
 
 // The text from "<!-- ここから -->" to "<!-- ここまで -->" of a page, both
-// included; what is pasted into another page.
-std::string_view TableText(std::string_view page, dialog::PageEncoding encoding);
+// included, after the modern page's stylesheet, which its table needs; what
+// is pasted into another page.
+std::string TableText(std::string_view page, dialog::PageEncoding encoding);
 
 // A failure's reason in one line: the first line of its status message.
 std::string ReasonLine(const TagResult& failure);

@@ -1,17 +1,20 @@
 // Writes the page for a question file and an answer file as the write command
 // does (open, write, close), the overwrite question answered Yes, and prints
-// the seconds the three steps took.
+// the seconds the three steps took. With `html5`, the modern page, with a
+// header row and a table's look as the form makes them.
 //
-//   bench_write COUNT QUESTION_FILE ANSWER_FILE PAGE
+//   bench_write COUNT QUESTION_FILE ANSWER_FILE PAGE [html5]
 
 #include <chrono>
 #include <cstdio>
+#include <string_view>
 
 #include "bench/bench_record.h"
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: %s COUNT QUESTION_FILE ANSWER_FILE PAGE\n", argv[0]);
+    const bool modern = argc == 6 && std::string_view(argv[5]) == "html5";
+    if (argc != 5 && !modern) {
+        std::fprintf(stderr, "usage: %s COUNT QUESTION_FILE ANSWER_FILE PAGE [html5]\n", argv[0]);
         return 2;
     }
     CTableTag tag = RecordOf(argv);
@@ -19,6 +22,14 @@ int main(int argc, char** argv) {
     tag.m_pszWidth = " width=\"100%\"";
     tag.m_pszBorder = " border=\"1\"";
     tag.m_pszColWidth[0] = " width=\"5%\"";
+    if (modern) {
+        tag.m_page.style = PageStyle::Html5;
+        tag.m_page.headerRow = true;
+        tag.m_page.headerLabels = {"No.", "Q", "A"};
+        tag.m_page.look.table = "border-width:1px;border-style:outset;border-color:#808080;width:100%;";
+        tag.m_page.look.cell = "border-width:1px;border-style:inset;border-color:#808080;";
+        tag.m_page.look.width[0] = "width:40px;";
+    }
 
     const auto start = std::chrono::steady_clock::now();
     TagResult result = tag.OpenFiles([](const std::string&) { return true; });

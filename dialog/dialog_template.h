@@ -59,6 +59,12 @@ struct ControlNameTemplate {
     std::string_view description = {};
 };
 
+// What a control's tooltip, and a screen reader's description of it, add.
+struct ControlNoteTemplate {
+    int id;
+    std::string_view text;
+};
+
 struct DialogTemplate {
     int id;
     std::string_view caption;
@@ -69,6 +75,7 @@ struct DialogTemplate {
     std::span<const ListItemsTemplate> listItems;
     const IconTemplate* icon;  // the window's icon, or null
     std::span<const ControlNameTemplate> names = {};
+    std::span<const ControlNoteTemplate> notes = {};
 };
 
 }  // namespace dialog

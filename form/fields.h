@@ -88,19 +88,51 @@ inline constexpr CheckField kColgroupUse{"m_pchkColgroupUse", res::kColgroupUseC
 inline constexpr CheckField kColgroupNoUse{"m_pchkColgroupNoUse", res::kColgroupNoUseCheck,
                                            &CVexaForm::m_pchkColgroupNoUse, true, nullptr};
 
+// The page's style and the modern page's own choices, with what a form starts
+// with: the classic page, a header row of 番号, 質問 and 回答, no caption, no
+// stripes, the entries as markup. A settings file of an older copy has none.
+// The header row's labels at the start, in CP932.
+inline constexpr TextField kHeaderLabel1{"m_strHeaderLabel1", res::kHeaderLabel1Edit, &CVexaForm::m_strHeaderLabel1,
+                                         kNoLimit, "\x94\xd4\x8d\x86"};  // 番号
+inline constexpr TextField kHeaderLabel2{"m_strHeaderLabel2", res::kHeaderLabel2Edit, &CVexaForm::m_strHeaderLabel2,
+                                         kNoLimit, "\x8e\xbf\x96\xe2"};  // 質問
+inline constexpr TextField kHeaderLabel3{"m_strHeaderLabel3", res::kHeaderLabel3Edit, &CVexaForm::m_strHeaderLabel3,
+                                         kNoLimit, "\x89\xf1\x93\x9a"};  // 回答
+inline constexpr TextField kCaption{"m_strCaption", res::kCaptionEdit, &CVexaForm::m_strCaption, kNoLimit, ""};
+inline constexpr TextField kStripeColor{
+    "m_strStripeColor", res::kStripeColorEdit, &CVexaForm::m_strStripeColor, kColorChars, "", true};
+
+inline constexpr ListField kPageStyle{"m_cbPageStyle", res::kPageStyleList, &CVexaForm::m_cbPageStyle, true};
+
+inline constexpr CheckField kHeaderRow{"m_pchkHeaderRow", res::kHeaderRowCheck, &CVexaForm::m_pchkHeaderRow, true,
+                                       nullptr};
+inline constexpr CheckField kEntriesAsText{"m_pchkEntriesAsText", res::kEntriesAsTextCheck,
+                                           &CVexaForm::m_pchkEntriesAsText, false, nullptr};
+
 // The texts in the order of the data exchange: a too-long colour stops the walk there.
 inline constexpr std::array kTexts = {
-    &kWidth,       &kCount,           &kBorder,           &kCellSpacing,  &kCellPadding, &kBgColor,
-    &kBorderColor, &kBorderColorDark, &kBorderColorLight, &kFontSize,     &kColWidth1,   &kColWidth2,
-    &kColWidth3,   &kAnswerFile,      &kOutputName,       &kQuestionFile,
+    &kWidth,        &kCount,           &kBorder,           &kCellSpacing,  &kCellPadding,  &kBgColor,
+    &kBorderColor,  &kBorderColorDark, &kBorderColorLight, &kFontSize,     &kColWidth1,    &kColWidth2,
+    &kColWidth3,    &kAnswerFile,      &kOutputName,       &kQuestionFile, &kHeaderLabel1, &kHeaderLabel2,
+    &kHeaderLabel3, &kCaption,         &kStripeColor,
 };
 
 // The lists in the order the data exchange binds them.
 inline constexpr std::array kLists = {
-    &kFontFamily, &kVAlign3, &kVAlign2, &kVAlign1, &kAlign3, &kAlign2, &kAlign1, &kFrame, &kRules,
+    &kFontFamily, &kVAlign3, &kVAlign2, &kVAlign1, &kAlign3, &kAlign2, &kAlign1, &kFrame, &kRules, &kPageStyle,
 };
 
-inline constexpr std::array kChecks = {&kPercent, &kPixel, &kColgroupUse, &kColgroupNoUse};
+inline constexpr std::array kChecks = {&kPercent,       &kPixel,     &kColgroupUse,
+                                       &kColgroupNoUse, &kHeaderRow, &kEntriesAsText};
+
+// Of these, the page's fields, which start at their defaults whatever the
+// settings file holds, as it may hold none of them.
+inline constexpr std::array kPageTexts = {&kHeaderLabel1, &kHeaderLabel2, &kHeaderLabel3, &kCaption, &kStripeColor};
+inline constexpr std::array kPageLists = {&kPageStyle};
+inline constexpr std::array kPageChecks = {&kHeaderRow, &kEntriesAsText};
+
+// The header labels, column 1 first.
+inline constexpr std::array kHeaderLabels = {&kHeaderLabel1, &kHeaderLabel2, &kHeaderLabel3};
 
 // The fields of the three columns, column 1 first.
 inline constexpr std::array kColumnWidths = {&kColWidth1, &kColWidth2, &kColWidth3};

@@ -26,7 +26,7 @@ size_t ColumnIndex(int column) { return static_cast<size_t>(column - 1); }
 
 namespace form {
 
-const std::array<RebuildStep, 15> kRebuildSteps = {{
+const std::array<RebuildStep, 16> kRebuildSteps = {{
     {[](CVexaForm& f) { f.UpdateWidthAttr(); }, true},
     {[](CVexaForm& f) { f.UpdateCellSpacingAttr(); }, true},
     {[](CVexaForm& f) { f.UpdateCellPaddingAttr(); }, true},
@@ -42,6 +42,7 @@ const std::array<RebuildStep, 15> kRebuildSteps = {{
     {[](CVexaForm& f) { f.UpdateColVAlignAttr(2); }, false},
     {[](CVexaForm& f) { f.UpdateColAlignAttr(3); }, false},
     {[](CVexaForm& f) { f.UpdateColVAlignAttr(3); }, false},
+    {[](CVexaForm& f) { f.UpdatePageAttrs(); }, false},  // reads what the steps before took in
 }};
 
 }  // namespace form

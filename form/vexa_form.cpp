@@ -11,6 +11,10 @@ CVexaForm::CVexaForm() {
             for (std::string_view item : fixed.items) (this->*field->member).Append(platform::Cp932(item));
         }
     }
+    for (const form::TextField* field : form::kPageTexts) this->*field->value = field->fallback;
+    for (const form::ListField* field : form::kPageLists) (this->*field->member).Select(0);
+    for (const form::CheckField* field : form::kPageChecks)
+        (this->*field->check).SetState(field->checkedAtStart ? 1 : 0);
 }
 
 void CVexaForm::ApplyDefaults() {

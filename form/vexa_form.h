@@ -13,7 +13,8 @@
 
 class CVexaForm {
 public:
-    // The lists hold their fixed items; nothing is selected or checked.
+    // The lists hold their fixed items; nothing is selected or checked but
+    // the page's choices, which hold their defaults.
     CVexaForm();
 
     bool m_bPercent = false;
@@ -48,6 +49,15 @@ public:
     std::string m_strAnswerFile;
     std::string m_strOutputName;
     std::string m_strQuestionFile;
+    // The page's style and the modern page's own choices (form/page_fields.h).
+    form::ChoiceList m_cbPageStyle;
+    form::CheckBox m_pchkHeaderRow;
+    form::CheckBox m_pchkEntriesAsText;
+    std::string m_strHeaderLabel1;
+    std::string m_strHeaderLabel2;
+    std::string m_strHeaderLabel3;
+    std::string m_strCaption;
+    std::string m_strStripeColor;
 
     // What start-up puts in where the settings file was not read through; the
     // other texts and the font-family list keep what a short file gave them.
@@ -68,6 +78,9 @@ public:
     void UpdateColWidthAttr(int column);  // column 1, 2 or 3
     void UpdateColAlignAttr(int column);
     void UpdateColVAlignAttr(int column);
+    // The page's style, its header row, caption and text choice, and the
+    // modern page's CSS from every value that shapes the table.
+    void UpdatePageAttrs();
     // Every rule, in the order of form::kRebuildSteps.
     void UpdateAllAttrs();
 
@@ -93,6 +106,6 @@ struct RebuildStep {
     bool asBoxChange;
 };
 
-extern const std::array<RebuildStep, 15> kRebuildSteps;
+extern const std::array<RebuildStep, 16> kRebuildSteps;
 
 }  // namespace form

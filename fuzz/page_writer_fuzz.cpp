@@ -1,6 +1,7 @@
 // The page writer on any two input files and any count. The input is the count
-// line ("C" in it asks for COLGROUP lines), then the question file up to the
-// first form feed, then the answer file.
+// line ("C" in it asks for COLGROUP lines, "H" for the modern page, "T" for
+// the entries as plain text), then the question file up to the first form
+// feed, then the answer file.
 //
 // Beyond not crashing, the writer must agree with a plain reading of the files
 // on whether the count is met and on the page's encoding (and the check of the
@@ -130,6 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto [questions, answers] = fuzz::CutAt(files, '\f');
     const int count = platform::DecimalInt(header);
     const bool useColgroup = header.find('C') != std::string_view::npos;
+    const bool modern = header.find('H') != std::string_view::npos;
     const ScratchFolder& folder = Folder();
     folder.Store("q.txt", questions);
     folder.Store("a.txt", answers);
@@ -137,6 +139,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     CTableTag tag;
     PrepareRecord(tag, count);
+    tag.m_page.style = modern ? PageStyle::Html5 : PageStyle::Classic;
+    tag.m_page.headerRow = true;
+    tag.m_page.entriesAsText = header.find('T') != std::string_view::npos;
     fuzz::Require(tag.OpenFiles([](const std::string&) { return false; }).Ok(), "a fresh page and two files open");
     TagResult result = tag.WriteTable(useColgroup);
     if (result.Ok()) result = tag.CloseFiles();
@@ -163,7 +168,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Require(folder.Entries() == std::vector<std::string>{"a.txt", "page.htm", "q.txt"},
                   "a finished write leaves the page and no new file");
     const std::string page = folder.Load("page.htm");
-    const bool utf8 = IsUtf8(questions) || IsUtf8(answers);
+    const bool utf8 = modern || IsUtf8(questions) || IsUtf8(answers);
+    const auto inputHoldsToUtf8 = [](std::string_view file) { return !IsUtf8(file) || WhollyUtf8(file); };
+    if (utf8 && inputHoldsToUtf8(questions) && inputHoldsToUtf8(answers)) {
+        fuzz::Require(ReadUtf8(page, false) != Utf8Reading::Forbidden, "a UTF-8 page of UTF-8 and CP932 is UTF-8");
+    }
+    fuzz::Require(EveryLineFeedStored(page), "every line feed is stored as CR LF");
+    if (modern) {
+        fuzz::Require(
+            page.starts_with("<!DOCTYPE html>\r\n<html lang=\"ja\">\r\n<head>\r\n<meta charset=\"utf-8\">\r\n"),
+            "the modern page starts with its head");
+        fuzz::Require(page.find("\r\n<tbody>") != std::string::npos &&
+                          page.find("\r\n</tbody>\r\n</table>\r\n") != std::string::npos &&
+                          page.ends_with(" -->\r\n\r\n</body>\r\n</html>\r\n"),
+                      "the modern page holds its table and ends with its tail");
+        return 0;
+    }
     const std::string head =
         std::string("<HTML><HEAD><META http-equiv=\"Content-Type\" content=\"text/html; charset=") +
         (utf8 ? "UTF-8" : "Shift_JIS") + "\"></HEAD><BODY>\r\n";
@@ -174,12 +194,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Require(page.find("\r\n</TABLE>\r\n<DIV align=\"RIGHT\">\r\n") != std::string::npos &&
                       page.ends_with(" -->\r\n\r\n</BODY></HTML>"),
                   "the page ends with its tail");
-    fuzz::Require(EveryLineFeedStored(page), "every line feed is stored as CR LF");
-    // A CP932 input becomes UTF-8 whatever its bytes; a UTF-8 one is copied.
-    const auto inputHoldsToUtf8 = [](std::string_view file) { return !IsUtf8(file) || WhollyUtf8(file); };
-    if (utf8 && inputHoldsToUtf8(questions) && inputHoldsToUtf8(answers)) {
-        fuzz::Require(ReadUtf8(page, false) != Utf8Reading::Forbidden, "a UTF-8 page of UTF-8 and CP932 is UTF-8");
-    }
     if (useColgroup) {
         fuzz::Require(page.find("\r\n<COLGROUP width=\"10\" align=\"CENTER\"></COLGROUP>\r\n") != std::string::npos,
                       "the first COLGROUP line carries the first column's attributes");

@@ -86,6 +86,22 @@ enum ControlId : int {
     kWriteFileButton = 1065,
     kFontFamilyLabel = 1067,
     kFontFamilyList = 1070,
+    // The page's style and the choices of the modern page.
+    kPageStyleList = 1071,
+    kHeaderRowCheck = 1072,
+    kHeaderLabel1Edit = 1073,
+    kHeaderLabel2Edit = 1074,
+    kHeaderLabel3Edit = 1075,
+    kCaptionEdit = 1076,
+    kStripeColorEdit = 1077,
+    kEntriesAsTextCheck = 1078,
+    kPageGroup = 1079,
+    kPageStyleLabel = 1080,
+    kCaptionLabel = 1081,
+    kStripeColorLabel = 1082,
+    kHeaderLabel1Label = 1083,
+    kHeaderLabel2Label = 1084,
+    kHeaderLabel3Label = 1085,
     // The version box.
     kOkButton = 1,
 };

@@ -65,6 +65,21 @@ constexpr dialog::ControlTemplate kMainControls[] = {
     {kColWidth3Edit, K::Edit, "", 250, 65, 40, 14, kEdit},
     {kAlign3List, K::DropList, "", 250, 80, 40, 60, kTabStop},
     {kVAlign3List, K::DropList, "", 250, 95, 40, 55, kTabStop},
+    {kPageGroup, K::GroupBox, "ページ", 310, 25, 120, 220, kAlignRight},
+    {kPageStyleLabel, K::Label, "ページ形式", 315, 40, 40, 8, kAlignRight},
+    {kPageStyleList, K::DropList, "", 360, 38, 65, 40, kTabStop},
+    {kHeaderRowCheck, K::CheckBox, "見出し行", 315, 57, 50, 10, kTabStop},
+    {kHeaderLabel1Label, K::Label, "見出し１", 315, 70, 35, 8, kAlignCenter},
+    {kHeaderLabel1Edit, K::Edit, "", 315, 80, 35, 14, kEdit},
+    {kHeaderLabel2Label, K::Label, "見出し２", 352, 70, 35, 8, kAlignCenter},
+    {kHeaderLabel2Edit, K::Edit, "", 352, 80, 35, 14, kEdit},
+    {kHeaderLabel3Label, K::Label, "見出し３", 389, 70, 36, 8, kAlignCenter},
+    {kHeaderLabel3Edit, K::Edit, "", 389, 80, 36, 14, kEdit},
+    {kCaptionLabel, K::Label, "表題", 315, 102, 25, 8, kAlignRight},
+    {kCaptionEdit, K::Edit, "", 345, 100, 80, 14, kEdit},
+    {kStripeColorLabel, K::Label, "縞の色", 315, 117, 25, 8, kAlignRight},
+    {kStripeColorEdit, K::Edit, "", 345, 115, 45, 14, kColourEdit},
+    {kEntriesAsTextCheck, K::CheckBox, "本文をテキストとして扱う", 315, 135, 110, 10, kTabStop},
     {kFileGroup, K::GroupBox, "ファイル操作", 120, 155, 185, 90, kAlignRight},
     {kQuestionFileLabel, K::Label, "質問ファイル", 125, 173, 40, 8, kAlignRight},
     {kQuestionFileEdit, K::Edit, "", 170, 170, 100, 14, kEdit},
@@ -94,17 +109,33 @@ constexpr dialog::ControlNameTemplate kMainNames[] = {
     {kBrowseAnswerButton, {kNoId, kNoId}, "回答ファイルを選ぶ"},
 };
 
+// The choices that today's browsers do not draw in the classic page, which
+// the modern page draws as meant: said where the user makes them.
+constexpr std::string_view kUndrawnColour = "従来 (HTML 4) のページでは、今のブラウザはこの色を描きません";
+constexpr std::string_view kUndrawnInColgroup =
+    "<COLGROUP>を使用すると、従来 (HTML 4) のページでは今のブラウザが描きません";
+constexpr std::string_view kUndrawnWithRules = "rules を選ぶと、従来 (HTML 4) のページでは今のブラウザが描きません";
+constexpr dialog::ControlNoteTemplate kMainNotes[] = {
+    {kCellSpacingEdit, kUndrawnWithRules},   {kBorderColorDarkEdit, kUndrawnColour},
+    {kBorderColorLightEdit, kUndrawnColour}, {kAlign1List, kUndrawnInColgroup},
+    {kVAlign1List, kUndrawnInColgroup},      {kAlign2List, kUndrawnInColgroup},
+    {kVAlign2List, kUndrawnInColgroup},      {kAlign3List, kUndrawnInColgroup},
+    {kVAlign3List, kUndrawnInColgroup},
+};
+
 // Index 0 of every list stands for the absent attribute.
 constexpr std::string_view kRules[] = {"ALL", "ROWS", "COLS", "NONE", "GROUPS"};
 constexpr std::string_view kFrames[] = {"BORDER", "VOID", "ABOVE", "BELOW", "LHS", "RHS", "HSIDES", "VSIDES"};
 constexpr std::string_view kFontFamilies[] = {"", "ＭＳ ゴシック", "ＭＳ 明朝", "HG正楷書体-PRO", "Times New Roman"};
 constexpr std::string_view kAligns[] = {"LEFT", "CENTER", "RIGHT", "JUSTIFY", "CHAR"};
 constexpr std::string_view kVAligns[] = {"MIDDLE", "TOP", "BOTTOM", "BASELINE"};
+// In the order of PageStyle.
+constexpr std::string_view kPageStyles[] = {"従来 (HTML 4)", "HTML5 + CSS"};
 
 constexpr dialog::ListItemsTemplate kMainListItems[] = {
-    {kRulesList, kRules},     {kFrameList, kFrames},    {kFontFamilyList, kFontFamilies},
-    {kAlign1List, kAligns},   {kAlign2List, kAligns},   {kAlign3List, kAligns},
-    {kVAlign1List, kVAligns}, {kVAlign2List, kVAligns}, {kVAlign3List, kVAligns},
+    {kRulesList, kRules},     {kFrameList, kFrames},         {kFontFamilyList, kFontFamilies}, {kAlign1List, kAligns},
+    {kAlign2List, kAligns},   {kAlign3List, kAligns},        {kVAlign1List, kVAligns},         {kVAlign2List, kVAligns},
+    {kVAlign3List, kVAligns}, {kPageStyleList, kPageStyles},
 };
 
 constexpr dialog::ControlTemplate kVersionControls[] = {
@@ -187,7 +218,8 @@ constexpr dialog::IconTemplate kAppIcon = {
 };
 
 constexpr dialog::DialogTemplate kMainDialog = {
-    kMainDialogId, "Vexa", "ＭＳ Ｐゴシック", 9, 309, 249, kMainControls, kMainListItems, &kAppIcon, kMainNames,
+    kMainDialogId, "Vexa",         "ＭＳ Ｐゴシック", 9,          435,        249,
+    kMainControls, kMainListItems, &kAppIcon,         kMainNames, kMainNotes,
 };
 
 constexpr dialog::DialogTemplate kVersionDialog = {

@@ -5,6 +5,10 @@
 #                                          as a first start shows it (docs/window.png)
 #   screenshot.sh page [VEXA] [OUT.png]    the sample page, as the preview shows it,
 #                                          in headless Chromium (docs/preview.png)
+#   screenshot.sh styles [BUILD_DIR] [OUT.png]
+#                                          the sample's classic page and its modern page
+#                                          (HTML5 + CSS) of the same choices side by side,
+#                                          in headless Chromium (docs/page_styles.png)
 #   screenshot.sh icon [ICONS] [OUT.png]   the icon's PNGs as the build drew them
 #                                          (build/desktop/icons), 256 px and down
 #                                          side by side (docs/icon.png)
@@ -12,7 +16,7 @@
 #                                          beside it (docs/live_preview.png), or with its
 #                                          window menu open (docs/window_menu.png)
 # Exits 77 when a tool is missing: Xvfb and ImageMagick for the window, the live
-# preview and the menu, Chromium and ImageMagick for the page, ImageMagick for
+# preview and the menu, Chromium and ImageMagick for the pages, ImageMagick for
 # the icon.
 set -euo pipefail
 
@@ -106,6 +110,23 @@ page() {
   rm -f "$out.full.png"
 }
 
+# The sample's two pages of one form: a 3-D border in a light and a dark
+# colour, rules between the rows, room in the cells and stripes, which only
+# the modern page draws as meant. page_of_form writes them as the write
+# command does.
+styles() {
+  local build=$1 out=$2 style
+  need chromium convert
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  for style in 0 1; do
+    "$build/form/tests/page_of_form" "$work/page$style.htm" "$root/samples/questions.txt"       "$root/samples/answers.txt" m_strCount=3 m_cbPageStyle=$style m_strBorder=3 m_strBorderColorLight=FFE8A0       m_strBorderColorDark=8A6D1F m_cbRules=1 m_strCellSpacing=2 m_strCellPadding=6 m_strStripeColor=F3F6FF       m_strCaption=アンケート
+    chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --user-data-dir="$work/chromium"       --window-size=560,420 --screenshot="$work/shot$style.png" "file://$work/page$style.htm" >/dev/null 2>&1
+    convert "$work/shot$style.png" -trim +repage -bordercolor white -border 12 "$work/trim$style.png"
+  done
+  convert "$work/trim0.png" "$work/trim1.png" -background white -gravity north +append -strip "$out"
+}
+
 # The sizes from 256 px down, bottom-aligned on white with room between them.
 icon() {
   local icons=$1 out=$2
@@ -141,6 +162,13 @@ case $what in
     "$what" "$vexa" "$out"
     echo "$out"
     ;;
+  styles)
+    build=$(realpath "${2:-$root/build}")
+    out=$(realpath -m "${3:-$root/docs/page_styles.png}")
+    mkdir -p "$(dirname "$out")"
+    styles "$build" "$out"
+    echo "$out"
+    ;;
   icon)
     icons=$(realpath "${2:-$root/build/desktop/icons}")
     out=$(realpath -m "${3:-$root/docs/icon.png}")
@@ -151,12 +179,14 @@ case $what in
   all)
     "$0" window
     "$0" page
+    "$0" styles
     "$0" icon
     "$0" live
     "$0" menu
     ;;
   *)
-    echo "usage: screenshot.sh [window|page] [VEXA] [OUT.png] | icon [ICONS] [OUT.png] | live|menu [BUILD_DIR]" >&2
+    echo "usage: screenshot.sh [window|page] [VEXA] [OUT.png] | styles [BUILD_DIR] [OUT.png] | icon [ICONS] [OUT.png]" \
+      "| live|menu [BUILD_DIR]" >&2
     exit 64
     ;;
 esac

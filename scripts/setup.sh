@@ -11,7 +11,10 @@ packages=(
   clang libclang-rt-14-dev clang-format
   python3 gawk time locales strace acl chromium
   qt6-webengine-dev xclip xdotool
+  firefox-esr default-jre-headless
 )
+# npm installs the HTML checker below; Debian's, unless Node.js came with its own.
+if ! command -v npm >/dev/null; then packages+=(npm); fi
 
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
@@ -23,4 +26,11 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
   "${sudo[@]}" apt-get update
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y "${missing[@]}"
+fi
+
+# The Nu Html Checker, which Debian does not package, into build-tools/ (not
+# kept by git): the tests of the modern page run it on Java.
+tools=$(cd "$(dirname "$0")/.." && pwd)/build-tools
+if [ ! -f "$tools/node_modules/vnu-jar/build/dist/vnu.jar" ]; then
+  npm install --prefix "$tools" --no-audit --no-fund --ignore-scripts vnu-jar@26.10.12
 fi

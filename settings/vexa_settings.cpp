@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -87,6 +88,23 @@ constexpr std::array kSettingsLines = {
     Text("92.   output file name: ", form::kOutputName),
 };
 static_assert(kSettingsLines.size() == 42);
+
+// The page's choices, after the lines that older copies read and write: a
+// file of theirs ends before them and leaves the choices as a form starts.
+constexpr std::array kPageLines = {
+    Skip(""),
+    Skip("*** PAGE STYLE ***"),
+    Index("60.         page style: ", form::kPageStyle),
+    Check("61.         header row: ", form::kHeaderRow),
+    Text("62.     header label 1: ", form::kHeaderLabel1),
+    Text("63.     header label 2: ", form::kHeaderLabel2),
+    Text("64.     header label 3: ", form::kHeaderLabel3),
+    Text("65.            caption: ", form::kCaption),
+    Text("66.       stripe color: ", form::kStripeColor),
+    Check("67.       text as text: ", form::kEntriesAsText),
+};
+
+constexpr std::span<const SettingsLine> kSections[] = {kSettingsLines, kPageLines};
 
 // The most of a line that is held: no value has a use for more, and a file
 // of one endless line must not take the memory.
@@ -196,16 +214,19 @@ std::string StoredValue(const CVexaForm& form, const SettingsLine& entry) {
 // every later value to another line.
 std::optional<std::string> SettingsText(const CVexaForm& form) {
     std::string text;
-    for (const SettingsLine& entry : kSettingsLines) {
-        const std::string value = StoredValue(form, entry);
-        if (value.find_first_of("\r\n") != std::string::npos) return std::nullopt;
-        text.append(entry.lead).append(value).append("\n");
+    for (std::span<const SettingsLine> section : kSections) {
+        for (const SettingsLine& entry : section) {
+            const std::string value = StoredValue(form, entry);
+            if (value.find_first_of("\r\n") != std::string::npos) return std::nullopt;
+            text.append(entry.lead).append(value).append("\n");
+        }
     }
     return text;
 }
 
-// The settings file into the form, line by line; `read` is 1 when all lines
-// were read. The errno of a failure to read it through, 0 when none.
+// The settings file into the form, line by line; `read` is 1 when the 42 lines
+// were read, whether or not the page's follow. The errno of a failure to read
+// it through, 0 when none.
 int ReadSettings(CVexaForm& form, const std::string& path, int& read) {
     platform::TextReader file;
     if (!file.Open(path, platform::TextReader::Kinds::RegularOnly)) return NoFile(file) ? 0 : file.Error();
@@ -215,6 +236,10 @@ int ReadSettings(CVexaForm& form, const std::string& path, int& read) {
         ApplyLine(form, entry, line);
     }
     read = 1;
+    for (const SettingsLine& entry : kPageLines) {
+        if (!ReadHeldLine(file, line)) return file.Error();
+        ApplyLine(form, entry, line);
+    }
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The form's memory between runs: the 42-line settings file dat/init.vexa and
-// the font list dat/font.vexa, both in Vexa's folder.
+// The form's memory between runs: the settings file dat/init.vexa (the 42
+// lines every copy of Vexa reads, then the page's choices) and the font list
+// dat/font.vexa, both in Vexa's folder.
 
 #include <string>
 

@@ -12,6 +12,7 @@
 
 #include "platform/cp932.h"
 #include "platform/utf8_read_ahead.h"
+#include "tabletag/text_references.h"
 
 namespace {
 
@@ -38,6 +39,10 @@ bool IsStop(const char* p) {
     return (c == '\n' && before != '\r') || (before == '\n' && (c == '\r' || (c >= '0' && c <= '9')));
 }
 
+// A stop of an entry taken as plain text: a stop of any entry, a line start,
+// or a byte that stands for a reference.
+bool IsTextStop(const char* p) { return IsStop(p) || p[-1] == '\n' || !ReferenceOf(p[0]).empty(); }
+
 // The bits of the block's bytes before `limit`.
 uint64_t Valid(uint64_t bits, const char* block, const char* limit) {
     const auto valid = static_cast<size_t>(limit - block);
@@ -45,13 +50,15 @@ uint64_t Valid(uint64_t bits, const char* block, const char* limit) {
 }
 
 // One byte at a time: the stops as defined, where no vector compare is to be had.
-void FindStopsPlain(const char* block, const char* limit, uint64_t* words, size_t count) {
+template <bool (*kIsStop)(const char*)>
+void FindStopsOneByOne(const char* block, const char* limit, uint64_t* words, size_t count) {
     for (size_t k = 0; k < count; ++k, block += kBlock) {
         uint64_t bits = 0;
-        for (size_t i = 0; i < kBlock && block + i < limit; ++i) bits |= static_cast<uint64_t>(IsStop(block + i)) << i;
+        for (size_t i = 0; i < kBlock && block + i < limit; ++i) bits |= static_cast<uint64_t>(kIsStop(block + i)) << i;
         words[k] = bits;
     }
 }
+constexpr EntryCopier::StopFinder FindStopsPlain = FindStopsOneByOne<IsStop>;
 
 #if defined(__SSE2__)
 // Compares 16 bytes at a time with the 16 one byte before them, so that the
@@ -88,6 +95,10 @@ constexpr EntryCopier::StopFinder kFastStops = FindStopsSse2;
 constexpr EntryCopier::StopFinder kFastStops = FindStopsPlain;
 #endif
 
+// The page bytes that one block of plain text can give: each byte a line
+// start ("<br>") and a reference, with a lead byte left from the block before.
+constexpr size_t kMostPerTextBlock = (4 + kLongestReference) * (kBlock + 1);
+
 // Past the rest of a line when nothing but its line feed is left of it.
 const char* PastBlank(const char* at, const char* end) {
     if (at < end && at[0] == '\n') return at + 1;
@@ -102,13 +113,14 @@ const char* AfterLineFeed(const char* from, const char* limit) {
 }
 
 // The page's buffer as the copy fills it.
+template <size_t kMost>
 class PageRoom {
 public:
     explicit PageRoom(platform::ReplacingTextWriter& page) : m_page(page) { Open(); }
 
     // Makes sure of room for what one more block can give.
     void KeepForBlock() {
-        if (static_cast<size_t>(m_end - next) >= kMostPerBlock) return;
+        if (static_cast<size_t>(m_end - next) >= kMost) return;
         m_page.Filled(next);
         Open();
     }
@@ -119,7 +131,7 @@ public:
 
 private:
     void Open() {
-        const std::span<char> room = m_page.Room(kMostPerBlock);
+        const std::span<char> room = m_page.Room(kMost);
         next = room.data();
         m_end = room.data() + room.size();
     }
@@ -127,6 +139,33 @@ private:
     platform::ReplacingTextWriter& m_page;
     char* m_end = nullptr;
 };
+
+// A stop of an entry taken as plain text, other than a line feed, the bytes
+// before it copied: a blank line or a prefix is passed over as in any entry,
+// a line of the entry begins, a byte becomes its reference. Returns where the
+// copy goes on, or null where the next entry begins.
+template <typename LineBegins>
+const char* AtTextStop(const char* at, const char* end, const NumberPrefix& own, const NumberPrefix& next,
+                       const LineBegins& lineBegins, char*& out) {
+    if (at[-1] == '\n') {
+        if (*at == '\r') {
+            const char* const past = PastBlank(at, end);
+            if (past != at) return past;
+        } else if (next.BegunAt(at, end)) {
+            return nullptr;
+        } else if (own.BegunAt(at, end)) {
+            const char* const rest = at + own.Size();
+            const char* const past = PastBlank(rest, end);
+            if (past == rest) lineBegins();
+            return past;
+        }
+        lineBegins();
+    }
+    const std::string_view reference = ReferenceOf(*at);
+    if (reference.empty()) return at;
+    out = std::copy(reference.begin(), reference.end(), out);
+    return at + 1;
+}
 
 // Copies a run of at most a block and a byte into the page, moving `out` past
 // it; returns the first byte not copied. The byte at `to` is `after`, 0 at
@@ -152,6 +191,7 @@ static_assert(kLookahead + 1 <= platform::kReadAheadFront, "what is left unread 
 
 const EntryCopier::StopFinder EntryCopier::kFindStops = kFastStops;
 const EntryCopier::StopFinder EntryCopier::kFindStopsPlainly = FindStopsPlain;
+const EntryCopier::StopFinder EntryCopier::kFindTextStops = FindStopsOneByOne<IsTextStop>;
 
 // The mask of a word holds the bytes of the prefix in it: its low bytes, on a
 // processor that stores the first byte of a word lowest.
@@ -183,61 +223,78 @@ void NumberPrefix::Take(std::string_view text) {
     std::memcpy(m_bytes, words, sizeof words);
 }
 
+template <bool kText>
 void EntryCopier::Start() {
     const std::string_view unread = m_file.Unread();
     m_begin = unread.data();
     m_end = m_begin + unread.size();
     m_limit = m_file.Ended() ? m_end : m_end - std::min(unread.size(), kLookahead);
-    ScanFrom(m_begin);
+    ScanFrom<kText>(m_begin);
 }
 
+template <bool kText>
 void EntryCopier::ScanFrom(const char* at) {
     m_from = m_block = at;
     m_word = kChunk;
-    m_stops = StopsOf(at);
+    m_stops = StopsOf<kText>(at);
 }
 
+template <bool kText>
 inline uint64_t EntryCopier::StopsOf(const char* block) {
     if (m_word == kChunk) {
-        kFastStops(block, m_limit, m_words, kChunk);
+        (kText ? kFindTextStops : kFastStops)(block, m_limit, m_words, kChunk);
         m_word = 0;
     }
     return m_words[m_word++];
 }
 
+template <bool kText>
 bool EntryCopier::ReadMore() {
     m_file.Take(static_cast<size_t>(m_from - m_begin));
     m_begin = m_from;
     if (m_file.Ended() || (!m_file.ReadMore() && m_file.Failed())) return false;
-    Start();
+    Start<kText>();
     return true;
 }
 
-bool EntryCopier::SkipTo(const NumberPrefix& first) {
-    if (m_begin == nullptr) Start();
+bool EntryCopier::SkipTo(const NumberPrefix& first) { return m_asText ? Skip<true>(first) : Skip<false>(first); }
+
+template <bool kText>
+bool EntryCopier::Skip(const NumberPrefix& first) {
+    if (m_begin == nullptr) Start<kText>();
     for (;;) {
         // The unread bytes may begin in the middle of a line.
         const char* line = m_from;
         if (line[-1] != '\n') line = AfterLineFeed(line, m_limit);
         for (; line < m_limit; line = AfterLineFeed(line, m_limit)) {
             if (first.BegunAt(line, m_end)) {
-                ScanFrom(line);
+                ScanFrom<kText>(line);
                 return true;
             }
         }
         m_from = std::max(m_from, m_limit);
-        if (!ReadMore()) return false;
+        if (!ReadMore<kText>()) return false;
     }
 }
 
 bool EntryCopier::CopyEntry(const NumberPrefix& own, const NumberPrefix& next) {
-    if (m_begin == nullptr) Start();
-    return m_convert ? Copy<true>(own, next) : Copy<false>(own, next);
+    if (m_asText) {
+        if (m_begin == nullptr) Start<true>();
+        m_lineBegun = false;
+        return m_convert ? Copy<true, true>(own, next) : Copy<false, true>(own, next);
+    }
+    if (m_begin == nullptr) Start<false>();
+    return m_convert ? Copy<true, false>(own, next) : Copy<false, false>(own, next);
 }
 
-template <bool kConvert>
+template <bool kConvert, bool kText>
 bool EntryCopier::Copy(const NumberPrefix& own, const NumberPrefix& next) {
-    PageRoom out(m_page);
+    PageRoom<kText ? kMostPerTextBlock : kMostPerBlock> out(m_page);
+    // As plain text, a line of the entry begins: after its first, with a break.
+    const auto lineBegins = [this, &out] {
+        if (m_lineBegun) out.next = std::copy_n("<br>", 4, out.next);
+        m_lineBegun = true;
+    };
     for (;;) {
         // Locals, as the bytes written could otherwise be taken to change them.
         const char* const end = m_end;
@@ -256,6 +313,15 @@ bool EntryCopier::Copy(const NumberPrefix& own, const NumberPrefix& next) {
                     } else {
                         *out.next++ = '\r';
                     }
+                } else if constexpr (kText) {
+                    from = AtTextStop(at, end, own, next, lineBegins, out.next);
+                    if (from == nullptr) {
+                        m_from = at;
+                        m_block = block;
+                        m_stops = stops;
+                        out.Give();
+                        return true;
+                    }
                 } else if (*at == '\r') {  // at a line start
                     from = PastBlank(at, end);
                 } else if (next.BegunAt(at, end)) {  // a digit at a line start
@@ -272,12 +338,12 @@ bool EntryCopier::Copy(const NumberPrefix& own, const NumberPrefix& next) {
             if (from < blockEnd) from = CopyRun<kConvert>(out.next, from, blockEnd, blockEnd < end ? *blockEnd : 0);
             out.KeepForBlock();
             block += kBlock;
-            stops = StopsOf(block);
+            stops = StopsOf<kText>(block);
         }
         m_from = from;
         m_block = block;
         m_stops = stops;
-        if (!ReadMore()) {
+        if (!ReadMore<kText>()) {
             out.Give();
             return false;
         }
@@ -290,8 +356,9 @@ namespace {
 // copied as the UTF-8 they have become.
 class ConvertedAhead final : public EntrySource {
 public:
-    ConvertedAhead(std::unique_ptr<platform::Utf8ReadAhead> converted, platform::ReplacingTextWriter& page)
-        : m_converted(std::move(converted)), m_copier(*m_converted, page) {}
+    ConvertedAhead(std::unique_ptr<platform::Utf8ReadAhead> converted, platform::ReplacingTextWriter& page,
+                   EntryCopier::Entries entries)
+        : m_converted(std::move(converted)), m_copier(*m_converted, page, EntryCopier::Bytes::AsStored, entries) {}
 
     bool SkipTo(const NumberPrefix& first) override { return m_copier.SkipTo(first); }
     bool CopyEntry(const NumberPrefix& own, const NumberPrefix& next) override { return m_copier.CopyEntry(own, next); }
@@ -305,10 +372,10 @@ private:
 }  // namespace
 
 std::unique_ptr<EntrySource> EntriesOf(platform::TextReader& file, platform::ReplacingTextWriter& page,
-                                       EntryCopier::Bytes bytes) {
+                                       EntryCopier::Bytes bytes, EntryCopier::Entries entries) {
     if (bytes == EntryCopier::Bytes::Cp932ToUtf8) {
         if (auto converted = platform::Utf8ReadAhead::Start(file))
-            return std::make_unique<ConvertedAhead>(std::move(converted), page);
+            return std::make_unique<ConvertedAhead>(std::move(converted), page, entries);
     }
-    return std::make_unique<EntryCopier>(file, page, bytes);
+    return std::make_unique<EntryCopier>(file, page, bytes, entries);
 }

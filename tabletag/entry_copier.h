@@ -76,12 +76,17 @@ public:
 // The bytes of the entries go into the page as they are stored, or converted
 // from CP932 into UTF-8: a CP932 character never holds a line feed, a CR, a
 // digit, a full stop or a blank, so the stops are the same in both encodings.
+// Entries taken as plain text stop too at every line start and at each of
+// < > & ", which no character of either encoding holds either: those become
+// their references, and each line of an entry after its first begins with <br>.
 class EntryCopier final : public EntrySource {
 public:
     enum class Bytes { AsStored, Cp932ToUtf8 };
+    enum class Entries { AsMarkup, AsText };
 
-    EntryCopier(platform::ScanSource& file, platform::ReplacingTextWriter& page, Bytes bytes = Bytes::AsStored)
-        : m_file(file), m_page(page), m_convert(bytes == Bytes::Cp932ToUtf8) {}
+    EntryCopier(platform::ScanSource& file, platform::ReplacingTextWriter& page, Bytes bytes = Bytes::AsStored,
+                Entries entries = Entries::AsMarkup)
+        : m_file(file), m_page(page), m_convert(bytes == Bytes::Cp932ToUtf8), m_asText(entries == Entries::AsText) {}
 
     bool SkipTo(const NumberPrefix& first) override;
     bool CopyEntry(const NumberPrefix& own, const NumberPrefix& next) override;
@@ -94,18 +99,26 @@ public:
     using StopFinder = void (*)(const char* block, const char* limit, uint64_t* words, size_t count);
     static const StopFinder kFindStops;
     static const StopFinder kFindStopsPlainly;
+    // The stops of entries taken as plain text, found a byte at a time.
+    static const StopFinder kFindTextStops;
 
 private:
-    template <bool kConvert>
+    template <bool kText>
+    bool Skip(const NumberPrefix& first);
+    template <bool kConvert, bool kText>
     bool Copy(const NumberPrefix& own, const NumberPrefix& next);
     // Takes in the reader's unread bytes and scans them from their start.
+    template <bool kText>
     void Start();
     // Scans from `at` on, in blocks of 64 bytes.
+    template <bool kText>
     void ScanFrom(const char* at);
     // The stops of the block after the one asked before.
+    template <bool kText>
     uint64_t StopsOf(const char* block);
     // Gives the bytes passed back to the reader and takes in what follows.
     // False when nothing follows: the file has ended, or failed.
+    template <bool kText>
     bool ReadMore();
 
     // The stops of the blocks ahead are found a chunk of blocks at a time.
@@ -114,6 +127,8 @@ private:
     platform::ScanSource& m_file;
     platform::ReplacingTextWriter& m_page;
     bool m_convert;
+    bool m_asText;
+    bool m_lineBegun = false;  // as plain text: a line of the entry being copied has begun
     // The unread bytes in the reader's buffer, taken in by Start.
     const char* m_begin = nullptr;
     const char* m_end = nullptr;
@@ -132,4 +147,5 @@ private:
 // The entries of `file` as they go into the page: as stored, or converted
 // from CP932, a large file's on a thread of its own ahead of the copy.
 std::unique_ptr<EntrySource> EntriesOf(platform::TextReader& file, platform::ReplacingTextWriter& page,
-                                       EntryCopier::Bytes bytes);
+                                       EntryCopier::Bytes bytes,
+                                       EntryCopier::Entries entries = EntryCopier::Entries::AsMarkup);

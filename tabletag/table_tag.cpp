@@ -53,6 +53,7 @@ void CTableTag::Init() {
     for (auto columns : kColumnStrings) {
         for (std::string& fragment : this->*columns) fragment = DupString("");
     }
+    m_page = {};
     m_pszExeDir = platform::VexaFolder().cp932;
 }
 

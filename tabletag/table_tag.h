@@ -11,6 +11,7 @@
 
 #include "platform/text_reader.h"
 #include "platform/text_writer.h"
+#include "tabletag/page_style.h"
 #include "tabletag/result.h"
 
 // Asked before an existing page is replaced, with the question's text; true is Yes.
@@ -38,12 +39,13 @@ public:
     std::string m_pszAnswerPath;
     std::string m_pszQuestionPath;
     std::string m_pszOutputPath;
+    PageChoices m_page;
     std::string m_pszExeDir;  // Vexa's folder, which holds dat/ and the pages; ends in its separator
     std::unique_ptr<platform::TextReader> m_fpQuestion;
     std::unique_ptr<platform::TextReader> m_fpAnswer;
     std::unique_ptr<platform::ReplacingTextWriter> m_fpOutput;
 
-    // Count 100, every fragment and path empty, Vexa's folder found.
+    // Count 100, every fragment and path empty, the classic page, Vexa's folder found.
     void Init();
     static std::string DupString(const std::string& text);
     // The number of leading hexadecimal digits of the text, at most 6.

@@ -9,6 +9,7 @@
 #include "platform/cp932.h"
 #include "tabletag/entry_copier.h"
 #include "tabletag/input_encoding.h"
+#include "tabletag/modern_page.h"
 #include "tabletag/table_tag.h"
 
 namespace {
@@ -77,12 +78,14 @@ void WriteStored(platform::ReplacingTextWriter& out, std::string_view bytes) {
 // one text, the number's digits patched into it as the rows count up.
 class RowMarkup {
 public:
-    // The openings of the number's, the question's and the answer's cells.
-    void Prepare(const std::string& number, const std::string& question, const std::string& answer) {
-        m_end = platform::StoredText("</TD>\n</TR>\n");
-        m_beforeNumber = platform::StoredText("\n<TR>\n" + number);
-        m_beforeQuestion = platform::StoredText("</TD>\n" + question + "\n");
-        m_beforeAnswer = platform::StoredText("</TD>\n" + answer + "\n");
+    // The pieces of a row, in the page's encoding with "\n" line ends: its
+    // end, what comes before its number, its question and its answer.
+    void Prepare(std::string_view end, std::string_view beforeNumber, std::string_view beforeQuestion,
+                 std::string_view beforeAnswer) {
+        m_end = platform::StoredText(end);
+        m_beforeNumber = platform::StoredText(beforeNumber);
+        m_beforeQuestion = platform::StoredText(beforeQuestion);
+        m_beforeAnswer = platform::StoredText(beforeAnswer);
         m_digitsSize = 0;
     }
 
@@ -129,6 +132,7 @@ public:
     explicit PageWriter(CTableTag& tag)
         : m_tag(tag),
           m_out(*tag.m_fpOutput),
+          m_modern(tag.m_page.style == PageStyle::Html5),
           m_question{kQuestionSide, *tag.m_fpQuestion, nullptr},
           m_answer{kAnswerSide, *tag.m_fpAnswer, nullptr} {}
 
@@ -148,9 +152,15 @@ private:
         ChooseEncoding();
         if (int status = FindFirstEntry(m_question)) return status;
         if (int status = FindFirstEntry(m_answer)) return status;
-        WriteTableStart();
-        if (useColgroup) WriteColgroups();
-        PrepareRowMarkup();
+        if (m_modern) {
+            m_out.Write(modern_page::Start(m_tag, useColgroup));
+            m_row.Prepare(modern_page::kRowEnd, modern_page::kBeforeNumber, modern_page::kBeforeQuestion,
+                          modern_page::kBeforeAnswer);
+        } else {
+            WriteTableStart();
+            if (useColgroup) WriteColgroups();
+            PrepareRowMarkup();
+        }
         std::string ahead = Prefix(2);
         NumberPrefix own(Prefix(1));
         NumberPrefix following(ahead);
@@ -165,23 +175,30 @@ private:
             following.Take(ahead);
         }
         if (rows > 0) WriteStored(m_out, m_row.End());
-        m_out.Write(InPage(platform::Cp932(kPageTail)));
+        if (m_modern) {
+            m_out.Write(modern_page::kEnd);
+        } else {
+            m_out.Write(InPage(platform::Cp932(kPageTail)));
+        }
         return m_out.Failed() ? Stop(TS_OUTPUT_WRITE_FAILED) : TS_ALL_GREEN;
     }
 
-    // The page is UTF-8 when either input is; the lines of a CP932 input are
-    // then converted, those of any other input copied as they are stored.
+    // The page is UTF-8 when either input is, and the modern page always is;
+    // the lines of a CP932 input are then converted, those of any other input
+    // copied as they are stored.
     void ChooseEncoding() {
         const Encoding question = TakeEncoding(m_question.file);
         const Encoding answer = TakeEncoding(m_answer.file);
-        m_page = question == Encoding::Utf8 || answer == Encoding::Utf8 ? Encoding::Utf8 : Encoding::Cp932;
+        const bool utf8 = m_modern || question == Encoding::Utf8 || answer == Encoding::Utf8;
+        m_page = utf8 ? Encoding::Utf8 : Encoding::Cp932;
         m_question.entries = EntriesOf(m_question.file, question);
         m_answer.entries = EntriesOf(m_answer.file, answer);
     }
 
     std::unique_ptr<EntrySource> EntriesOf(platform::TextReader& file, Encoding encoding) {
         return ::EntriesOf(file, m_out,
-                           encoding != m_page ? EntryCopier::Bytes::Cp932ToUtf8 : EntryCopier::Bytes::AsStored);
+                           encoding != m_page ? EntryCopier::Bytes::Cp932ToUtf8 : EntryCopier::Bytes::AsStored,
+                           m_tag.m_page.entriesAsText ? EntryCopier::Entries::AsText : EntryCopier::Entries::AsMarkup);
     }
 
     // A text of the record's or the program's own (CP932) as the page holds it.
@@ -219,7 +236,8 @@ private:
     // Built once: the cells' attributes are the same on every row.
     void PrepareRowMarkup() {
         const auto opening = [this](size_t c) { return InPage("<TD" + ColumnFragments(c) + ">"); };
-        m_row.Prepare(opening(0), opening(1), opening(2));
+        m_row.Prepare("</TD>\n</TR>\n", "\n<TR>\n" + opening(0), "</TD>\n" + opening(1) + "\n",
+                      "</TD>\n" + opening(2) + "\n");
     }
 
     // `own` begins this row's entries, `following` the next row's.
@@ -256,6 +274,7 @@ private:
 
     CTableTag& m_tag;
     platform::ReplacingTextWriter& m_out;
+    const bool m_modern;
     Input m_question;
     Input m_answer;
     Encoding m_page = Encoding::Cp932;

@@ -3,6 +3,7 @@
 // says why while there is no page, keeps its place, draws the last state of a
 // burst of changes, opens links elsewhere and closes with the main window.
 
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
@@ -146,6 +147,23 @@ private slots:
                      Q("3,#FFCC00,40"));
         QVERIFY(!ReasonLine().isVisible());
         QVERIFY(m_mainWindow->Dialog().isVisible());
+    }
+
+    // The page style chosen by keyboard: the preview shows the modern page in
+    // standards mode, and the light colour typed draws the border's lit edges.
+    void thePreviewFollowsThePageStyle() {
+        OpenPreview();
+        QComboBox& style = *qobject_cast<QComboBox*>(m_mainWindow->Control(res::kPageStyleList));
+        style.setFocus();
+        QTest::keyClick(&style, Qt::Key_Down);
+        QTRY_COMPARE(Evaluate("document.compatMode + ' ' + document.characterSet").toString(), Q("CSS1Compat UTF-8"));
+        QTRY_COMPARE(Evaluate("document.querySelectorAll('thead th[scope=col]').length").toInt(), 3);
+        Type(res::kBorderEdit, "3");
+        Type(res::kBorderColorLightEdit, "ffcc00");
+        QTRY_COMPARE(Evaluate("(s => [s.borderTopWidth, s.borderTopColor, s.borderBottomColor].join())"
+                              "(getComputedStyle(document.querySelector('table')))")
+                         .toString(),
+                     Q("3px,rgb(255, 204, 0),rgb(128, 128, 128)"));
     }
 
     // The write's own reason, in one line above the last page, which is greyed;

@@ -489,6 +489,46 @@ private slots:
         QCOMPARE(QString::fromUtf8(reader.readAllStandardOutput()), text);
     }
 
+    // The page's choices, made on the window's own controls by keyboard,
+    // reach the copy and the write alike: the modern page, in UTF-8, with
+    // its header row, caption, stripes and stylesheet.
+    void thePageStyleChosenInTheWindowIsTheCopysAndTheWrites() {
+        PrepareWrite();
+        QComboBox& style = Widget<QComboBox>(res::kPageStyleList);
+        QCOMPARE(style.currentText(), Q("従来 (HTML 4)"));
+        style.setFocus();
+        QTest::keyClick(&style, Qt::Key_Down);
+        QCOMPARE(style.currentText(), Q("HTML5 + CSS"));
+        QVERIFY(Checked(res::kHeaderRowCheck));
+        Type(res::kCaptionEdit, "Q&A");
+        Type(res::kStripeColorEdit, "eef");  // raised, as the other colour boxes do
+        QCOMPARE(Widget<QLineEdit>(res::kStripeColorEdit).text(), Q("EEF"));
+        Type(res::kStripeColorEdit, "eeeff0");
+        Widget<QCheckBox>(res::kEntriesAsTextCheck).setFocus();
+        QTest::keyClick(&Widget<QCheckBox>(res::kEntriesAsTextCheck), Qt::Key_Space);
+        QVERIFY(Checked(res::kEntriesAsTextCheck));
+
+        QTest::keyClick(&Widget<QLineEdit>(res::kCountEdit), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(m_boxes.empty());
+        const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(copied != nullptr);
+        // (Of a UTF-8 page, Qt's text is that of the page's own UTF-8 bytes, CR LF and all.)
+        const QString text = copied->text().remove(u'\r');
+        QVERIFY2(text.startsWith(Q("<style>\n")), qPrintable(text.left(80)));
+        QVERIFY(text.contains(Q("tbody>tr:nth-child(even){background-color:#EEEFF0;}")));
+        QVERIFY(text.contains(Q("<!-- ここから -->\n\n<table>\n<caption>Q&amp;A</caption>\n<thead>\n")));
+        QVERIFY(text.contains(Q("<th scope=\"col\">番号</th>")));
+        QVERIFY(text.contains(Q("<th scope=\"row\">2</th>\n<td>\n朝は早いですか。\n</td>")));
+        QVERIFY(text.endsWith(Q("<!-- ここまで -->")));
+        QVERIFY(copied->data("text/plain;charset=utf-8").toStdString().find("朝は早いですか。") != std::string::npos);
+
+        Press(QMessageBox::Ok);
+        Click(res::kWriteFileButton);
+        const std::string page = Load("page.htm");
+        QVERIFY2(page.starts_with("<!DOCTYPE html>\r\n<html lang=\"ja\">\r\n"), page.substr(0, 80).c_str());
+        QVERIFY(page.find("<caption>Q&amp;A</caption>") != std::string::npos);
+    }
+
     void theVersionBoxOpensFromTheWindowMenuAndCloses_data() {
         QTest::addColumn<QString>("closer");
         QTest::newRow("OK button") << "ok";

@@ -254,4 +254,14 @@ TEST(TableText, IsThePartBetweenTheMarkersOrTheWholePage) {
               "<!-- ここから -->b<!-- ここまで -->");
 }
 
+// The modern page's table goes with its stylesheet, which gives it its look.
+TEST(TableText, OfTheModernPageFollowsItsStyleSheet) {
+    const std::string page =
+        "<!DOCTYPE html>\r\n<head>\r\n<style>\r\ntable{}\r\n</style>\r\n</head>\r\n<body>\r\n"
+        "<!-- ここから -->\r\n<table></table>\r\n<!-- ここまで -->\r\n</body>";
+    EXPECT_EQ(EncodingNamedBy(page), PageEncoding::Utf8);
+    EXPECT_EQ(TableText(page, PageEncoding::Utf8),
+              "<style>\r\ntable{}\r\n</style>\r\n<!-- ここから -->\r\n<table></table>\r\n<!-- ここまで -->");
+}
+
 }  // namespace

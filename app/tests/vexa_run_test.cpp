@@ -74,7 +74,16 @@ constexpr std::string_view kSampleSettings =
     "\n*** CONTROLED FILE  ***\n"
     "90. question file path: questions.txt\n"
     "91.   answer file path: answers.txt\n"
-    "92.   output file name: sample\n";
+    "92.   output file name: sample\n"
+    "\n*** PAGE STYLE ***\n"
+    "60.         page style: 0\n"
+    "61.         header row: 1\n"
+    "62.     header label 1: 番号\n"
+    "63.     header label 2: 質問\n"
+    "64.     header label 3: 回答\n"
+    "65.            caption: \n"
+    "66.       stripe color: \n"
+    "67.       text as text: 0\n";
 
 class VexaRunTest : public ProgramCopyTest {
 protected:
@@ -137,6 +146,32 @@ TEST_F(VexaRunTest, WritesTheSamplePageAndRemembersTheForm) {
     EXPECT_TRUE(page.starts_with(Stored(kSampleTable))) << Utf8(page);
     EXPECT_TRUE(page.ends_with(Stored("\n<!-- ここまで -->\n\n</BODY></HTML>")));
     EXPECT_EQ(home.Load("dat/init.vexa"), Stored(SampleSettings()));
+}
+
+// The page's choices go into the form as the window's controls take them,
+// and the form remembers them; --style may stand before --write too.
+TEST_F(VexaRunTest, WritesTheModernPageOfThePagesChoices) {
+    std::vector<std::string> args = {"--style", "html5"};
+    args.insert(args.end(), kSampleArgs.begin(), kSampleArgs.end());
+    for (const char* choice : {"--header1=No.", "--caption", "表 <1>", "--stripe", "eeeeee", "--text", "yes"}) {
+        args.push_back(choice);
+    }
+    const Outcome run = Run(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string page = home.Load("sample.htm");
+    EXPECT_TRUE(page.starts_with("<!DOCTYPE html>\r\n<html lang=\"ja\">\r\n")) << page;
+    for (const char* piece :
+         {"<title>sample</title>", "tbody>tr:nth-child(even){background-color:#EEEEEE;}",
+          "<caption>表 &lt;1&gt;</caption>", "<th scope=\"col\">No.</th>", "&lt;B&gt;紅葉&lt;/B&gt;"}) {
+        EXPECT_NE(page.find(piece), std::string::npos) << piece;
+    }
+    const std::string settings = home.Load("dat/init.vexa");
+    for (const char* line : {"60.         page style: 1\n", "62.     header label 1: No.\n",
+                             "66.       stripe color: EEEEEE\n", "67.       text as text: 1\n"}) {
+        EXPECT_NE(settings.find(Stored(line)), std::string::npos) << line;
+    }
+    ASSERT_EQ(Run({"--write", "--style=classic", "--header", "no", "--text", "no"}, "y\n").status, 0);
+    EXPECT_TRUE(home.Load("sample.htm").starts_with(Stored(kSampleTable)));
 }
 
 // Options may stand on either side of --write; a later run starts from the
@@ -310,6 +345,12 @@ TEST_F(VexaRunTest, CommandLinesThatCannotBeTakenExitWith64AndTouchNothing) {
         {{"--output", "x"}, "", "vexa: --count, --question, --answer and --output need --write or --check"},
         // Qt's options are the window's: --write refuses them wherever they stand.
         {{"--write", "-style", "fusion"}, "", "vexa: unknown option '-style'"},
+        // With --write, --style is the page's; without, it is Qt's.
+        {{"--write", "--style", "fusion"}, "", "vexa: --style takes classic or html5, not 'fusion'"},
+        {{"--write", "--text=maybe"}, "", "vexa: --text takes no or yes, not 'maybe'"},
+        {{"--write", "--header"}, "", "vexa: --header needs a value"},
+        {{"--caption", "x", "--output", "y"}, "", "vexa: --caption needs --write or --check"},
+        {{"--header=no"}, "", "vexa: --header needs --write or --check"},
         {{"-reverse", "--count=3", "--write"}, "", "vexa: unknown option '-reverse'"},
         {{"-platform", "offscreen", "--output", "x"},
          "",

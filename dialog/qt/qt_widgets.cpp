@@ -232,7 +232,7 @@ void NameByLabels(const DialogTemplate& tpl, const std::vector<QWidget*>& made, 
 // What a screen reader says of each control: a label names the box or list just
 // after it and is its buddy, unless the template names that control itself. A
 // check box is named by its own text; the label before its row says what the
-// row chooses.
+// row chooses. A control's note is its tooltip and its description.
 void NameControls(const DialogTemplate& tpl, const std::vector<QWidget*>& made) {
     QString row;
     for (size_t i = 0; i < made.size(); ++i) {
@@ -263,6 +263,13 @@ void NameControls(const DialogTemplate& tpl, const std::vector<QWidget*>& made) 
             default:
                 break;
         }
+    }
+    for (const ControlNoteTemplate& note : tpl.notes) {
+        const auto at = std::ranges::find(tpl.controls, note.id, &ControlTemplate::id);
+        if (at == tpl.controls.end()) continue;
+        QWidget& widget = *made[static_cast<size_t>(at - tpl.controls.begin())];
+        widget.setToolTip(FromUtf8(note.text));
+        widget.setAccessibleDescription(FromUtf8(note.text));
     }
 }
 

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "form/tests/form_fixture.h"
+#include "platform/cp932.h"
 
 namespace {
 
@@ -10,22 +11,35 @@ struct ListCase {
     std::string second;  // the item at index 1, in CP932
 };
 
-TEST_F(FormTest, TheNineListsHoldTheirFixedItemsAndNoSelection) {
+// The page's choices alone start at their defaults (see PageDefaultsHoldFromTheStart).
+TEST_F(FormTest, TheListsHoldTheirFixedItemsAndNoSelection) {
     const ListCase cases[] = {
-        {&form::kFontFamily, 5, kGothic}, {&form::kVAlign3, 4, "TOP"},   {&form::kVAlign2, 4, "TOP"},
-        {&form::kVAlign1, 4, "TOP"},      {&form::kAlign3, 5, "CENTER"}, {&form::kAlign2, 5, "CENTER"},
-        {&form::kAlign1, 5, "CENTER"},    {&form::kFrame, 8, "VOID"},    {&form::kRules, 5, "ROWS"},
+        {&form::kFontFamily, 5, kGothic},      {&form::kVAlign3, 4, "TOP"},   {&form::kVAlign2, 4, "TOP"},
+        {&form::kVAlign1, 4, "TOP"},           {&form::kAlign3, 5, "CENTER"}, {&form::kAlign2, 5, "CENTER"},
+        {&form::kAlign1, 5, "CENTER"},         {&form::kFrame, 8, "VOID"},    {&form::kRules, 5, "ROWS"},
+        {&form::kPageStyle, 2, "HTML5 + CSS"},
     };
     for (const ListCase& c : cases) {
         SCOPED_TRACE(c.field->name);
         const form::ChoiceList& list = m_form.*c.field->member;
         EXPECT_EQ(list.Count(), c.count);
         EXPECT_EQ(list.ItemText(1), c.second);
-        EXPECT_EQ(list.Selection(), -1);
+        EXPECT_EQ(list.Selection(), c.field == &form::kPageStyle ? 0 : -1);
     }
     EXPECT_EQ(m_form.m_cbFontFamily.ItemText(0), "");
     EXPECT_EQ(m_form.m_cbFontFamily.ItemText(2), kMincho);
-    for (const form::CheckField* field : form::kChecks) EXPECT_EQ((m_form.*field->check).State(), 0) << field->name;
+    for (const form::CheckField* field : form::kChecks) {
+        EXPECT_EQ((m_form.*field->check).State(), field == &form::kHeaderRow ? 1 : 0) << field->name;
+    }
+}
+
+TEST_F(FormTest, PageDefaultsHoldFromTheStart) {
+    EXPECT_EQ(m_form.m_strHeaderLabel1, platform::Cp932("番号"));
+    EXPECT_EQ(m_form.m_strHeaderLabel2, platform::Cp932("質問"));
+    EXPECT_EQ(m_form.m_strHeaderLabel3, platform::Cp932("回答"));
+    EXPECT_EQ(m_form.m_strCaption, "");
+    EXPECT_EQ(m_form.m_strStripeColor, "");
+    EXPECT_EQ(m_form.m_pchkEntriesAsText.State(), 0);
 }
 
 // As the window's controls do: a selection outside the list is none, a state
@@ -109,7 +123,7 @@ TEST_F(FormTest, DefaultsFillWhatStartUpSets) {
     for (const form::ListField* field : form::kLists) {
         EXPECT_EQ((m_form.*field->member).Selection(), field == &form::kFontFamily ? 2 : 0) << field->name;
     }
-    const int states[] = {1, 0, 0, 1};  // %, pixel, use, no use
+    const int states[] = {1, 0, 0, 1, 1, 0};  // %, pixel, use, no use, header row, as text
     for (size_t i = 0; i < form::kChecks.size(); ++i) {
         EXPECT_EQ((m_form.*form::kChecks[i]->check).State(), states[i]) << form::kChecks[i]->name;
     }

@@ -17,7 +17,7 @@ void ExpectCp932(std::string_view text) { EXPECT_EQ(platform::Utf8(platform::Cp9
 
 TEST(ResourcesTest, MainWindowHasItsControlsOnceEachAndListsWithItems) {
     const dialog::DialogTemplate& main = res::MainDialog();
-    EXPECT_EQ(main.controls.size(), 59u);
+    EXPECT_EQ(main.controls.size(), 74u);
     std::set<int> ids;
     for (const dialog::ControlTemplate& c : main.controls) {
         if (c.id != res::kNoId) {
@@ -25,7 +25,7 @@ TEST(ResourcesTest, MainWindowHasItsControlsOnceEachAndListsWithItems) {
         }
         ExpectCp932(c.text);
     }
-    ASSERT_EQ(main.listItems.size(), 9u);
+    ASSERT_EQ(main.listItems.size(), 10u);
     for (const dialog::ListItemsTemplate& list : main.listItems) {
         bool isList = false;
         for (const dialog::ControlTemplate& c : main.controls) {
@@ -64,6 +64,7 @@ TEST(ResourcesTest, EachColourBoxHasTheLabelBesideIt) {
         {res::kBorderColorEdit, "bordercolor"},
         {res::kBorderColorDarkEdit, "bordercolordark"},
         {res::kBorderColorLightEdit, "bordercolorlight"},
+        {res::kStripeColorEdit, "縞の色"},
         {res::kBorderEdit, "border"},
         {res::kRulesLabel, ""},  // a label has none
     };

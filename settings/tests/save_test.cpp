@@ -19,7 +19,7 @@ TEST_F(SettingsTest, WritesEveryLineToTheByteAndReplacesTheOldFile) {
     Store("dat/init.vexa", "an older file\r\n");
     auto form = FormWith(KnownValues());
     EXPECT_TRUE(form->SaveSettings().Ok());
-    EXPECT_EQ(Load("dat/init.vexa"), Joined(KnownLines()));
+    EXPECT_EQ(Load("dat/init.vexa"), Joined(WithStartPageLines(KnownLines())));
     EXPECT_EQ(Entries("dat"), kOnlyTheFile);
 }
 
@@ -40,7 +40,7 @@ TEST_F(SettingsTest, EveryValueComesBackFromASavedFile) {
 TEST_F(SettingsTest, ListsWithoutSelectionAreStoredAsMinusOne) {
     NewForm()->SaveSettings();
     const std::vector<std::string> lines = Split(Load("dat/init.vexa"));
-    ASSERT_EQ(lines.size(), 42u);
+    ASSERT_EQ(lines.size(), 42u + StartPageLines().size());
     for (const ValueLine& v : ValueLines()) {
         if (v.name.rfind("m_cb", 0) != 0) continue;
         EXPECT_EQ(lines[static_cast<size_t>(v.line - 1)].substr(v.column), "-1") << v.name;
@@ -52,7 +52,7 @@ TEST_F(SettingsTest, FirstSaveMakesTheFolder) {
     EXPECT_EQ(form->LoadSettings(), 0);
     EXPECT_TRUE(form->SaveSettings().Ok());
     EXPECT_TRUE(std::filesystem::is_directory(m_dir + "dat"));
-    EXPECT_EQ(Load("dat/init.vexa"), Joined(KnownLines()));
+    EXPECT_EQ(Load("dat/init.vexa"), Joined(WithStartPageLines(KnownLines())));
 }
 
 // The failure names the settings file, also where its folder could not be made.
@@ -199,7 +199,10 @@ TEST_F(SettingsTest, AFileNotReadThroughIsNotReplaced) {
             }
             if (std::string_view(c.unreadable) != "init.vexa") {
                 std::vector<std::string> lines = KnownLines();
-                if (c.error == 0) lines[1] = "01. 26";
+                if (c.error == 0) {
+                    lines[1] = "01. 26";
+                    lines = WithStartPageLines(lines);
+                }
                 EXPECT_EQ(Load("dat/init.vexa"), Joined(lines));
             }
         };

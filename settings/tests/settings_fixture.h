@@ -70,34 +70,54 @@ inline const std::pair<const char*, const form::CheckField*> kFlags[] = {
     {"m_bUseColgroup", &form::kColgroupUse},
 };
 
-// Every value of the form by name.
-inline Values ValuesOf(CVexaForm& form) {
+// The values of the fields by name.
+template <typename Texts, typename Lists, typename Checks>
+Values FieldValues(const CVexaForm& form, const Texts& texts, const Lists& lists, const Checks& checks) {
     Values values;
-    for (const form::TextField* field : form::kTexts) values[std::string(field->name)] = form.*field->value;
-    for (const form::ListField* field : form::kLists) {
+    for (const form::TextField* field : texts) values[std::string(field->name)] = form.*field->value;
+    for (const form::ListField* field : lists) {
         values[std::string(field->name)] = std::to_string((form.*field->member).Selection());
     }
-    for (const form::CheckField* field : form::kChecks) {
+    for (const form::CheckField* field : checks) {
         values[std::string(field->name)] = std::to_string((form.*field->check).State());
     }
+    return values;
+}
+
+// Sets every value of the fields that `values` names.
+template <typename Texts, typename Lists, typename Checks>
+void SetFieldValues(CVexaForm& form, const Values& values, const Texts& texts, const Lists& lists,
+                    const Checks& checks) {
+    const auto given = [&values](std::string_view name) { return values.find(std::string(name)); };
+    for (const form::TextField* field : texts) {
+        if (auto it = given(field->name); it != values.end()) form.*field->value = it->second;
+    }
+    for (const form::ListField* field : lists) {
+        if (auto it = given(field->name); it != values.end()) (form.*field->member).Select(std::stoi(it->second));
+    }
+    for (const form::CheckField* field : checks) {
+        if (auto it = given(field->name); it != values.end()) (form.*field->check).SetState(std::stoi(it->second));
+    }
+}
+
+// The page's choices of the form by name.
+inline Values PageValuesOf(const CVexaForm& form) {
+    return FieldValues(form, form::kPageTexts, form::kPageLists, form::kPageChecks);
+}
+
+// Every value of the form's 42 lines by name.
+inline Values ValuesOf(CVexaForm& form) {
+    Values values = FieldValues(form, form::kTexts, form::kLists, form::kChecks);
+    for (const auto& page : PageValuesOf(form)) values.erase(page.first);
     for (const auto& [name, field] : kFlags) values[name] = form.*field->flag ? "true" : "false";
     return values;
 }
 
-// Sets every value of the form that `values` names.
+// Sets every value of the form's 42 lines that `values` names.
 inline void SetValues(CVexaForm& form, const Values& values) {
-    const auto given = [&values](std::string_view name) { return values.find(std::string(name)); };
-    for (const form::TextField* field : form::kTexts) {
-        if (auto it = given(field->name); it != values.end()) form.*field->value = it->second;
-    }
-    for (const form::ListField* field : form::kLists) {
-        if (auto it = given(field->name); it != values.end()) (form.*field->member).Select(std::stoi(it->second));
-    }
-    for (const form::CheckField* field : form::kChecks) {
-        if (auto it = given(field->name); it != values.end()) (form.*field->check).SetState(std::stoi(it->second));
-    }
+    SetFieldValues(form, values, form::kTexts, form::kLists, form::kChecks);
     for (const auto& [name, field] : kFlags) {
-        if (auto it = given(name); it != values.end()) form.*field->flag = it->second == "true";
+        if (auto it = values.find(name); it != values.end()) form.*field->flag = it->second == "true";
     }
 }
 
@@ -184,6 +204,28 @@ inline std::vector<std::string> KnownLines() {
         "91.   answer file path: /home/user/a b.txt",
         "92.   output file name: " + platform::Cp932("結果"),
     };
+}
+
+// The page's lines after the 42 of a form whose page choices are as a form starts.
+inline std::vector<std::string> StartPageLines() {
+    return {
+        "",
+        "*** PAGE STYLE ***",
+        "60.         page style: 0",
+        "61.         header row: 1",
+        "62.     header label 1: " + platform::Cp932("番号"),
+        "63.     header label 2: " + platform::Cp932("質問"),
+        "64.     header label 3: " + platform::Cp932("回答"),
+        "65.            caption: ",
+        "66.       stripe color: ",
+        "67.       text as text: 0",
+    };
+}
+
+// The lines as a save stores them, the page's lines of a form as it starts after them.
+inline std::vector<std::string> WithStartPageLines(std::vector<std::string> lines) {
+    for (std::string& line : StartPageLines()) lines.push_back(std::move(line));
+    return lines;
 }
 
 // What a loader must not touch: every value unlike the known form's, the

@@ -2,7 +2,8 @@
 // time, stopping only at the bytes where the page may differ from the file;
 // into a UTF-8 page it converts a CP932 input the same way, run by run. These
 // cases put every kind of line where blocks and buffers meet and hold the page
-// to a plain line-by-line reading of the same files, on every route.
+// to a plain line-by-line reading of the same files, on every route, the
+// entries taken as markup and as plain text.
 
 #include "tabletag/entry_copier.h"
 
@@ -16,6 +17,7 @@
 
 #include "platform/cp932.h"
 #include "tabletag/tests/tabletag_fixture.h"
+#include "tabletag/text_references.h"
 
 namespace {
 
@@ -50,13 +52,17 @@ public:
         while (m_at < m_lines.size() && !m_lines[m_at].starts_with("1. ")) ++m_at;
     }
 
-    // The text of the entry in hand, up to the line that begins with `next`.
-    std::string Cell(const std::string& own, const std::string& next) {
+    // The text of the entry in hand, up to the line that begins with `next`;
+    // as plain text, with references and each line after the first broken.
+    std::string Cell(const std::string& own, const std::string& next, bool asText) {
         std::string cell;
         do {
             std::string_view line = m_lines[m_at];
             if (line.starts_with(own)) line.remove_prefix(own.size());
-            if (!line.empty() && line != "\n") cell += line;
+            if (!line.empty() && line != "\n") {
+                if (asText && !cell.empty()) cell += "<br>";
+                cell += asText ? AsText(line) : std::string(line);
+            }
             ++m_at;
         } while (m_at < m_lines.size() && !m_lines[m_at].starts_with(next));
         return cell;
@@ -68,11 +74,11 @@ private:
 };
 
 // The stored rows of bare cells for files that hold `count` entries each.
-std::string PlainRows(const std::string& questions, const std::string& answers, int count, Route route) {
+std::string PlainRows(const std::string& questions, const std::string& answers, int count, Route route, bool asText) {
     PlainEntries q(questions);
     PlainEntries a(answers);
-    const auto cell = [](PlainEntries& entries, const std::string& own, const std::string& next, bool converted) {
-        const std::string text = entries.Cell(own, next);
+    const auto cell = [asText](PlainEntries& entries, const std::string& own, const std::string& next, bool converted) {
+        const std::string text = entries.Cell(own, next, asText);
         return converted ? platform::Utf8(text) : text;
     };
     std::string rows;
@@ -96,29 +102,35 @@ protected:
         return bytes;
     }
 
-    // Writes the page on every route and holds its rows to the plain reading.
-    // The files hold no UTF-8 beyond ASCII, so that a file without the mark
-    // stays CP932.
+    // Writes the page on every route, the entries as markup and as plain
+    // text, and holds its rows to the plain reading. The files hold no UTF-8
+    // beyond ASCII, so that a file without the mark stays CP932.
     void ExpectPlainRows(int count, const std::string& questions, const std::string& answers, const std::string& name,
                          std::span<const Route> routes = kRoutes) {
-        for (const Route route : routes) {
-            const std::string trace = name + ", " + kRouteNames[static_cast<int>(route)];
-            Fresh();
-            const std::string q =
-                route == Route::AnswersConverted ? std::string(kByteOrderMark) + questions : questions;
-            const std::string a = route == Route::QuestionsConverted ? std::string(kByteOrderMark) + answers : answers;
-            Store("q.txt", q);
-            Store("a.txt", a);
-            m_tag.m_nCount = count;
-            ASSERT_TRUE(Open().Ok()) << trace;
-            ASSERT_TRUE(m_tag.WriteTable(false).Ok()) << trace;
-            ASSERT_TRUE(m_tag.CloseFiles().Ok()) << trace;
-            const std::string rows = RowsOf(LoadWhole("page.htm"));
-            const std::string plain = PlainRows(q, a, count, route);
-            ASSERT_EQ(rows.size(), plain.size()) << trace;
-            EXPECT_TRUE(rows == plain) << trace << ": first difference at byte "
-                                       << std::mismatch(rows.begin(), rows.end(), plain.begin()).first - rows.begin();
+        for (const bool asText : {false, true}) {
+            for (const Route route : routes) ExpectPlainRows(count, questions, answers, name, route, asText);
         }
+    }
+
+    void ExpectPlainRows(int count, const std::string& questions, const std::string& answers, const std::string& name,
+                         Route route, bool asText) {
+        const std::string trace =
+            name + ", " + kRouteNames[static_cast<int>(route)] + (asText ? ", as text" : ", as markup");
+        Fresh();
+        m_tag.m_page.entriesAsText = asText;
+        const std::string q = route == Route::AnswersConverted ? std::string(kByteOrderMark) + questions : questions;
+        const std::string a = route == Route::QuestionsConverted ? std::string(kByteOrderMark) + answers : answers;
+        Store("q.txt", q);
+        Store("a.txt", a);
+        m_tag.m_nCount = count;
+        ASSERT_TRUE(Open().Ok()) << trace;
+        ASSERT_TRUE(m_tag.WriteTable(false).Ok()) << trace;
+        ASSERT_TRUE(m_tag.CloseFiles().Ok()) << trace;
+        const std::string rows = RowsOf(LoadWhole("page.htm"));
+        const std::string plain = PlainRows(q, a, count, route, asText);
+        ASSERT_EQ(rows.size(), plain.size()) << trace;
+        EXPECT_TRUE(rows == plain) << trace << ": first difference at byte "
+                                   << std::mismatch(rows.begin(), rows.end(), plain.begin()).first - rows.begin();
     }
 };
 
@@ -147,6 +159,10 @@ std::vector<std::string> KindsOfLine(const std::string& own) {
         "\x82\r\n",
         "\x85\x40x\n",
         "\xA0\n",
+        // What plain text writes as references, at a line start and within.
+        "<b>&amp;\"x\" > y\n",
+        "&\r\n",
+        "\x82<\n",
     };
 }
 
@@ -181,6 +197,7 @@ TEST_F(EntryCopyTest, LinesAcrossTheEndOfARead) {
         {"prefixes with nothing behind them", "\r\r\n1. \r\n1. \n1. again\n2. \r\n"},
         {"a digit line that is no prefix, and no line feed at the end", "\n12345678901. x\n2. y"},
         {"the next prefix in pieces", "\n2"},
+        {"references and lines as text", "&\n<\r\n\"x\">\n\n2. &"},
         {"characters of two bytes and of one", "\x82\xA0\x82\xA2\xB1\x82\xA0\n\x82\r\n\x85\x40\n2. \x82\xA0"},
     };
     const std::string answers = "1. a\n2. b\n";

@@ -231,6 +231,11 @@ private slots:
     // its column.
     void eachControlIsNamedForScreenReaders() {
         QtWindow& window = Open(res::MainDialog());
+        // The notes of the choices that the classic page cannot show.
+        const char* const kUndrawnInColgroup =
+            "<COLGROUP>を使用すると、従来 (HTML 4) のページでは今のブラウザが描きません";
+        const char* const kUndrawnColour = "従来 (HTML 4) のページでは、今のブラウザはこの色を描きません";
+        const char* const kUndrawnWithRules = "rules を選ぶと、従来 (HTML 4) のページでは今のブラウザが描きません";
         const struct {
             int id;
             const char* name;
@@ -240,14 +245,14 @@ private slots:
             {res::kCountEdit, "質問数", "", {Q("質問数")}},
             {res::kWidthEdit, "width", "", {"width"}},
             {res::kBorderEdit, "border", "", {"border"}},  // by a label without a number
-            {res::kCellSpacingEdit, "cellspacing", "", {"cellspacing"}},
+            {res::kCellSpacingEdit, "cellspacing", kUndrawnWithRules, {"cellspacing"}},
             {res::kCellPaddingEdit, "cellpadding", "", {"cellpadding"}},
             {res::kRulesList, "rules", "", {"rules"}},
             {res::kFrameList, "frame", "", {"frame"}},
             {res::kBgColorEdit, "bgcolor", "", {"bgcolor"}},
             {res::kBorderColorEdit, "bordercolor", "", {"bordercolor"}},
-            {res::kBorderColorDarkEdit, "bordercolordark", "", {"bordercolordark"}},
-            {res::kBorderColorLightEdit, "bordercolorlight", "", {"bordercolorlight"}},
+            {res::kBorderColorDarkEdit, "bordercolordark", kUndrawnColour, {"bordercolordark"}},
+            {res::kBorderColorLightEdit, "bordercolorlight", kUndrawnColour, {"bordercolorlight"}},
             {res::kFontSizeEdit, "font-size", "", {"font-size"}},
             {res::kFontFamilyList, "font-family", "", {"font-family"}},
             {res::kPercentCheck, "%", "width単位の指定", {Q("width単位の指定")}},
@@ -255,19 +260,27 @@ private slots:
             {res::kColgroupUseCheck, "使用する", "<COLGROUP>使用の有無", {Q("<COLGROUP>使用の有無")}},
             {res::kColgroupNoUseCheck, "使用しない", "<COLGROUP>使用の有無", {}},
             {res::kColWidth1Edit, "１行目 width", "", {Q("１行目"), "width"}},  // the label just before it is "valign"
-            {res::kAlign1List, "１行目 align", "", {"align"}},
-            {res::kVAlign1List, "１行目 valign", "", {"valign"}},
+            {res::kAlign1List, "１行目 align", kUndrawnInColgroup, {"align"}},
+            {res::kVAlign1List, "１行目 valign", kUndrawnInColgroup, {"valign"}},
             {res::kColWidth2Edit, "２行目 width", "", {Q("２行目")}},
-            {res::kAlign2List, "２行目 align", "", {}},
-            {res::kVAlign2List, "２行目 valign", "", {}},
+            {res::kAlign2List, "２行目 align", kUndrawnInColgroup, {}},
+            {res::kVAlign2List, "２行目 valign", kUndrawnInColgroup, {}},
             {res::kColWidth3Edit, "３行目 width", "", {Q("３行目")}},
-            {res::kAlign3List, "３行目 align", "", {}},
-            {res::kVAlign3List, "３行目 valign", "", {}},
+            {res::kAlign3List, "３行目 align", kUndrawnInColgroup, {}},
+            {res::kVAlign3List, "３行目 valign", kUndrawnInColgroup, {}},
             {res::kQuestionFileEdit, "質問ファイル", "", {Q("質問ファイル")}},
             {res::kBrowseQuestionButton, "検索", "質問ファイルを選ぶ", {}},
             {res::kAnswerFileEdit, "回答ファイル", "", {Q("回答ファイル")}},
             {res::kBrowseAnswerButton, "検索", "回答ファイルを選ぶ", {}},
             {res::kOutputNameEdit, "書き出しファイル名", "", {Q("書き出しファイル名")}},
+            {res::kPageStyleList, "ページ形式", "", {Q("ページ形式")}},
+            {res::kHeaderRowCheck, "見出し行", "", {}},
+            {res::kHeaderLabel1Edit, "見出し１", "", {Q("見出し１")}},
+            {res::kHeaderLabel2Edit, "見出し２", "", {Q("見出し２")}},
+            {res::kHeaderLabel3Edit, "見出し３", "", {Q("見出し３")}},
+            {res::kCaptionEdit, "表題", "", {Q("表題")}},
+            {res::kStripeColorEdit, "縞の色", "", {Q("縞の色")}},
+            {res::kEntriesAsTextCheck, "本文をテキストとして扱う", "", {}},
             {res::kWriteFileButton, "ファイル書き出し", "", {}},
         };
         std::vector<int> named;
@@ -287,6 +300,12 @@ private slots:
             QCOMPARE(labels, c.labels);
             named.push_back(c.id);
         }
+        // A note is the control's tooltip too, which a pointer shows.
+        for (int id : {res::kBorderColorDarkEdit, res::kCellSpacingEdit, res::kAlign2List}) {
+            QCOMPARE(window.Control(id)->toolTip(),
+                     QAccessible::queryAccessibleInterface(window.Control(id))->text(QAccessible::Description));
+        }
+        QCOMPARE(window.Control(res::kCountEdit)->toolTip(), QString());
 
         // Every control that is neither a label nor a group box is there, and
         // no two are named and described alike.
