@@ -7,6 +7,9 @@
 #include <QVBoxLayout>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 #include <algorithm>
 #include <iterator>
@@ -16,6 +19,24 @@
 
 namespace dialog::qt {
 namespace {
+
+// The page runs none of its own scripts and opens nothing by itself; only what
+// it shows is fetched. The window's own scripts run in a world of their own,
+// which this leaves on.
+constexpr std::pair<QWebEngineSettings::WebAttribute, bool> kPageSettings[] = {
+    {QWebEngineSettings::JavascriptEnabled, false},        {QWebEngineSettings::JavascriptCanOpenWindows, false},
+    {QWebEngineSettings::NavigateOnDropEnabled, false},    {QWebEngineSettings::AutoLoadIconsForPage, false},
+    {QWebEngineSettings::FocusOnNavigationEnabled, false},
+};
+constexpr QWebEngineUrlRequestInfo::ResourceType kShownResources[] = {
+    QWebEngineUrlRequestInfo::ResourceTypeMainFrame,
+    QWebEngineUrlRequestInfo::ResourceTypeStylesheet,
+    QWebEngineUrlRequestInfo::ResourceTypeImage,
+    QWebEngineUrlRequestInfo::ResourceTypeFontResource,
+};
+// Link schemes the desktop's browser or mail program is handed; others name
+// local files or carry a page of their own.
+constexpr const char* kOpenedSchemes[] = {"http", "https", "mailto"};
 
 // The page keeps the place it was scrolled to: a script of the window's own
 // runs in each new page before it is first drawn, scrolls there, and says on
@@ -37,15 +58,30 @@ QString ContentType(PageEncoding encoding) {
     return encoding == PageEncoding::Utf8 ? "text/html; charset=UTF-8" : "text/html; charset=Shift_JIS";
 }
 
-// A page that opens somewhere else is never shown here: its address goes to
-// the desktop's browser as a link's does.
+void OpenLink(const QUrl& url) {
+    const QString scheme = url.scheme();
+    if (std::ranges::any_of(kOpenedSchemes, [&scheme](const char* opened) { return scheme == opened; }))
+        QDesktopServices::openUrl(url);
+}
+
+class ShownResourcesOnly : public QWebEngineUrlRequestInterceptor {
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+
+    void interceptRequest(QWebEngineUrlRequestInfo& request) override {
+        request.block(std::ranges::find(kShownResources, request.resourceType()) == std::end(kShownResources));
+    }
+};
+
+// A link the user opens in a window of its own is never shown here: it goes
+// to the desktop's browser as the page's other links do.
 class ElsewherePage : public QWebEnginePage {
 public:
     using QWebEnginePage::QWebEnginePage;
 
 protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
-        QDesktopServices::openUrl(url);
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool) override {
+        if (type == NavigationTypeLinkClicked) OpenLink(url);
         deleteLater();
         return false;
     }
@@ -53,10 +89,19 @@ protected:
 
 }  // namespace
 
+PreviewPageView::PreviewPageView(QObject* parent) : QWebEnginePage(parent) {
+    for (const auto& [attribute, on] : kPageSettings) settings()->setAttribute(attribute, on);
+    setUrlRequestInterceptor(new ShownResourcesOnly(this));
+}
+
+// The window's own pages, which it sets, and the links the user clicks, which
+// go elsewhere; no page moves on by itself.
 bool PreviewPageView::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
-    if (type != NavigationTypeLinkClicked) return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
-    QDesktopServices::openUrl(url);
-    return false;
+    if (type == NavigationTypeLinkClicked) {
+        OpenLink(url);
+        return false;
+    }
+    return isMainFrame && type == NavigationTypeTyped;
 }
 
 void PreviewPageView::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
