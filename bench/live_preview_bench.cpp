@@ -80,7 +80,6 @@ int main(int argc, char** argv) {
     }
     const int rounds = argc > 4 ? std::atoi(argv[4]) : 30;
     const bool settled = argc <= 5 || std::string(argv[5]) != "back-to-back";
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);  // as the window library does
     QApplication application(argc, argv);
     DesktopInstall<dialog::qt::QtDesktop> install;
     install.desktop->livePreviewLibrary = argv[3];
