@@ -4,10 +4,12 @@
 // burst of changes, runs none of the page's scripts, opens only the links the
 // user clicks, elsewhere, and closes with the main window.
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -334,6 +336,49 @@ private slots:
         QCOMPARE(View().url().scheme(), Q("data"));
         QVERIFY(Evaluate("document.title").toString() != "ran");
         QCOMPARE(Evaluate("document.querySelectorAll('tr').length").toInt(), 9);
+    }
+
+    // Opened from the count box, the preview leaves the keys to it.
+    void thePreviewTakesNoFocus() {
+        Edit(res::kCountEdit).setFocus();
+        OpenPreview();
+        QVERIFY(QTest::qWaitForWindowExposed(Preview()));
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::activeWindow(), &m_mainWindow->Dialog());
+        QCOMPARE(QApplication::focusWidget(), &Edit(res::kCountEdit));
+    }
+
+    // On a screen of 1366x768, the preview lies wholly on it, beside the main
+    // window where there is room, else covering the least of it; closed and
+    // opened again, it keeps its place.
+    void thePreviewLiesOnTheMainWindowsScreen_data() {
+        QTest::addColumn<int>("left");  // the main window's, from the screen's left edge
+        QTest::addColumn<QString>("side");
+        QTest::newRow("room on the right") << 20 << "right";
+        QTest::newRow("room on the left") << 800 << "left";
+        QTest::newRow("room on neither side") << 412 << "over";
+    }
+    void thePreviewLiesOnTheMainWindowsScreen() {
+        QFETCH(int, left);
+        QFETCH(QString, side);
+        const QScreen& small = *QGuiApplication::screens().at(0);
+        QCOMPARE(small.size(), QSize(1366, 768));
+        QWidget& main = m_mainWindow->Dialog();
+        main.move(small.geometry().topLeft() + QPoint(left, 200));
+        OpenPreview();
+        const QRect place = Preview()->frameGeometry();
+        QVERIFY2(
+            small.availableGeometry().contains(place),
+            qPrintable(QString("%1,%2 %3x%4").arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height())));
+        const QRect mainPlace = main.frameGeometry();
+        if (side == "right") QVERIFY(place.left() > mainPlace.right());
+        if (side == "left") QVERIFY(place.right() < mainPlace.left());
+        if (side == "over") QVERIFY(place.intersects(mainPlace));
+
+        Preview()->close();
+        main.move(main.pos() + QPoint(30, 30));
+        OpenPreview();
+        QCOMPARE(Preview()->frameGeometry(), place);
     }
 
     // Closed, it comes back from the menu; it goes when the main window does,

@@ -2,7 +2,9 @@
 
 #include <QDesktopServices>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QStringList>
 #include <QVBoxLayout>
 #include <QWebEngineScript>
@@ -13,6 +15,7 @@
 #include <QWebEngineView>
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <utility>
 
 #include "dialog/qt/qt_text.h"
@@ -53,6 +56,37 @@ constexpr char kGreyPage[] = "document.documentElement.style.filter = 'grayscale
 
 constexpr int kGap = 8;  // between the main window and the preview
 constexpr QSize kLeastSize{560, 480};
+
+// Where on `screen` a window of `size` covers the least of `main`: against one
+// of the screen's edges, at the height `level` where that covers no more.
+QRect LeastCovering(const QRect& main, QSize size, const QRect& screen, int level) {
+    QRect best;
+    qint64 bestCovered = std::numeric_limits<qint64>::max();
+    for (const int y : {level, screen.top(), screen.bottom() + 1 - size.height()}) {
+        for (const int x : {screen.right() + 1 - size.width(), screen.left()}) {
+            const QRect covered = QRect(QPoint(x, y), size) & main;
+            const qint64 area = qint64(covered.width()) * covered.height();
+            if (area < bestCovered) {
+                best = QRect(QPoint(x, y), size);
+                bestCovered = area;
+            }
+        }
+    }
+    return best;
+}
+
+// A place wholly on the main window's screen: to its right where there is
+// room, else to its left, else where it covers the least of it.
+QRect PlaceBeside(const QRect& main, QSize size, const QRect& screen) {
+    size = size.boundedTo(screen.size());
+    const int level = std::clamp(main.top(), screen.top(), screen.bottom() + 1 - size.height());
+    const QRect right(QPoint(main.right() + 1 + kGap, level), size);
+    const QRect left(QPoint(main.left() - kGap - size.width(), level), size);
+    for (const QRect& beside : {right, left}) {
+        if (screen.contains(beside)) return beside;
+    }
+    return LeastCovering(main, size, screen, level);
+}
 
 QString ContentType(PageEncoding encoding) {
     return encoding == PageEncoding::Utf8 ? "text/html; charset=UTF-8" : "text/html; charset=Shift_JIS";
@@ -123,6 +157,7 @@ LivePreviewWindow::LivePreviewWindow(QWidget* beside, const QString& title, Prev
       m_view(new QWebEngineView(this)),
       m_page(new PreviewPageView(m_view)) {
     setObjectName("vexaLivePreview");
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(title);
     if (beside) setFont(beside->font());
     m_reason->setTextFormat(Qt::PlainText);
@@ -160,16 +195,27 @@ void LivePreviewWindow::FormChanged() {
     m_soon.start();
 }
 
-// To the right of the main window, as tall as it or taller; the first time only,
-// so that where the user moves it, it stays.
+// Beside the main window, as tall as it or taller, on its screen; the first time
+// only, so that where the user moves it, it stays. It takes no focus from the
+// box being typed in.
 void LivePreviewWindow::ShowBeside() {
-    if (!isVisible() && parentWidget() && !testAttribute(Qt::WA_Moved)) {
-        const QRect main = parentWidget()->frameGeometry();
-        resize(std::max(kLeastSize.width(), main.width()), std::max(kLeastSize.height(), main.height()));
-        move(main.topRight() + QPoint(kGap, 0));
+    QWidget* main = parentWidget();
+    if (!isVisible() && main && !testAttribute(Qt::WA_Moved)) {
+        // Its frame, not yet made, as wide as the main window's.
+        const QSize frame = main->frameGeometry().size() - main->geometry().size();
+        const QSize least(std::max(kLeastSize.width(), main->width()), std::max(kLeastSize.height(), main->height()));
+        const QScreen* screen = QGuiApplication::screenAt(main->frameGeometry().center());
+        if (!screen) screen = main->screen();
+        const QRect place = PlaceBeside(main->frameGeometry(), least + frame, screen->availableGeometry());
+        move(place.topLeft());
+        resize(place.size() - frame);
     }
+    // Where the platform activates a window shown all the same, the main
+    // window is given back the keys.
+    const bool typedIn = main && main->isActiveWindow();
     show();
     raise();
+    if (typedIn) main->activateWindow();
     FormChanged();
 }
 
