@@ -10,7 +10,7 @@ packages=(
   desktop-file-utils mandoc groff-base dpkg-dev file lintian librsvg2-bin
   clang libclang-rt-14-dev clang-format
   python3 gawk time locales strace acl chromium
-  qt6-webengine-dev xclip xdotool
+  qt6-webengine-dev xclip xdotool dbus-daemon dbus-bin at-spi2-core
 )
 
 sudo=()

@@ -2,8 +2,10 @@
 // its library as the program loads it: it follows what is typed into the form,
 // says why while there is no page, keeps its place, draws the last state of a
 // burst of changes, runs none of the page's scripts, opens only the links the
-// user clicks, elsewhere, and closes with the main window.
+// user clicks, elsewhere, keeps out of the form's way, shows a screen reader its
+// table and closes with the main window.
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
@@ -39,6 +41,24 @@ QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 bool LoadedHere(const char* library) {
     QFile maps("/proc/self/maps");
     return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
+}
+
+// The first of `root` and all it holds, depth first, in the role `role`.
+QAccessibleInterface* Find(QAccessibleInterface* root, QAccessible::Role role) {
+    if (root == nullptr || root->role() == role) return root;
+    for (int i = 0; i < root->childCount(); ++i) {
+        if (QAccessibleInterface* found = Find(root->child(i), role)) return found;
+    }
+    return nullptr;
+}
+
+// The names of the cells in `row`, as a screen reader reads them.
+QStringList CellNames(QAccessibleInterface& row) {
+    QStringList names;
+    for (int i = 0; i < row.childCount(); ++i) {
+        if (row.child(i)->role() == QAccessible::Cell) names << row.child(i)->text(QAccessible::Name);
+    }
+    return names;
 }
 
 // Stands in for a host on the network: notes the path of each request it is
@@ -189,6 +209,7 @@ private slots:
         m_mainWindow = m_install->desktop->LastWindow();
         m_dlg->m_tag.m_pszExeDir = dialog::qt::ToCp932(m_folder->path() + "/");
         m_mainWindow->Dialog().show();
+        m_mainWindow->Dialog().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&m_mainWindow->Dialog()));
         Type(res::kCountEdit, "3");
         Type(res::kQuestionFileEdit, VEXA_SAMPLES_DIR "/questions.txt");
@@ -379,6 +400,24 @@ private slots:
         main.move(main.pos() + QPoint(30, 30));
         OpenPreview();
         QCOMPARE(Preview()->frameGeometry(), place);
+    }
+
+    // With a screen reader listening, the preview's page is a document that
+    // holds the page's table, cell by cell as it reads.
+    void aScreenReaderReachesThePagesTable() {
+        if (QGuiApplication::platformName() == "offscreen")
+            QSKIP("no accessibility bridge on the offscreen platform (app_live_preview_accessible runs this)");
+        QTRY_VERIFY(QAccessible::isActive());
+        OpenPreview();
+        QAccessibleInterface* table = nullptr;
+        QTRY_VERIFY((table = Find(Find(QAccessible::queryAccessibleInterface(Preview()), QAccessible::WebDocument),
+                                  QAccessible::Table)) != nullptr);
+        QTRY_COMPARE(table->childCount(), 3);
+        QCOMPARE(table->child(0)->role(), QAccessible::Row);
+        QCOMPARE(CellNames(*table->child(0)), (QStringList{"1", Q("好きな季節はいつですか。 理由も教えてください。"),
+                                                           Q("秋です。 紅葉がきれいだからです。")}));
+        QCOMPARE(CellNames(*table->child(2)),
+                 (QStringList{"3", Q("最近読んだ本の題名を教えてください。"), Q("「坊っちゃん」です。")}));
     }
 
     // Closed, it comes back from the menu; it goes when the main window does,

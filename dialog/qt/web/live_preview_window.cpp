@@ -51,6 +51,10 @@ constexpr char kScrollScriptSource[] = R"(
 window.scrollTo(%1, %2);
 addEventListener('scroll', () => console.info('%3' + window.scrollX + ' ' + window.scrollY));
 )";
+// The page's tables hold data, and a screen reader reads them so: without
+// this it takes a short one without headings for one of layout only.
+constexpr char kTableRoleScriptSource[] =
+    "for (const table of document.querySelectorAll('table:not([role])')) table.setAttribute('role', 'table');";
 // The last page, below the reason line, greyed.
 constexpr char kGreyPage[] = "document.documentElement.style.filter = 'grayscale(1) opacity(0.45)';";
 
@@ -173,6 +177,11 @@ LivePreviewWindow::LivePreviewWindow(QWidget* beside, const QString& title, Prev
     connect(&m_soon, &QTimer::timeout, this, &LivePreviewWindow::Draw);
     connect(m_page, &QWebEnginePage::loadFinished, this, &LivePreviewWindow::Drawn);
     m_page->scrolled = [this](QPointF place) { ScrollNewPagesTo(place); };
+    QWebEngineScript tableRoles;
+    tableRoles.setInjectionPoint(QWebEngineScript::DocumentReady);
+    tableRoles.setWorldId(QWebEngineScript::ApplicationWorld);
+    tableRoles.setSourceCode(kTableRoleScriptSource);
+    m_page->scripts().insert(tableRoles);
     ScrollNewPagesTo({});
     if (beside) beside->installEventFilter(this);
 }
