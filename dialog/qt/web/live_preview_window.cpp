@@ -96,12 +96,14 @@ QString ContentType(PageEncoding encoding) {
     return encoding == PageEncoding::Utf8 ? "text/html; charset=UTF-8" : "text/html; charset=Shift_JIS";
 }
 
+// A link clicked goes to the desktop's program for its scheme, or nowhere.
 void OpenLink(const QUrl& url) {
     const QString scheme = url.scheme();
     if (std::ranges::any_of(kOpenedSchemes, [&scheme](const char* opened) { return scheme == opened; }))
         QDesktopServices::openUrl(url);
 }
 
+// Every other request of the page is stopped before it leaves.
 class ShownResourcesOnly : public QWebEngineUrlRequestInterceptor {
 public:
     using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
