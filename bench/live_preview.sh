@@ -4,20 +4,20 @@
 # platform; the browser engine's sandbox is turned off for the run, as it cannot
 # run as root.
 #
-#   bench/live_preview.sh [BUILD_DIR] [ROUNDS]     (defaults: build-bench-qt, 30)
-# once with each change typed after the preview has settled, once back to back.
+#   bench/live_preview.sh [BUILD_DIR] [ROUNDS]     (defaults: build-bench-qt, 40)
+# ROUNDS of each of three kinds of change, once at a person's pace, once back to back.
 # BENCH_PREVIEW_LIBRARY names another build's preview library to time, such as
 # that of an earlier commit, with this build's window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export LC_ALL=C
 build=${1:-build-bench-qt}
-rounds=${2:-30}
+rounds=${2:-40}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j"$(nproc)" --target bench_live_preview vexa_preview >/dev/null
+cmake --build "$build" -j"${BENCH_JOBS:-8}" --target bench_live_preview vexa_preview >/dev/null
 library=$(realpath "${BENCH_PREVIEW_LIBRARY:-$build/app/libvexa_preview.so}")
 # Each entry of the sample file, its number line and the lines after it, in turn.
 sample_entries() {
@@ -26,7 +26,7 @@ sample_entries() {
 }
 sample_entries samples/questions.txt >"$work/q.txt"
 sample_entries samples/answers.txt >"$work/a.txt"
-for mode in settled back-to-back; do
+for mode in paced back-to-back; do
   echo "$mode:"
   QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 \
     "$build/bench/bench_live_preview" "$work/q.txt" "$work/a.txt" "$library" \

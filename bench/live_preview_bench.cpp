@@ -2,10 +2,11 @@
 // as the program opens them, on a page of 200 rows; each round types a border
 // value, a background colour and a column width into their boxes and times
 // each from the keystrokes until the preview's page, asked through
-// runJavaScript, holds the new attribute. Each change is typed once the
-// preview has settled, or, back to back, as soon as the one before shows.
+// runJavaScript in the window's own world, holds the new attribute. Each value
+// is typed at a person's pace, a key every 150 ms and timed from its last key,
+// or back to back, all at once as soon as the one before shows.
 //
-//   bench_live_preview Q A PREVIEW_LIBRARY [ROUNDS [settled|back-to-back]]
+//   bench_live_preview Q A PREVIEW_LIBRARY [ROUNDS [paced|back-to-back]]
 // Run on Qt's offscreen platform with QTWEBENGINE_DISABLE_SANDBOX=1 where it
 // runs as root (bench/live_preview.sh does both).
 
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 #include <algorithm>
 #include <chrono>
@@ -34,15 +36,33 @@ using Clock = std::chrono::steady_clock;
 
 QString Evaluate(QWebEngineView& view, const QString& script) {
     std::optional<QString> result;
-    view.page()->runJavaScript(script, [&result](const QVariant& value) { result = value.toString(); });
+    view.page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                               [&result](const QVariant& value) { result = value.toString(); });
     while (!result) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return *result;
 }
 
-void Type(QLineEdit& edit, const QString& text) {
+// `text` typed into `edit`, in place of what it holds or after it.
+void Type(QLineEdit& edit, const QString& text, bool replacing = true) {
+    edit.setFocus();
+    if (replacing) edit.selectAll();
+    QTest::keyClicks(&edit, text);
+}
+
+// A person's pace: a key every so often, the page never waited for.
+constexpr int kKeyPaceMs = 150;
+
+// All but the last key of `text` typed into `edit` in place of what it holds,
+// at a person's pace; the time the last key is due.
+Clock::time_point TypeAllButTheLastKey(QLineEdit& edit, const QString& text) {
+    QTest::qWait(kKeyPaceMs);
     edit.setFocus();
     edit.selectAll();
-    QTest::keyClicks(&edit, text);
+    for (const QChar key : text.chopped(1)) {
+        QTest::keyClicks(&edit, QString(key));
+        QTest::qWait(kKeyPaceMs);
+    }
+    return Clock::now();
 }
 
 // One attribute typed into its box and read back from the page.
@@ -75,12 +95,11 @@ void Report(const char* what, std::vector<double> times) {
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: bench_live_preview Q A PREVIEW_LIBRARY [ROUNDS [settled|back-to-back]]\n");
+        std::fprintf(stderr, "usage: bench_live_preview Q A PREVIEW_LIBRARY [ROUNDS [paced|back-to-back]]\n");
         return 64;
     }
-    const int rounds = argc > 4 ? std::atoi(argv[4]) : 30;
-    const bool settled = argc <= 5 || std::string(argv[5]) != "back-to-back";
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);  // as the window library does
+    const int rounds = argc > 4 ? std::atoi(argv[4]) : 40;
+    const bool paced = argc <= 5 || std::string(argv[5]) != "back-to-back";
     QApplication application(argc, argv);
     DesktopInstall<dialog::qt::QtDesktop> install;
     install.desktop->livePreviewLibrary = argv[3];
@@ -104,20 +123,13 @@ int main(int argc, char** argv) {
     QWebEngineView& view = *preview->findChild<QWebEngineView*>();
     while (Evaluate(view, "document.querySelectorAll('tr').length") != "200") QTest::qWait(10);
 
-    bool loading = false;
-    QObject::connect(view.page(), &QWebEnginePage::loadStarted, [&loading] { loading = true; });
-    QObject::connect(view.page(), &QWebEnginePage::loadFinished, [&loading] { loading = false; });
     std::vector<double> all;
     for (const Change& change : kChanges) {
         std::vector<double> times;
         for (int round = 1; round <= rounds; ++round) {
             const QString value = change.value(round);
-            if (settled) {
-                while (loading) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-                QTest::qWait(20);
-            }
-            const Clock::time_point start = Clock::now();
-            Type(edit(change.box), value);
+            const Clock::time_point start = paced ? TypeAllButTheLastKey(edit(change.box), value) : Clock::now();
+            Type(edit(change.box), paced ? value.right(1) : value, !paced);
             while (Evaluate(view, change.readBack) != value) QCoreApplication::processEvents();
             times.push_back(Milliseconds(Clock::now() - start));
         }

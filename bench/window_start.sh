@@ -2,7 +2,8 @@
 # The main window's start: the time from starting `vexa` until its window is
 # mapped on a virtual X server, and the program's resident memory half a second
 # later; the median and best of RUNS starts, each from a copy of the program and
-# its window library in a folder of their own, so that no settings file counts.
+# its window library in a folder of their own, so that no settings file counts:
+# without the live preview's library, then with it beside them, as installed.
 #
 #   bench/window_start.sh VEXA [RUNS]     (default 15; needs xvfb-run and xwininfo)
 set -euo pipefail
@@ -32,6 +33,14 @@ vexa=$(realpath "$1")
 runs=${2:-15}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp "$vexa" "$(dirname "$vexa")/libvexa_qt.so" "$work/"
-env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY LC_ALL=C xvfb-run -a -s "-screen 0 1024x768x24" \
-  "$(realpath "$0")" --inside-xvfb "$work/vexa" "$runs"
+folder=$(dirname "$vexa")
+cp "$vexa" "$folder/libvexa_qt.so" "$work/"
+for preview in without with; do
+  if [ "$preview" = with ]; then
+    [ -e "$folder/libvexa_preview.so" ] || { echo "with the live preview's library: none beside $vexa"; break; }
+    cp "$folder/libvexa_preview.so" "$work/"
+  fi
+  echo "$preview the live preview's library:"
+  env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY LC_ALL=C xvfb-run -a -s "-screen 0 1024x768x24" \
+    "$(realpath "$0")" --inside-xvfb "$work/vexa" "$runs"
+done

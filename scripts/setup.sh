@@ -10,7 +10,7 @@ packages=(
   desktop-file-utils appstream mandoc groff-base dpkg-dev file lintian librsvg2-bin
   clang libclang-rt-14-dev clang-format
   python3 gawk time locales strace acl chromium
-  qt6-webengine-dev xclip xdotool
+  qt6-webengine-dev xclip xdotool dbus-daemon dbus-bin at-spi2-core
   firefox-esr default-jre-headless
 )
 # npm installs the HTML checker below; Debian's, unless Node.js came with its own.

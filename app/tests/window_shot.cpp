@@ -36,7 +36,6 @@ int main(int argc, char** argv) {
     }
     const bool menu = std::strcmp(argv[1], "menu") == 0;
     const QString samples = QString::fromLocal8Bit(argv[2]);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);  // as the window library does
     QApplication application(argc, argv);
     DesktopInstall<dialog::qt::QtDesktop> install;
     install.desktop->livePreviewLibrary = argv[3];

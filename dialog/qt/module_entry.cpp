@@ -34,9 +34,6 @@ void ReportStartupTrouble(QtMsgType type, const QMessageLogContext&, const QStri
 
 extern "C" __attribute__((visibility("default"))) dialog::Desktop* VexaCreateWindowDesktop(int* argc, char** argv) {
     const QtMessageHandler previous = qInstallMessageHandler(ReportStartupTrouble);
-    // The browser engine of the live preview, loaded later, draws with the
-    // application's graphics contexts only when they are shared from the start.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     auto application = std::make_unique<QApplication>(*argc, argv);
     qInstallMessageHandler(previous);
     // The desktop entry installed as vexa.desktop, whose icon and name Wayland desktops show for the window.

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -53,9 +54,40 @@ QString BytesType(PageEncoding encoding) {
     return encoding == PageEncoding::Utf8 ? "text/plain;charset=utf-8" : "text/plain;charset=shift_jis";
 }
 
+// The browser engine starts long after the application, which shares no
+// graphics context from its start so that the window needs no GPU stack until
+// the preview opens; the engine then draws in software, and says so, which is
+// no news to the user.
+constexpr const char* kEngineStartWarnings[] = {
+    "Qt WebEngine seems to be initialized from a plugin.",
+    "WebEngineContext used before QtWebEngineCore::initialize()",
+    "No suitable graphics backend found",
+};
+
+QtMessageHandler& HandlerBeforeEngineStart() {
+    static QtMessageHandler handler = nullptr;
+    return handler;
+}
+
+void HearEngineStart(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    const auto said = [&message](const char* warning) { return message.startsWith(QLatin1String(warning)); };
+    if (type == QtWarningMsg && std::ranges::any_of(kEngineStartWarnings, said)) return;
+    HandlerBeforeEngineStart()(type, context, message);
+}
+
+// While it lives, the engine's start-up warnings are not passed on.
+class QuietEngineStart {
+public:
+    QuietEngineStart() { HandlerBeforeEngineStart() = qInstallMessageHandler(HearEngineStart); }
+    ~QuietEngineStart() { qInstallMessageHandler(HandlerBeforeEngineStart()); }
+    QuietEngineStart(const QuietEngineStart&) = delete;
+    QuietEngineStart& operator=(const QuietEngineStart&) = delete;
+};
+
 }  // namespace
 
 std::unique_ptr<LivePreview> QtDesktop::OpenLivePreview(std::string_view cp932Title, PreviewSource source) {
+    const QuietEngineStart quiet;
     CreateLivePreviewFunction* create =
         LoadLivePreview(livePreviewLibrary.empty() ? LivePreviewModulePath() : livePreviewLibrary);
     if (create == nullptr) return nullptr;

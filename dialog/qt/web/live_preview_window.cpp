@@ -2,20 +2,44 @@
 
 #include <QDesktopServices>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QStringList>
 #include <QVBoxLayout>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <utility>
 
 #include "dialog/qt/qt_text.h"
 
 namespace dialog::qt {
 namespace {
+
+// The page runs none of its own scripts and opens nothing by itself; only what
+// it shows is fetched. The window's own scripts run in a world of their own,
+// which this leaves on.
+constexpr std::pair<QWebEngineSettings::WebAttribute, bool> kPageSettings[] = {
+    {QWebEngineSettings::JavascriptEnabled, false},        {QWebEngineSettings::JavascriptCanOpenWindows, false},
+    {QWebEngineSettings::NavigateOnDropEnabled, false},    {QWebEngineSettings::AutoLoadIconsForPage, false},
+    {QWebEngineSettings::FocusOnNavigationEnabled, false},
+};
+constexpr QWebEngineUrlRequestInfo::ResourceType kShownResources[] = {
+    QWebEngineUrlRequestInfo::ResourceTypeMainFrame,
+    QWebEngineUrlRequestInfo::ResourceTypeStylesheet,
+    QWebEngineUrlRequestInfo::ResourceTypeImage,
+    QWebEngineUrlRequestInfo::ResourceTypeFontResource,
+};
+// Link schemes the desktop's browser or mail program is handed; others name
+// local files or carry a page of their own.
+constexpr const char* kOpenedSchemes[] = {"http", "https", "mailto"};
 
 // The page keeps the place it was scrolled to: a script of the window's own
 // runs in each new page before it is first drawn, scrolls there, and says on
@@ -27,25 +51,77 @@ constexpr char kScrollScriptSource[] = R"(
 window.scrollTo(%1, %2);
 addEventListener('scroll', () => console.info('%3' + window.scrollX + ' ' + window.scrollY));
 )";
+// The page's tables hold data, and a screen reader reads them so: without
+// this it takes a short one without headings for one of layout only.
+constexpr char kTableRoleScriptSource[] =
+    "for (const table of document.querySelectorAll('table:not([role])')) table.setAttribute('role', 'table');";
 // The last page, below the reason line, greyed.
 constexpr char kGreyPage[] = "document.documentElement.style.filter = 'grayscale(1) opacity(0.45)';";
 
 constexpr int kGap = 8;  // between the main window and the preview
 constexpr QSize kLeastSize{560, 480};
 
+// Where on `screen` a window of `size` covers the least of `main`: against one
+// of the screen's edges, at the height `level` where that covers no more.
+QRect LeastCovering(const QRect& main, QSize size, const QRect& screen, int level) {
+    QRect best;
+    qint64 bestCovered = std::numeric_limits<qint64>::max();
+    for (const int y : {level, screen.top(), screen.bottom() + 1 - size.height()}) {
+        for (const int x : {screen.right() + 1 - size.width(), screen.left()}) {
+            const QRect covered = QRect(QPoint(x, y), size) & main;
+            const qint64 area = qint64(covered.width()) * covered.height();
+            if (area < bestCovered) {
+                best = QRect(QPoint(x, y), size);
+                bestCovered = area;
+            }
+        }
+    }
+    return best;
+}
+
+// A place wholly on the main window's screen: to its right where there is
+// room, else to its left, else where it covers the least of it.
+QRect PlaceBeside(const QRect& main, QSize size, const QRect& screen) {
+    size = size.boundedTo(screen.size());
+    const int level = std::clamp(main.top(), screen.top(), screen.bottom() + 1 - size.height());
+    const QRect right(QPoint(main.right() + 1 + kGap, level), size);
+    const QRect left(QPoint(main.left() - kGap - size.width(), level), size);
+    for (const QRect& beside : {right, left}) {
+        if (screen.contains(beside)) return beside;
+    }
+    return LeastCovering(main, size, screen, level);
+}
+
 QString ContentType(PageEncoding encoding) {
     return encoding == PageEncoding::Utf8 ? "text/html; charset=UTF-8" : "text/html; charset=Shift_JIS";
 }
 
-// A page that opens somewhere else is never shown here: its address goes to
-// the desktop's browser as a link's does.
+// A link clicked goes to the desktop's program for its scheme, or nowhere.
+void OpenLink(const QUrl& url) {
+    const QString scheme = url.scheme();
+    if (std::ranges::any_of(kOpenedSchemes, [&scheme](const char* opened) { return scheme == opened; }))
+        QDesktopServices::openUrl(url);
+}
+
+// Every other request of the page is stopped before it leaves.
+class ShownResourcesOnly : public QWebEngineUrlRequestInterceptor {
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+
+    void interceptRequest(QWebEngineUrlRequestInfo& request) override {
+        request.block(std::ranges::find(kShownResources, request.resourceType()) == std::end(kShownResources));
+    }
+};
+
+// A link the user opens in a window of its own is never shown here: it goes
+// to the desktop's browser as the page's other links do.
 class ElsewherePage : public QWebEnginePage {
 public:
     using QWebEnginePage::QWebEnginePage;
 
 protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
-        QDesktopServices::openUrl(url);
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool) override {
+        if (type == NavigationTypeLinkClicked) OpenLink(url);
         deleteLater();
         return false;
     }
@@ -53,10 +129,19 @@ protected:
 
 }  // namespace
 
+PreviewPageView::PreviewPageView(QObject* parent) : QWebEnginePage(parent) {
+    for (const auto& [attribute, on] : kPageSettings) settings()->setAttribute(attribute, on);
+    setUrlRequestInterceptor(new ShownResourcesOnly(this));
+}
+
+// The window's own pages, which it sets, and the links the user clicks, which
+// go elsewhere; no page moves on by itself.
 bool PreviewPageView::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
-    if (type != NavigationTypeLinkClicked) return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
-    QDesktopServices::openUrl(url);
-    return false;
+    if (type == NavigationTypeLinkClicked) {
+        OpenLink(url);
+        return false;
+    }
+    return isMainFrame && type == NavigationTypeTyped;
 }
 
 void PreviewPageView::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
@@ -78,6 +163,7 @@ LivePreviewWindow::LivePreviewWindow(QWidget* beside, const QString& title, Prev
       m_view(new QWebEngineView(this)),
       m_page(new PreviewPageView(m_view)) {
     setObjectName("vexaLivePreview");
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(title);
     if (beside) setFont(beside->font());
     m_reason->setTextFormat(Qt::PlainText);
@@ -93,6 +179,11 @@ LivePreviewWindow::LivePreviewWindow(QWidget* beside, const QString& title, Prev
     connect(&m_soon, &QTimer::timeout, this, &LivePreviewWindow::Draw);
     connect(m_page, &QWebEnginePage::loadFinished, this, &LivePreviewWindow::Drawn);
     m_page->scrolled = [this](QPointF place) { ScrollNewPagesTo(place); };
+    QWebEngineScript tableRoles;
+    tableRoles.setInjectionPoint(QWebEngineScript::DocumentReady);
+    tableRoles.setWorldId(QWebEngineScript::ApplicationWorld);
+    tableRoles.setSourceCode(kTableRoleScriptSource);
+    m_page->scripts().insert(tableRoles);
     ScrollNewPagesTo({});
     if (beside) beside->installEventFilter(this);
 }
@@ -115,16 +206,29 @@ void LivePreviewWindow::FormChanged() {
     m_soon.start();
 }
 
-// To the right of the main window, as tall as it or taller; the first time only,
-// so that where the user moves it, it stays.
+// Beside the main window, as tall as it or taller, on its screen; the first time
+// only, so that where the user moves it, it stays. It takes no focus from the
+// box being typed in.
 void LivePreviewWindow::ShowBeside() {
-    if (!isVisible() && parentWidget() && !testAttribute(Qt::WA_Moved)) {
-        const QRect main = parentWidget()->frameGeometry();
-        resize(std::max(kLeastSize.width(), main.width()), std::max(kLeastSize.height(), main.height()));
-        move(main.topRight() + QPoint(kGap, 0));
+    QWidget* main = parentWidget();
+    if (!isVisible() && main && !testAttribute(Qt::WA_Moved)) {
+        // Its frame, not yet made, as wide as the main window's. Its own width
+        // is fixed, so that beside a wide main window it still fits a small
+        // screen.
+        const QSize frame = main->frameGeometry().size() - main->geometry().size();
+        const QSize least(kLeastSize.width(), std::max(kLeastSize.height(), main->height()));
+        const QScreen* screen = QGuiApplication::screenAt(main->frameGeometry().center());
+        if (!screen) screen = main->screen();
+        const QRect place = PlaceBeside(main->frameGeometry(), least + frame, screen->availableGeometry());
+        move(place.topLeft());
+        resize(place.size() - frame);
     }
+    // Where the platform activates a window shown all the same, the main
+    // window is given back the keys.
+    const bool typedIn = main && main->isActiveWindow();
     show();
     raise();
+    if (typedIn) main->activateWindow();
     FormChanged();
 }
 

@@ -17,12 +17,13 @@ class QWebEngineView;
 
 namespace dialog::qt {
 
-// Links of the page open in the desktop's browser, never in the preview. The
-// place the page is scrolled to, as the window's own script in it says on the
-// console after each scroll, goes to `scrolled`.
+// A page that runs none of its own scripts, fetches only what it shows and
+// goes nowhere: the links the user clicks open in the desktop's browser, never
+// in the preview. The place the page is scrolled to, as the window's own script
+// in it says on the console after each scroll, goes to `scrolled`.
 class PreviewPageView : public QWebEnginePage {
 public:
-    using QWebEnginePage::QWebEnginePage;
+    explicit PreviewPageView(QObject* parent);
 
     std::function<void(QPointF place)> scrolled;
 

@@ -10,6 +10,10 @@ extern "C" __attribute__((visibility("default"))) dialog::LivePreview* VexaCreat
     QWidget* beside, const QString& title, const dialog::PreviewSource* source) {
     // The engine reports its graphics set-up on every start; the user has no use for it.
     QLoggingCategory::setFilterRules("qt.webenginecontext.info=false");
+    // On Linux the engine shows a screen reader the page only where asked to;
+    // it builds the page's accessible tree only while one listens.
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY"))
+        qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1");
     return new dialog::qt::QtLivePreview(beside, title, *source);
 }
 
