@@ -83,7 +83,11 @@ constexpr std::string_view kSampleSettings =
     "64.     header label 3: 回答\n"
     "65.            caption: \n"
     "66.       stripe color: \n"
-    "67.       text as text: 0\n";
+    "67.       text as text: 0\n"
+    "68.            answers: 0\n"
+    "69.      summary label: 答え\n"
+    "70.       blank height: 80\n"
+    "71.         answer key: 0\n";
 
 class VexaRunTest : public ProgramCopyTest {
 protected:
