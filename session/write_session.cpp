@@ -68,7 +68,7 @@ TagResult KeyFailure(TagResult result, const std::string& keyPath) {
     result.message = platform::Cp932(
                          "タグ書き出しファイルは生成されましたが、解答ページは書き出せませんでした。\n"
                          "　解答ページ書き出しファイル名：") +
-                     keyPath + (result.message.empty() ? "\n" : "\n\n" + result.message);
+                     keyPath + (result.message.empty() ? "" : "\n\n" + result.message);
     return result;
 }
 

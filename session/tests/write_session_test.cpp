@@ -193,7 +193,7 @@ TEST_F(AnswerKeyTest, TheKeysFailureLeavesThePageAndNamesTheKey) {
     EXPECT_EQ(folder.Load("page_key.htm"), "old key");
     ASSERT_EQ(voice.told.size(), 1u);
     EXPECT_EQ(voice.told[0].kind, MessageKind::Failure);
-    EXPECT_EQ(voice.told[0].text, failed + PathOf("page_key.htm\n"));
+    EXPECT_EQ(voice.told[0].text, failed + PathOf("page_key.htm"));
 
     // A folder where the key would go: it cannot be replaced by a page.
     std::filesystem::remove(folder.PathOf("page_key.htm"));
