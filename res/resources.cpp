@@ -132,6 +132,7 @@ constexpr dialog::ControlNoteTemplate kMainNotes[] = {
     {kVAlign2List, kUndrawnInColgroup},
     {kAlign3List, kUndrawnInColgroup},
     {kVAlign3List, kUndrawnInColgroup},
+    {kAnswersList, "折りたたみは HTML5 + CSS のページだけで選べます"},
     {kSummaryLabelEdit, "折りたたんだ解答の上に見せる文字"},
     {kBlankHeightEdit, "HTML5 + CSS のページで、空欄の解答欄の高さ (ピクセル)"},
     {kAnswerKeyCheck, "解答を表示したページを 書き出しファイル名_key.htm に書き出します"},

@@ -281,7 +281,7 @@ private slots:
             {res::kCaptionEdit, "表題", "", {Q("表題")}},
             {res::kStripeColorEdit, "縞の色", "", {Q("縞の色")}},
             {res::kEntriesAsTextCheck, "本文をテキストとして扱う", "", {}},
-            {res::kAnswersList, "解答の表示", "", {Q("解答の表示")}},
+            {res::kAnswersList, "解答の表示", "折りたたみは HTML5 + CSS のページだけで選べます", {Q("解答の表示")}},
             {res::kSummaryLabelEdit, "ラベル", "折りたたんだ解答の上に見せる文字", {Q("ラベル")}},
             {res::kBlankHeightEdit,
              "空欄の高さ",
