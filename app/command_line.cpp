@@ -156,7 +156,7 @@ constexpr std::string_view kUsageText =
     "   4  the question file cannot be opened or read\n"
     "   5  the answer file cannot be opened or read\n"
     "   6  the page cannot be opened for writing\n"
-    "   7  the page exists and is not to be overwritten\n"
+    "   7  the page, or its answer key, exists and is not to be overwritten\n"
     "   9  the question file holds fewer questions than the count\n"
     "  10  the answer file holds fewer answers than the count\n"
     "  11  the page cannot be written to its end\n"
