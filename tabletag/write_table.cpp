@@ -67,7 +67,10 @@ public:
     explicit EntriesPassedOver(std::unique_ptr<EntrySource> entries) : m_entries(std::move(entries)) {}
 
     bool SkipTo(const NumberPrefix& first) override { return m_entries->SkipTo(first); }
-    bool CopyEntry(const NumberPrefix& /*own*/, const NumberPrefix& next) override { return m_entries->SkipTo(next); }
+    bool CopyEntry(const NumberPrefix& /*own*/, const NumberPrefix& next) override {
+        return m_entries->PassEntry(next);
+    }
+    bool PassEntry(const NumberPrefix& next) override { return m_entries->PassEntry(next); }
     bool Failed() const override { return m_entries->Failed(); }
 
 private:
