@@ -1,7 +1,7 @@
 // The rule of the page's choices: the style, the header row and caption, how
-// the answers show, and
-// the modern page's CSS, which draws each choice of the form as the browser
-// the classic page was made for drew it, the same in every browser today.
+// the answers show, and the modern page's CSS, which draws each choice of the
+// form as the browser the classic page was made for drew it, the same in every
+// browser today.
 
 #include <array>
 #include <string>
