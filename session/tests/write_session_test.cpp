@@ -200,13 +200,13 @@ TEST_F(AnswerKeyTest, TheKeysFailureLeavesThePageAndNamesTheKey) {
     std::filesystem::create_directory(folder.PathOf("page_key.htm"));
     folder.Store("page.htm", "old page");
     voice = {};
-    voice.answers = {true, true};
-    const int status = write.Write();
-    EXPECT_TRUE(status == TS_OUTPUT_OPEN_FAILED || status == TS_OUTPUT_WRITE_FAILED) << status;
+    voice.answers = {true};
+    EXPECT_EQ(write.Write(), TS_OUTPUT_OPEN_FAILED);
+    EXPECT_EQ(voice.asked.size(), 1u);  // a folder is no page to overwrite
     EXPECT_NE(folder.Load("page.htm"), "old page");
     EXPECT_TRUE(std::filesystem::is_directory(folder.PathOf("page_key.htm")));
     ASSERT_EQ(voice.told.size(), 1u);
-    EXPECT_EQ(voice.told[0].text, failed + PathOf("page_key.htm\n\n") + g_pszStatusMsg[status]);
+    EXPECT_EQ(voice.told[0].text, failed + PathOf("page_key.htm\n\n") + g_pszStatusMsg[TS_OUTPUT_OPEN_FAILED]);
 }
 
 // Without the box the page is written alone, its report as ever.
