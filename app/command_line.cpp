@@ -41,21 +41,40 @@ constexpr BoxOption kBoxOptions[] = {
     {"--header3", &form::kHeaderLabel3, ValueKind::Name, true},
     {"--caption", &form::kCaption, ValueKind::Name, true},
     {"--stripe", &form::kStripeColor, ValueKind::Name, true},
+    {"--summary", &form::kSummaryLabel, ValueKind::Name, true},
+    {"--blank-height", &form::kBlankHeight, ValueKind::Name, true},
 };
 
 // The options that choose an item of a list or the state of a check box, by
-// the words for its index or state 0 and 1.
+// the words for its index or state 0, 1 and on.
 struct ChoiceOption {
     std::string_view name;
     const form::ListField* list;
     const form::CheckField* check;
-    std::array<std::string_view, 2> words;
+    std::span<const std::string_view> words;
 };
 
+constexpr std::string_view kStyleWords[] = {"classic", "html5"};
+constexpr std::string_view kStateWords[] = {"no", "yes"};
+constexpr std::string_view kAnswersWords[] = {"shown", "blank", "folded"};  // in the order of AnswerShow
+
 constexpr ChoiceOption kChoiceOptions[] = {
-    {"--style", &form::kPageStyle, nullptr, {"classic", "html5"}},
-    {"--header", nullptr, &form::kHeaderRow, {"no", "yes"}},
-    {"--text", nullptr, &form::kEntriesAsText, {"no", "yes"}},
+    {"--style", &form::kPageStyle, nullptr, kStyleWords},
+    {"--header", nullptr, &form::kHeaderRow, kStateWords},
+    {"--text", nullptr, &form::kEntriesAsText, kStateWords},
+    {"--answers", &form::kAnswers, nullptr, kAnswersWords},
+};
+
+// The options without a value, each the state it sets of its check box.
+struct FlagOption {
+    std::string_view name;
+    const form::CheckField* check;
+    int state;
+};
+
+constexpr FlagOption kFlagOptions[] = {
+    {"--key", &form::kAnswerKey, 1},
+    {"--no-key", &form::kAnswerKey, 0},
 };
 
 constexpr std::string_view kUsageText =
@@ -64,6 +83,8 @@ constexpr std::string_view kUsageText =
     "                    [--style classic|html5] [--header yes|no] [--header1 TEXT]\n"
     "                    [--header2 TEXT] [--header3 TEXT] [--caption TEXT]\n"
     "                    [--stripe RRGGBB] [--text yes|no]\n"
+    "                    [--answers shown|blank|folded] [--summary TEXT]\n"
+    "                    [--blank-height N] [--key | --no-key]\n"
     "       vexa --check [the options of --write]\n"
     "       vexa -h | --help | --version\n"
     "\n"
@@ -86,6 +107,15 @@ constexpr std::string_view kUsageText =
     "--caption its caption (none when empty); --stripe the colour of every other\n"
     "row; --text yes takes the entries as plain text in either style (< > & \" as\n"
     "character references, each line end inside an entry as <br>).\n"
+    "\n"
+    "--answers shown writes the answers as they are; blank, a worksheet, every\n"
+    "answer cell empty (in the html5 page --blank-height N pixels tall, 80 at\n"
+    "first); folded, each answer of the html5 page closed under the label that\n"
+    "--summary gives (答え at first), opened by a click (the classic page shows\n"
+    "them). --key writes beside NAME.htm the answer key NAME_key.htm, the same\n"
+    "table with its answers shown, after its own overwrite question; when the key\n"
+    "cannot be written, NAME.htm stays written and the message names the key.\n"
+    "--no-key writes the page alone.\n"
     "\n"
     "--check starts and takes its options as --write does, then reads the question\n"
     "and answer files as the write would, and writes nothing, not even the settings.\n"
@@ -126,7 +156,7 @@ constexpr std::string_view kUsageText =
     "   4  the question file cannot be opened or read\n"
     "   5  the answer file cannot be opened or read\n"
     "   6  the page cannot be opened for writing\n"
-    "   7  the page exists and is not to be overwritten\n"
+    "   7  the page, or its answer key, exists and is not to be overwritten\n"
     "   9  the question file holds fewer questions than the count\n"
     "  10  the answer file holds fewer answers than the count\n"
     "  11  the page cannot be written to its end\n"
@@ -236,13 +266,15 @@ ConsoleLine Take(const BoxOption& option, std::string value, std::vector<TypedTe
 
 // Adds the choice the value names; the refusal when it names none.
 ConsoleLine Choose(const ChoiceOption& option, std::string_view value, std::vector<ChosenValue>& chosen) {
-    for (int i = 0; i < static_cast<int>(option.words.size()); ++i) {
-        if (value != option.words[static_cast<size_t>(i)]) continue;
-        chosen.push_back({option.list, option.check, i});
-        return {};
+    std::string words;
+    for (size_t i = 0; i < option.words.size(); ++i) {
+        if (value == option.words[i]) {
+            chosen.push_back({option.list, option.check, static_cast<int>(i)});
+            return {};
+        }
+        words += (i == 0 ? "" : i + 1 == option.words.size() ? " or " : ", ") + std::string(option.words[i]);
     }
-    return Refusal(std::string(option.name) + " takes " + std::string(option.words[0]) + " or " +
-                   std::string(option.words[1]) + ", not '" + std::string(value) + "'");
+    return Refusal(std::string(option.name) + " takes " + words + ", not '" + std::string(value) + "'");
 }
 
 }  // namespace
@@ -274,6 +306,11 @@ CommandLine ParseCommandLine(std::span<char* const> args) {
             if (i + taken > args.size()) return Refused(Refusal(std::string(arg) + " needs a value"));
             if (toolkitOption.empty()) toolkitOption = arg;
             i += taken - 1;
+            continue;
+        }
+        if (const FlagOption* flag = Find(kFlagOptions, arg)) {
+            if (pageOption.empty()) pageOption = arg;
+            line.chosen.push_back({nullptr, flag->check, flag->state});
             continue;
         }
         const size_t equals = arg.find('=');

@@ -98,12 +98,14 @@ bool CVexaDlg::OnInitDialog() {
     m_session.Start();
     GetWindow().SetDropDownWidth(res::kFontFamilyList, kFontDropDownWidth);
     UpdateData(false);
+    OfferFolding();
     return true;
 }
 
 // A box's change runs its field's rule, a check box's click sets its pair;
 // the lists raise no event the form needs: picking an item runs nothing, and
-// the write command rebuilds their fragments. Whatever happened, the live
+// the write command rebuilds their fragments; the page style's offers the
+// answers' folding or greys it. Whatever happened, the live
 // preview looks again.
 void CVexaDlg::OnEvent(int id, dialog::ControlEvent event) {
     if (event == dialog::ControlEvent::Change) {
@@ -118,8 +120,17 @@ void CVexaDlg::OnEvent(int id, dialog::ControlEvent event) {
             if (box.button == id) Browse(box);
         }
         if (id == res::kWriteFileButton) WriteFile();
+    } else if (event == dialog::ControlEvent::SelectionChange && id == res::kPageStyleList) {
+        OfferFolding();
     }
     m_pages.FormChanged();
+}
+
+// Folding the answers is the modern page's alone: in the classic page's
+// form its item is greyed, and the list's note says why.
+void CVexaDlg::OfferFolding() {
+    const bool modern = GetWindow().Selection(res::kPageStyleList) == static_cast<int>(PageStyle::Html5);
+    GetWindow().EnableItem(res::kAnswersList, static_cast<int>(AnswerShow::Folded), modern);
 }
 
 void CVexaDlg::OnSysCommand(unsigned command, long param) {

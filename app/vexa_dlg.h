@@ -35,6 +35,7 @@ public:
     // The window menu's check of the inputs: its report in a box, which offers
     // the count that both files hold for the count box.
     void CheckInputs();
+    void OfferFolding();
 
 protected:
     void DoDataExchange(dialog::DataExchange& dx) override;

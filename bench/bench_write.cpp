@@ -1,22 +1,41 @@
 // Writes the page for a question file and an answer file as the write command
 // does (open, write, close), the overwrite question answered Yes, and prints
 // the seconds the three steps took. With `html5`, the modern page, with a
-// header row and a table's look as the form makes them.
+// header row and a table's look as the form makes them; then `blank` or
+// `folded` for a worksheet or folded answers (`shown` is the page of old).
 //
-//   bench_write COUNT QUESTION_FILE ANSWER_FILE PAGE [html5]
+//   bench_write COUNT QUESTION_FILE ANSWER_FILE PAGE [classic|html5 [shown|blank|folded]]
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <string_view>
 
 #include "bench/bench_record.h"
 
+namespace {
+
+// The words for the answers' choices, in the order of AnswerShow.
+constexpr std::array<std::string_view, 3> kAnswers = {"shown", "blank", "folded"};
+
+int AnswersIndex(std::string_view word) {
+    for (size_t i = 0; i < kAnswers.size(); ++i) {
+        if (word == kAnswers[i]) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    const bool modern = argc == 6 && std::string_view(argv[5]) == "html5";
-    if (argc != 5 && !modern) {
-        std::fprintf(stderr, "usage: %s COUNT QUESTION_FILE ANSWER_FILE PAGE [html5]\n", argv[0]);
+    const std::string_view style = argc >= 6 ? argv[5] : "classic";
+    const int answers = argc == 7 ? AnswersIndex(argv[6]) : 0;
+    if (argc < 5 || argc > 7 || (style != "classic" && style != "html5") || answers < 0) {
+        std::fprintf(stderr, "usage: %s COUNT QUESTION_FILE ANSWER_FILE PAGE [classic|html5 [shown|blank|folded]]\n",
+                     argv[0]);
         return 2;
     }
+    const bool modern = style == "html5";
     CTableTag tag = RecordOf(argv);
     tag.m_pszOutputPath = argv[4];
     tag.m_pszWidth = " width=\"100%\"";
@@ -29,7 +48,10 @@ int main(int argc, char** argv) {
         tag.m_page.look.table = "border-width:1px;border-style:outset;border-color:#808080;width:100%;";
         tag.m_page.look.cell = "border-width:1px;border-style:inset;border-color:#808080;";
         tag.m_page.look.width[0] = "width:40px;";
+        tag.m_page.look.blankAnswer = "height:80px;";
+        tag.m_page.summaryLabel = "A";
     }
+    tag.m_page.answers = static_cast<AnswerShow>(answers);
 
     const auto start = std::chrono::steady_clock::now();
     TagResult result = tag.OpenFiles([](const std::string&) { return true; });

@@ -62,6 +62,8 @@ public:
     virtual int Selection(int id) const = 0;     // -1 when none
     virtual void Select(int id, int index) = 0;  // outside the list: no selection
     virtual void SetDropDownWidth(int id, int pixels) = 0;
+    // A greyed item is shown but cannot be chosen; outside the list: nothing.
+    virtual void EnableItem(int id, int index, bool enabled) = 0;
 
     virtual int CheckState(int id) const = 0;           // 0 clear, 1 checked
     virtual void SetCheckState(int id, int state) = 0;  // other than 1: clear

@@ -65,6 +65,16 @@ void HeadlessWindow::SetDropDownWidth(int id, int pixels) {
     if (HeadlessControl* c = Find(id)) c->dropDownWidth = pixels;
 }
 
+void HeadlessWindow::EnableItem(int id, int index, bool enabled) {
+    HeadlessControl* c = Find(id);
+    if (c == nullptr || index < 0 || index >= static_cast<int>(c->items.size())) return;
+    if (enabled) {
+        c->greyedItems.erase(index);
+    } else {
+        c->greyedItems.insert(index);
+    }
+}
+
 int HeadlessWindow::CheckState(int id) const { return At(id).checkState; }
 
 void HeadlessWindow::SetCheckState(int id, int state) {

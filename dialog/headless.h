@@ -5,6 +5,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,7 @@ struct HeadlessControl {
     int selection = -1;
     int checkState = 0;
     int dropDownWidth = 0;
+    std::set<int> greyedItems;
     bool takesFiles = false;
 };
 
@@ -43,6 +45,7 @@ public:
     int Selection(int id) const override;
     void Select(int id, int index) override;
     void SetDropDownWidth(int id, int pixels) override;
+    void EnableItem(int id, int index, bool enabled) override;
     int CheckState(int id) const override;
     void SetCheckState(int id, int state) override;
     void AddSystemMenuItem(unsigned /*command*/, std::string_view /*text*/) override {}

@@ -104,6 +104,17 @@ inline constexpr TextField kStripeColor{
 
 inline constexpr ListField kPageStyle{"m_cbPageStyle", res::kPageStyleList, &CVexaForm::m_cbPageStyle, true};
 
+// How the answers show (表示, 空欄 or 折りたたみ), the label of a folded one
+// (答え), the height in pixels of a worksheet's empty answer cell and whether
+// the answer key is written too; a settings file of an older copy has none.
+inline constexpr ListField kAnswers{"m_cbAnswers", res::kAnswersList, &CVexaForm::m_cbAnswers, true};
+inline constexpr TextField kSummaryLabel{"m_strSummaryLabel", res::kSummaryLabelEdit, &CVexaForm::m_strSummaryLabel,
+                                         kNoLimit, "\x93\x9a\x82\xa6"};  // 答え
+inline constexpr TextField kBlankHeight{"m_strBlankHeight", res::kBlankHeightEdit, &CVexaForm::m_strBlankHeight,
+                                        kNoLimit, "80"};
+inline constexpr CheckField kAnswerKey{"m_pchkAnswerKey", res::kAnswerKeyCheck, &CVexaForm::m_pchkAnswerKey, false,
+                                       nullptr};
+
 inline constexpr CheckField kHeaderRow{"m_pchkHeaderRow", res::kHeaderRowCheck, &CVexaForm::m_pchkHeaderRow, true,
                                        nullptr};
 inline constexpr CheckField kEntriesAsText{"m_pchkEntriesAsText", res::kEntriesAsTextCheck,
@@ -114,22 +125,24 @@ inline constexpr std::array kTexts = {
     &kWidth,        &kCount,           &kBorder,           &kCellSpacing,  &kCellPadding,  &kBgColor,
     &kBorderColor,  &kBorderColorDark, &kBorderColorLight, &kFontSize,     &kColWidth1,    &kColWidth2,
     &kColWidth3,    &kAnswerFile,      &kOutputName,       &kQuestionFile, &kHeaderLabel1, &kHeaderLabel2,
-    &kHeaderLabel3, &kCaption,         &kStripeColor,
+    &kHeaderLabel3, &kCaption,         &kStripeColor,      &kSummaryLabel, &kBlankHeight,
 };
 
 // The lists in the order the data exchange binds them.
 inline constexpr std::array kLists = {
-    &kFontFamily, &kVAlign3, &kVAlign2, &kVAlign1, &kAlign3, &kAlign2, &kAlign1, &kFrame, &kRules, &kPageStyle,
+    &kFontFamily, &kVAlign3, &kVAlign2, &kVAlign1,   &kAlign3,  &kAlign2,
+    &kAlign1,     &kFrame,   &kRules,   &kPageStyle, &kAnswers,
 };
 
-inline constexpr std::array kChecks = {&kPercent,       &kPixel,     &kColgroupUse,
-                                       &kColgroupNoUse, &kHeaderRow, &kEntriesAsText};
+inline constexpr std::array kChecks = {&kPercent,   &kPixel,         &kColgroupUse, &kColgroupNoUse,
+                                       &kHeaderRow, &kEntriesAsText, &kAnswerKey};
 
 // Of these, the page's fields, which start at their defaults whatever the
 // settings file holds, as it may hold none of them.
-inline constexpr std::array kPageTexts = {&kHeaderLabel1, &kHeaderLabel2, &kHeaderLabel3, &kCaption, &kStripeColor};
-inline constexpr std::array kPageLists = {&kPageStyle};
-inline constexpr std::array kPageChecks = {&kHeaderRow, &kEntriesAsText};
+inline constexpr std::array kPageTexts = {&kHeaderLabel1, &kHeaderLabel2, &kHeaderLabel3, &kCaption,
+                                          &kStripeColor,  &kSummaryLabel, &kBlankHeight};
+inline constexpr std::array kPageLists = {&kPageStyle, &kAnswers};
+inline constexpr std::array kPageChecks = {&kHeaderRow, &kEntriesAsText, &kAnswerKey};
 
 // The header labels, column 1 first.
 inline constexpr std::array kHeaderLabels = {&kHeaderLabel1, &kHeaderLabel2, &kHeaderLabel3};

@@ -1,6 +1,7 @@
-// The rule of the page's choices: the style, the header row and caption, and
-// the modern page's CSS, which draws each choice of the form as the browser
-// the classic page was made for drew it, the same in every browser today.
+// The rule of the page's choices: the style, the header row and caption, how
+// the answers show, and the modern page's CSS, which draws each choice of the
+// form as the browser the classic page was made for drew it, the same in every
+// browser today.
 
 #include <array>
 #include <string>
@@ -182,6 +183,7 @@ public:
             Append(look.width[c], "width:", Positive(m_form.*form::kColumnWidths[c]->value), "px");
         }
         Append(look.stripe, "background-color:", Color(m_form.m_strStripeColor));
+        Append(look.blankAnswer, "height:", Positive(m_form.m_strBlankHeight), "px");
         return look;
     }
 
@@ -234,6 +236,19 @@ private:
     const CVexaForm& m_form;
 };
 
+// The list's choice; folding is the modern page's alone, and the classic page
+// shows the answers as they are.
+AnswerShow AnswersOf(int selection, PageStyle style) {
+    switch (selection) {
+        case static_cast<int>(AnswerShow::Blank):
+            return AnswerShow::Blank;
+        case static_cast<int>(AnswerShow::Folded):
+            return style == PageStyle::Html5 ? AnswerShow::Folded : AnswerShow::Shown;
+        default:
+            return AnswerShow::Shown;
+    }
+}
+
 }  // namespace
 
 void CVexaForm::UpdatePageAttrs() {
@@ -244,5 +259,7 @@ void CVexaForm::UpdatePageAttrs() {
     page.headerRow = m_pchkHeaderRow.State() == 1;
     for (size_t c = 0; c < page.headerLabels.size(); ++c) page.headerLabels[c] = this->*form::kHeaderLabels[c]->value;
     page.caption = m_strCaption;
+    page.answers = AnswersOf(m_cbAnswers.Selection(), page.style);
+    page.summaryLabel = m_strSummaryLabel;
     page.look = ModernLookOf(*this).Build();
 }

@@ -49,7 +49,7 @@ public:
     std::string m_strAnswerFile;
     std::string m_strOutputName;
     std::string m_strQuestionFile;
-    // The page's style and the modern page's own choices (form/page_fields.h).
+    // The page's style and the modern page's own choices (form/fields.h).
     form::ChoiceList m_cbPageStyle;
     form::CheckBox m_pchkHeaderRow;
     form::CheckBox m_pchkEntriesAsText;
@@ -58,6 +58,11 @@ public:
     std::string m_strHeaderLabel3;
     std::string m_strCaption;
     std::string m_strStripeColor;
+    // How the answers show, and whether their key is written beside the page.
+    form::ChoiceList m_cbAnswers;
+    form::CheckBox m_pchkAnswerKey;
+    std::string m_strSummaryLabel;
+    std::string m_strBlankHeight;
 
     // What start-up puts in where the settings file was not read through; the
     // other texts and the font-family list keep what a short file gave them.
@@ -78,8 +83,8 @@ public:
     void UpdateColWidthAttr(int column);  // column 1, 2 or 3
     void UpdateColAlignAttr(int column);
     void UpdateColVAlignAttr(int column);
-    // The page's style, its header row, caption and text choice, and the
-    // modern page's CSS from every value that shapes the table.
+    // The page's style, its header row, caption, text and answers choices,
+    // and the modern page's CSS from every value that shapes the table.
     void UpdatePageAttrs();
     // Every rule, in the order of form::kRebuildSteps.
     void UpdateAllAttrs();

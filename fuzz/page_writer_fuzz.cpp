@@ -1,7 +1,8 @@
 // The page writer on any two input files and any count. The input is the count
 // line ("C" in it asks for COLGROUP lines, "H" for the modern page, "T" for
-// the entries as plain text), then the question file up to the first form
-// feed, then the answer file.
+// the entries as plain text, "B" for a worksheet's empty answer cells, "F"
+// for folded answers), then the question file up to the first form feed,
+// then the answer file.
 //
 // Beyond not crashing, the writer must agree with a plain reading of the files
 // on whether the count is met and on the page's encoding (and the check of the
@@ -142,6 +143,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tag.m_page.style = modern ? PageStyle::Html5 : PageStyle::Classic;
     tag.m_page.headerRow = true;
     tag.m_page.entriesAsText = header.find('T') != std::string_view::npos;
+    // A worksheet reads its answers to the end all the same, and ends as the page with them.
+    if (header.find('F') != std::string_view::npos && modern) tag.m_page.answers = AnswerShow::Folded;
+    if (header.find('B') != std::string_view::npos) tag.m_page.answers = AnswerShow::Blank;
     fuzz::Require(tag.OpenFiles([](const std::string&) { return false; }).Ok(), "a fresh page and two files open");
     TagResult result = tag.WriteTable(useColgroup);
     if (result.Ok()) result = tag.CloseFiles();

@@ -40,14 +40,14 @@ std::unique_ptr<LoadedForm> LoadForm() {
 
 TagResult Save(const LoadedForm& form) { return settings::Save(form.form, Folder().Path() + "/", form.loaded); }
 
-// The 42 lines and the page's 10, each ended by CR LF, and no other line feed.
+// The 42 lines and the page's 14, each ended by CR LF, and no other line feed.
 bool HasTheStoredLines(std::string_view file) {
     size_t lines = 0;
     for (size_t at = file.find('\n'); at != std::string_view::npos; at = file.find('\n', at + 1)) {
         if (at == 0 || file[at - 1] != '\r') return false;
         ++lines;
     }
-    return lines == 52 && file.ends_with("\r\n");
+    return lines == 56 && file.ends_with("\r\n");
 }
 
 // Saves the form and gives back the bytes that it stored.
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     const std::string once = folder.Load("dat/init.vexa");
-    fuzz::Require(HasTheStoredLines(once), "a save writes 52 lines in CR LF");
+    fuzz::Require(HasTheStoredLines(once), "a save writes 56 lines in CR LF");
 
     const auto second = LoadForm();
     fuzz::Require(second->loaded.readThrough, "a saved file is read through");

@@ -102,6 +102,14 @@ enum ControlId : int {
     kHeaderLabel1Label = 1083,
     kHeaderLabel2Label = 1084,
     kHeaderLabel3Label = 1085,
+    // How the answers show, and the answer key.
+    kAnswersLabel = 1086,
+    kAnswersList = 1087,
+    kSummaryLabelLabel = 1088,
+    kSummaryLabelEdit = 1089,
+    kBlankHeightLabel = 1090,
+    kBlankHeightEdit = 1091,
+    kAnswerKeyCheck = 1092,
     // The version box.
     kOkButton = 1,
 };

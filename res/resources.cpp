@@ -80,6 +80,13 @@ constexpr dialog::ControlTemplate kMainControls[] = {
     {kStripeColorLabel, K::Label, "縞の色", 315, 117, 25, 8, kAlignRight},
     {kStripeColorEdit, K::Edit, "", 345, 115, 45, 14, kColourEdit},
     {kEntriesAsTextCheck, K::CheckBox, "本文をテキストとして扱う", 315, 135, 110, 10, kTabStop},
+    {kAnswersLabel, K::Label, "解答の表示", 315, 155, 40, 8, kAlignRight},
+    {kAnswersList, K::DropList, "", 360, 153, 65, 55, kTabStop},
+    {kSummaryLabelLabel, K::Label, "ラベル", 315, 172, 40, 8, kAlignRight},
+    {kSummaryLabelEdit, K::Edit, "", 360, 170, 65, 14, kEdit},
+    {kBlankHeightLabel, K::Label, "空欄の高さ", 315, 187, 40, 8, kAlignRight},
+    {kBlankHeightEdit, K::Edit, "", 360, 185, 45, 14, kEdit},
+    {kAnswerKeyCheck, K::CheckBox, "解答ページも書き出す", 315, 205, 110, 10, kTabStop},
     {kFileGroup, K::GroupBox, "ファイル操作", 120, 155, 185, 90, kAlignRight},
     {kQuestionFileLabel, K::Label, "質問ファイル", 125, 173, 40, 8, kAlignRight},
     {kQuestionFileEdit, K::Edit, "", 170, 170, 100, 14, kEdit},
@@ -116,11 +123,19 @@ constexpr std::string_view kUndrawnInColgroup =
     "<COLGROUP>を使用すると、従来 (HTML 4) のページでは今のブラウザが描きません";
 constexpr std::string_view kUndrawnWithRules = "rules を選ぶと、従来 (HTML 4) のページでは今のブラウザが描きません";
 constexpr dialog::ControlNoteTemplate kMainNotes[] = {
-    {kCellSpacingEdit, kUndrawnWithRules},   {kBorderColorDarkEdit, kUndrawnColour},
-    {kBorderColorLightEdit, kUndrawnColour}, {kAlign1List, kUndrawnInColgroup},
-    {kVAlign1List, kUndrawnInColgroup},      {kAlign2List, kUndrawnInColgroup},
-    {kVAlign2List, kUndrawnInColgroup},      {kAlign3List, kUndrawnInColgroup},
+    {kCellSpacingEdit, kUndrawnWithRules},
+    {kBorderColorDarkEdit, kUndrawnColour},
+    {kBorderColorLightEdit, kUndrawnColour},
+    {kAlign1List, kUndrawnInColgroup},
+    {kVAlign1List, kUndrawnInColgroup},
+    {kAlign2List, kUndrawnInColgroup},
+    {kVAlign2List, kUndrawnInColgroup},
+    {kAlign3List, kUndrawnInColgroup},
     {kVAlign3List, kUndrawnInColgroup},
+    {kAnswersList, "折りたたみは HTML5 + CSS のページだけで選べます"},
+    {kSummaryLabelEdit, "折りたたんだ解答の上に見せる文字"},
+    {kBlankHeightEdit, "HTML5 + CSS のページで、空欄の解答欄の高さ (ピクセル)"},
+    {kAnswerKeyCheck, "解答を表示したページを 書き出しファイル名_key.htm に書き出します"},
 };
 
 // Index 0 of every list stands for the absent attribute.
@@ -131,11 +146,13 @@ constexpr std::string_view kAligns[] = {"LEFT", "CENTER", "RIGHT", "JUSTIFY", "C
 constexpr std::string_view kVAligns[] = {"MIDDLE", "TOP", "BOTTOM", "BASELINE"};
 // In the order of PageStyle.
 constexpr std::string_view kPageStyles[] = {"従来 (HTML 4)", "HTML5 + CSS"};
+// In the order of AnswerShow.
+constexpr std::string_view kAnswerShows[] = {"表示", "空欄", "折りたたみ"};
 
 constexpr dialog::ListItemsTemplate kMainListItems[] = {
     {kRulesList, kRules},     {kFrameList, kFrames},         {kFontFamilyList, kFontFamilies}, {kAlign1List, kAligns},
     {kAlign2List, kAligns},   {kAlign3List, kAligns},        {kVAlign1List, kVAligns},         {kVAlign2List, kVAligns},
-    {kVAlign3List, kVAligns}, {kPageStyleList, kPageStyles},
+    {kVAlign3List, kVAligns}, {kPageStyleList, kPageStyles}, {kAnswersList, kAnswerShows},
 };
 
 constexpr dialog::ControlTemplate kVersionControls[] = {

@@ -9,6 +9,10 @@
 #                                          the sample's classic page and its modern page
 #                                          (HTML5 + CSS) of the same choices side by side,
 #                                          in headless Chromium (docs/page_styles.png)
+#   screenshot.sh worksheet [VEXA] [OUT.png]
+#                                          the sample as a worksheet and its answer key,
+#                                          written by one vexa --write --key, side by side
+#                                          in headless Chromium (docs/worksheet.png)
 #   screenshot.sh icon [ICONS] [OUT.png]   the icon's PNGs as the build drew them
 #                                          (build/desktop/icons), 256 px and down
 #                                          side by side (docs/icon.png)
@@ -127,6 +131,27 @@ styles() {
   convert "$work/trim0.png" "$work/trim1.png" -background white -gravity north +append -strip "$out"
 }
 
+# The sample as a worksheet of the modern page, its answer cells empty and
+# tall enough to write in, and beside it its key, written together; a border
+# and room in the cells as in the page's picture, the answers' column wide.
+worksheet() {
+  local vexa=$1 out=$2 page
+  need chromium convert
+  copy_of "$vexa"
+  "$work/vexa" --write --count 3 --question "$root/samples/questions.txt" --answer "$root/samples/answers.txt" \
+    --output quiz --style html5 --answers blank --blank-height 60 --key --caption 小テスト </dev/null >/dev/null
+  sed -i -e 's/^\(12\. *border: \)/\11/' -e 's/^\(14\. *cdllpadding: \)/\16/' \
+    -e 's/^\(40\.  width: \)/\1220/' -e 's/^\(50\.  width: \)/\1200/' "$work/dat/init.vexa"
+  rm "$work/quiz.htm" "$work/quiz_key.htm"
+  "$work/vexa" --write </dev/null >/dev/null
+  for page in quiz quiz_key; do
+    chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --user-data-dir="$work/chromium" \
+      --window-size=600,480 --screenshot="$work/$page.png" "file://$work/$page.htm" >/dev/null 2>&1
+    convert "$work/$page.png" -trim +repage -bordercolor white -border 12 "$work/$page.trim.png"
+  done
+  convert "$work/quiz.trim.png" "$work/quiz_key.trim.png" -background white -gravity north +append -strip "$out"
+}
+
 # The sizes from 256 px down, bottom-aligned on white with room between them.
 icon() {
   local icons=$1 out=$2
@@ -155,9 +180,9 @@ case $what in
     live_shot "$what" "$build" "$out"
     echo "$out"
     ;;
-  window | page)
+  window | page | worksheet)
     vexa=$(realpath "${2:-$root/build/app/vexa}")
-    out=$(realpath -m "${3:-$root/docs/$([ "$what" = window ] && echo window || echo preview).png}")
+    out=$(realpath -m "${3:-$root/docs/$(case $what in window) echo window ;; page) echo preview ;; *) echo worksheet ;; esac).png}")
     mkdir -p "$(dirname "$out")"
     "$what" "$vexa" "$out"
     echo "$out"
@@ -180,12 +205,13 @@ case $what in
     "$0" window
     "$0" page
     "$0" styles
+    "$0" worksheet
     "$0" icon
     "$0" live
     "$0" menu
     ;;
   *)
-    echo "usage: screenshot.sh [window|page] [VEXA] [OUT.png] | styles [BUILD_DIR] [OUT.png] | icon [ICONS] [OUT.png]" \
+    echo "usage: screenshot.sh [window|page|worksheet] [VEXA] [OUT.png] | styles [BUILD_DIR] [OUT.png] | icon [ICONS] [OUT.png]" \
       "| live|menu [BUILD_DIR]" >&2
     exit 64
     ;;

@@ -53,13 +53,32 @@ constexpr CheckPair kPairs[] = {
     {&form::kColgroupUse, &form::kColgroupNoUse, nullptr},
 };
 
-std::string SuccessReport(const CTableTag& tag) {
-    return platform::Cp932(
-               "テーブルタグファイルが正常に生成されました。\n確認して下さい\n\n　タグ書き出しファイル名：") +
-           tag.m_pszOutputPath + "\n";
+std::string SuccessReport(const CTableTag& tag, bool withKey) {
+    std::string report =
+        platform::Cp932("テーブルタグファイルが正常に生成されました。\n確認して下さい\n\n　タグ書き出しファイル名：") +
+        tag.m_pszOutputPath + "\n";
+    if (withKey)
+        report += platform::Cp932("　解答ページ書き出しファイル名：") + AnswerKeyPath(tag.m_pszOutputPath) + "\n";
+    return report;
+}
+
+// The key's own failure: the page is written, and the message says that the
+// key is what failed before what the write says of it.
+TagResult KeyFailure(TagResult result, const std::string& keyPath) {
+    result.message = platform::Cp932(
+                         "タグ書き出しファイルは生成されましたが、解答ページは書き出せませんでした。\n"
+                         "　解答ページ書き出しファイル名：") +
+                     keyPath + (result.message.empty() ? "" : "\n\n" + result.message);
+    return result;
 }
 
 }  // namespace
+
+std::string AnswerKeyPath(std::string_view pagePath) {
+    constexpr std::string_view kExtension = ".htm";
+    if (pagePath.ends_with(kExtension)) pagePath.remove_suffix(kExtension.size());
+    return std::string(pagePath).append(kAnswerKeySuffix).append(kExtension);
+}
 
 bool Fits(const form::TextField& field, const std::string& text) {
     return field.maxChars == form::kNoLimit || text.size() <= static_cast<size_t>(field.maxChars);
@@ -176,8 +195,31 @@ int WriteSession::Write() {
     // old page that could not be removed.
     if (!result.message.empty()) Tell(result);
     if (!result.Ok()) return result.status;
-    m_voice.Tell(MessageKind::Report, SuccessReport(m_form.m_tag));
+    const bool withKey = m_form.m_pchkAnswerKey.State() == 1;
+    if (withKey) {
+        const TagResult key = WriteAnswerKey();
+        if (!key.message.empty()) Tell(key);
+        if (!key.Ok()) return key.status;
+    }
+    m_voice.Tell(MessageKind::Report, SuccessReport(m_form.m_tag, withKey));
     return TS_ALL_GREEN;
+}
+
+// The page just written, its answers shown, beside it; its own question
+// before an old key is replaced. The page's write has spent the column
+// fragments of COLGROUP mode, so they are built again first.
+TagResult WriteSession::WriteAnswerKey() {
+    CTableTag& tag = m_form.m_tag;
+    m_form.UpdateAllAttrs();
+    const std::string keyPath = AnswerKeyPath(tag.m_pszOutputPath);
+    const OverwriteQuestion ask = [this](const std::string&) {
+        return m_voice.Ask(
+            platform::Cp932("解答ページ書き出しファイル名に同名ファイルが存在します。\n上書きしますか？"));
+    };
+    const AnswerShow answers = std::exchange(tag.m_page.answers, AnswerShow::Shown);
+    TagResult result = WritePageTo(keyPath, kWholePage, ask);
+    tag.m_page.answers = answers;
+    return result.Ok() ? result : KeyFailure(std::move(result), keyPath);
 }
 
 InputCheck WriteSession::Check() {

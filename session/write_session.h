@@ -24,6 +24,11 @@ namespace session {
 
 inline constexpr int kWholePage = std::numeric_limits<int>::max();
 
+// What the answer key's name adds to the page's: NAME.htm has NAME_key.htm.
+inline constexpr std::string_view kAnswerKeySuffix = "_key";
+// The answer key's path beside the page at `pagePath` (CP932).
+std::string AnswerKeyPath(std::string_view pagePath);
+
 class WriteSession {
 public:
     // `copies` is null where no window shows the form.
@@ -65,7 +70,9 @@ public:
     void Rebuild();
 
     // The write command: the settings saved, the fragments rebuilt, the page
-    // written, what happened told in that order. 0, or the failure's status.
+    // written, then its answer key where the form asks for it, what happened
+    // told in that order. 0, or the failure's status: the key's where the
+    // page is written and the key is not.
     int Write();
     // The check of the inputs: the controls copied in and back, both files
     // read as the write reads them, nothing saved or written. A failure that
@@ -85,6 +92,7 @@ public:
     void Tell(const TagResult& failure);
 
 private:
+    TagResult WriteAnswerKey();
     void RunBetweenCopies(void (*rule)(CVexaForm&));
 
     Voice& m_voice;

@@ -102,6 +102,10 @@ constexpr std::array kPageLines = {
     Text("65.            caption: ", form::kCaption),
     Text("66.       stripe color: ", form::kStripeColor),
     Check("67.       text as text: ", form::kEntriesAsText),
+    Index("68.            answers: ", form::kAnswers),
+    Text("69.      summary label: ", form::kSummaryLabel),
+    Text("70.       blank height: ", form::kBlankHeight),
+    Check("71.         answer key: ", form::kAnswerKey),
 };
 
 constexpr std::span<const SettingsLine> kSections[] = {kSettingsLines, kPageLines};

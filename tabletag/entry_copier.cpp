@@ -350,6 +350,37 @@ bool EntryCopier::Copy(const NumberPrefix& own, const NumberPrefix& next) {
     }
 }
 
+bool EntryCopier::PassEntry(const NumberPrefix& next) { return m_asText ? Pass<true>(next) : Pass<false>(next); }
+
+// The copy's stops without the copy: of them, only a line start can begin
+// the next entry, and the entry's own line is the first of them.
+template <bool kText>
+bool EntryCopier::Pass(const NumberPrefix& next) {
+    if (m_begin == nullptr) Start<kText>();
+    for (;;) {
+        const char* const end = m_end;
+        const char* const limit = m_limit;
+        const char* block = m_block;
+        uint64_t stops = m_stops;
+        while (block < limit) {
+            for (; stops != 0; stops &= stops - 1) {
+                const char* const at = block + std::countr_zero(stops);
+                if (at < m_from || at[-1] != '\n' || !next.BegunAt(at, end)) continue;
+                m_from = at;
+                m_block = block;
+                m_stops = stops;
+                return true;
+            }
+            block += kBlock;
+            stops = StopsOf<kText>(block);
+        }
+        m_from = std::max(m_from, limit);
+        m_block = block;
+        m_stops = stops;
+        if (!ReadMore<kText>()) return false;
+    }
+}
+
 namespace {
 
 // A large CP932 input of a UTF-8 page, converted ahead: its entries are then
@@ -362,6 +393,7 @@ public:
 
     bool SkipTo(const NumberPrefix& first) override { return m_copier.SkipTo(first); }
     bool CopyEntry(const NumberPrefix& own, const NumberPrefix& next) override { return m_copier.CopyEntry(own, next); }
+    bool PassEntry(const NumberPrefix& next) override { return m_copier.PassEntry(next); }
     bool Failed() const override { return m_copier.Failed(); }
 
 private:

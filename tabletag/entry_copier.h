@@ -69,6 +69,11 @@ public:
     // and returns true; false when the file ended first, or failed.
     virtual bool CopyEntry(const NumberPrefix& own, const NumberPrefix& next) = 0;
 
+    // Passes over the entry that begins here as CopyEntry would take it,
+    // copying nothing: stops before the line that begins with `next` and
+    // returns true; false when the file ended first, or failed.
+    virtual bool PassEntry(const NumberPrefix& next) = 0;
+
     // Whether the file could not be read as far as the copy went.
     virtual bool Failed() const = 0;
 };
@@ -90,6 +95,7 @@ public:
 
     bool SkipTo(const NumberPrefix& first) override;
     bool CopyEntry(const NumberPrefix& own, const NumberPrefix& next) override;
+    bool PassEntry(const NumberPrefix& next) override;
     bool Failed() const override { return m_file.Failed(); }
 
     // The stops of `count` blocks of 64 bytes from `block`, one word each,
@@ -107,6 +113,8 @@ private:
     bool Skip(const NumberPrefix& first);
     template <bool kConvert, bool kText>
     bool Copy(const NumberPrefix& own, const NumberPrefix& next);
+    template <bool kText>
+    bool Pass(const NumberPrefix& next);
     // Takes in the reader's unread bytes and scans them from their start.
     template <bool kText>
     void Start();

@@ -19,6 +19,11 @@ const std::string_view kRowEnd = "</td>\n</tr>\n";
 const std::string_view kBeforeNumber = "\n<tr>\n<th scope=\"row\">";
 const std::string_view kBeforeQuestion = "</th>\n<td>\n";
 const std::string_view kBeforeAnswer = "</td>\n<td>\n";
+const std::string_view kFoldedRowEnd = "</details>\n</td>\n</tr>\n";
+
+std::string FoldedBeforeAnswer(std::string_view label) {
+    return std::string(kBeforeAnswer) + "<details><summary>" + platform::Utf8(AsText(label)) + "</summary>\n";
+}
 
 namespace {
 
@@ -53,13 +58,15 @@ std::string Nth(std::string_view before, size_t c, std::string_view after = {}) 
 // The stylesheet, CP932. In COLGROUP mode the widths go on the column groups,
 // else on the cells; the alignments always go on the cells, as no browser
 // takes them from a column.
-std::string StyleSheet(const ModernLook& look, bool useColgroup) {
+std::string StyleSheet(const PageChoices& page, bool useColgroup) {
+    const ModernLook& look = page.look;
     std::string sheet = Rule("table", look.table) + Rule("th,td", look.cell) + Rule("thead th", look.headerCell);
     for (size_t c = 0; c < kColumns; ++c) {
         sheet += Rule(Nth("tbody>tr>", c), look.column[c] + (useColgroup ? "" : look.width[c]));
         if (useColgroup) sheet += Rule(Nth("colgroup", c, "of-type("), look.width[c]);
     }
     sheet += Rule("tbody>tr:nth-child(even)", look.stripe);
+    if (page.answers == AnswerShow::Blank) sheet += Rule(Nth("tbody>tr>", 2), look.blankAnswer);
     return sheet;
 }
 
@@ -90,7 +97,7 @@ std::string TableStart(const CTableTag& tag, bool useColgroup) {
 
 std::string Start(const CTableTag& tag, bool useColgroup) {
     const std::string cp932 = "<title>" + AsText(Title(tag.m_pszOutputPath)) + "</title>\n<style>\n" +
-                              StyleSheet(tag.m_page.look, useColgroup) + std::string(kOwnRules) + "</style>\n";
+                              StyleSheet(tag.m_page, useColgroup) + std::string(kOwnRules) + "</style>\n";
     return "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n" + platform::Utf8(cp932) +
            "</head>\n<body>\n\n<!-- ここから -->\n\n" + platform::Utf8(TableStart(tag, useColgroup));
 }

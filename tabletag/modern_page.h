@@ -22,5 +22,8 @@ extern const std::string_view kRowEnd;
 extern const std::string_view kBeforeNumber;
 extern const std::string_view kBeforeQuestion;
 extern const std::string_view kBeforeAnswer;
+// The same of a folded answer, inside its <details> under its label (CP932).
+std::string FoldedBeforeAnswer(std::string_view label);
+extern const std::string_view kFoldedRowEnd;
 
 }  // namespace modern_page

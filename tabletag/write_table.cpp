@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/cp932.h"
 #include "tabletag/entry_copier.h"
@@ -55,6 +56,25 @@ struct Input {
     const Side& side;
     platform::TextReader& file;
     std::unique_ptr<EntrySource> entries;
+};
+
+// The entries of an input whose cells stay empty, as a worksheet's answers:
+// each is found as a copy would find it, so that the page reports a file
+// short of the count or unreadable as the page with them does, and nothing
+// of it is copied.
+class EntriesPassedOver final : public EntrySource {
+public:
+    explicit EntriesPassedOver(std::unique_ptr<EntrySource> entries) : m_entries(std::move(entries)) {}
+
+    bool SkipTo(const NumberPrefix& first) override { return m_entries->SkipTo(first); }
+    bool CopyEntry(const NumberPrefix& /*own*/, const NumberPrefix& next) override {
+        return m_entries->PassEntry(next);
+    }
+    bool PassEntry(const NumberPrefix& next) override { return m_entries->PassEntry(next); }
+    bool Failed() const override { return m_entries->Failed(); }
+
+private:
+    std::unique_ptr<EntrySource> m_entries;
 };
 
 // The room asked of the page's buffer at once, at most.
@@ -154,8 +174,11 @@ private:
         if (int status = FindFirstEntry(m_answer)) return status;
         if (m_modern) {
             m_out.Write(modern_page::Start(m_tag, useColgroup));
-            m_row.Prepare(modern_page::kRowEnd, modern_page::kBeforeNumber, modern_page::kBeforeQuestion,
-                          modern_page::kBeforeAnswer);
+            const bool folded = m_tag.m_page.answers == AnswerShow::Folded;
+            m_row.Prepare(folded ? modern_page::kFoldedRowEnd : modern_page::kRowEnd, modern_page::kBeforeNumber,
+                          modern_page::kBeforeQuestion,
+                          folded ? modern_page::FoldedBeforeAnswer(m_tag.m_page.summaryLabel)
+                                 : std::string(modern_page::kBeforeAnswer));
         } else {
             WriteTableStart();
             if (useColgroup) WriteColgroups();
@@ -192,7 +215,13 @@ private:
         const bool utf8 = m_modern || question == Encoding::Utf8 || answer == Encoding::Utf8;
         m_page = utf8 ? Encoding::Utf8 : Encoding::Cp932;
         m_question.entries = EntriesOf(m_question.file, question);
-        m_answer.entries = EntriesOf(m_answer.file, answer);
+        if (m_tag.m_page.answers == AnswerShow::Blank) {
+            // Passed over as stored: the stops are the same in either encoding.
+            m_answer.entries =
+                std::make_unique<EntriesPassedOver>(::EntriesOf(m_answer.file, m_out, EntryCopier::Bytes::AsStored));
+        } else {
+            m_answer.entries = EntriesOf(m_answer.file, answer);
+        }
     }
 
     std::unique_ptr<EntrySource> EntriesOf(platform::TextReader& file, Encoding encoding) {

@@ -2,7 +2,8 @@
 # Pages that `vexa --write` makes, as a browser engine reads them: headless
 # Chromium loads each and dumps its document, which must hold one table, a row
 # for each question asked for, three cells in each, and the page's text decoded
-# in the encoding that the page names. Exits 77 (skipped) without Chromium.
+# in the encoding that the page names; and a page of folded answers, each
+# hidden until a click on its label opens it. Exits 77 (skipped) without Chromium.
 #
 #   browser_test.sh VEXA SAMPLES_DIR
 set -euo pipefail
@@ -20,16 +21,24 @@ flags=(--headless --disable-gpu --no-first-run --disable-background-networking -
   --disable-sync)
 if [ "$(id -u)" -eq 0 ]; then flags+=(--no-sandbox); fi
 
+# write_page HOME COUNT QUESTIONS ANSWERS [OPTION]...: page.htm of the inputs,
+# written by a copy of vexa in the folder HOME of its own.
+write_page() {
+  local home=$1 count=$2 questions=$3 answers=$4
+  shift 4
+  mkdir -p "$home/dat"
+  cp "$vexa" "$home/vexa"
+  cp "$questions" "$home/q.txt"
+  cp "$answers" "$home/a.txt"
+  (cd "$home" && ./vexa --write --count "$count" --question q.txt --answer a.txt --output page "$@" >/dev/null)
+}
+
 # page_in_chromium NAME COUNT QUESTIONS ANSWERS CHARSET TEXT: writes the page
 # with a copy of vexa in a folder of its own and checks what Chromium makes of it.
 page_in_chromium() {
   local name=$1 count=$2 questions=$3 answers=$4 charset=$5 text=$6
   local home=$work/$name
-  mkdir -p "$home/dat"
-  cp "$vexa" "$home/vexa"
-  cp "$questions" "$home/q.txt"
-  cp "$answers" "$home/a.txt"
-  (cd "$home" && ./vexa --write --count "$count" --question q.txt --answer a.txt --output page >/dev/null)
+  write_page "$home" "$count" "$questions" "$answers"
   # The encoding the page was decoded in is no part of the document: a script
   # after the page writes it there.
   cp "$home/page.htm" "$home/probe.htm"
@@ -84,3 +93,27 @@ page_in_chromium ascii 3 "$work/ascii-q.txt" "$work/ascii-a.txt" Shift_JIS "ｱ�
 iconv -f CP932 -t UTF-8 "$samples/questions.txt" >"$work/utf8-q.txt"
 iconv -f CP932 -t UTF-8 "$samples/answers.txt" >"$work/utf8-a.txt"
 page_in_chromium utf8 3 "$work/utf8-q.txt" "$work/utf8-a.txt" UTF-8 "「坊っちゃん」です。"
+
+# The folded answers: the first one's text is not drawn until a click on its
+# label, then it is; the label is the one given. A script after the page
+# clicks and writes what it saw into the document.
+home=$work/folded
+write_page "$home" 3 "$samples/questions.txt" "$samples/answers.txt" --style html5 --answers folded --summary 開く
+cp "$home/page.htm" "$home/probe.htm"
+cat >>"$home/probe.htm" <<'HTML'
+<script>
+const first = document.querySelector("tbody details");
+const label = first.querySelector("summary");
+const before = [document.querySelectorAll("tbody details:not([open])").length, first.innerText.includes("紅葉")];
+label.click();
+document.body.dataset.folded = [...before, label.textContent, first.open, first.innerText.includes("紅葉")].join(" ");
+</script>
+HTML
+timeout 60 chromium "${flags[@]}" --user-data-dir="$home/profile" --dump-dom "file://$home/probe.htm" \
+  >"$home/dom.html" 2>"$home/chromium.log"
+seen=$(grep -o 'data-folded="[^"]*"' "$home/dom.html" || true)
+echo "folded: $seen"
+if [ "$seen" != 'data-folded="3 false 開く true true"' ]; then
+  echo "folded: expected 3 closed answers, the first hidden, opened by a click on 開く"
+  exit 1
+fi

@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -527,6 +528,49 @@ private slots:
         const std::string page = Load("page.htm");
         QVERIFY2(page.starts_with("<!DOCTYPE html>\r\n<html lang=\"ja\">\r\n"), page.substr(0, 80).c_str());
         QVERIFY(page.find("<caption>Q&amp;A</caption>") != std::string::npos);
+    }
+
+    // 折りたたみ is greyed while the page is the classic one, and cannot be
+    // chosen then; the answers' choice made by keyboard is the copy's, and
+    // 解答ページも書き出す writes the key beside the page.
+    void theAnswersChoiceAndTheKeyInTheWindow() {
+        PrepareWrite();
+        QComboBox& answers = Widget<QComboBox>(res::kAnswersList);
+        QComboBox& style = Widget<QComboBox>(res::kPageStyleList);
+        const QStandardItem& folded = *qobject_cast<QStandardItemModel*>(answers.model())->item(2);
+        QCOMPARE(answers.currentText(), Q("表示"));
+        QVERIFY(!folded.isEnabled());
+        answers.setFocus();
+        QTest::keyClick(&answers, Qt::Key_Down);
+        QTest::keyClick(&answers, Qt::Key_Down);
+        QCOMPARE(answers.currentText(), Q("空欄"));
+        style.setFocus();
+        QTest::keyClick(&style, Qt::Key_Down);
+        QVERIFY(folded.isEnabled());
+        answers.setFocus();
+        QTest::keyClick(&answers, Qt::Key_Down);
+        QCOMPARE(answers.currentText(), Q("折りたたみ"));
+        const auto copied = [this] {
+            QTest::keyClick(&Widget<QLineEdit>(res::kCountEdit), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+            return QGuiApplication::clipboard()->text().remove(u'\r');
+        };
+        QVERIFY(copied().contains(Q("<td>\n<details><summary>答え</summary>\n秋です。\n</details>\n</td>")));
+        style.setFocus();
+        QTest::keyClick(&style, Qt::Key_Up);
+        QVERIFY(!folded.isEnabled());
+        answers.setFocus();
+        QTest::keyClick(&answers, Qt::Key_Up);
+        QCOMPARE(answers.currentText(), Q("空欄"));
+        const QString worksheet = copied();
+        QVERIFY(worksheet.contains(Q("朝は早いですか。")) && !worksheet.contains(Q("秋です。")));
+        QVERIFY(m_boxes.empty());
+
+        Widget<QCheckBox>(res::kAnswerKeyCheck).setFocus();
+        QTest::keyClick(&Widget<QCheckBox>(res::kAnswerKeyCheck), Qt::Key_Space);
+        Press(QMessageBox::Ok);
+        Click(res::kWriteFileButton);
+        QVERIFY(Load("page.htm").find(Cp932("秋です。")) == std::string::npos);
+        QVERIFY(Load("page_key.htm").find(Cp932("秋です。")) != std::string::npos);
     }
 
     void theVersionBoxOpensFromTheWindowMenuAndCloses_data() {

@@ -83,7 +83,11 @@ constexpr std::string_view kSampleSettings =
     "64.     header label 3: 回答\n"
     "65.            caption: \n"
     "66.       stripe color: \n"
-    "67.       text as text: 0\n";
+    "67.       text as text: 0\n"
+    "68.            answers: 0\n"
+    "69.      summary label: 答え\n"
+    "70.       blank height: 80\n"
+    "71.         answer key: 0\n";
 
 class VexaRunTest : public ProgramCopyTest {
 protected:
@@ -172,6 +176,51 @@ TEST_F(VexaRunTest, WritesTheModernPageOfThePagesChoices) {
     }
     ASSERT_EQ(Run({"--write", "--style=classic", "--header", "no", "--text", "no"}, "y\n").status, 0);
     EXPECT_TRUE(home.Load("sample.htm").starts_with(Stored(kSampleTable)));
+}
+
+// A worksheet and its key in one run, the choices remembered; folded answers
+// under the label given; each page's overwrite question on a line of its own.
+TEST_F(VexaRunTest, WritesAWorksheetAndItsKey) {
+    std::vector<std::string> args = kSampleArgs;
+    for (const char* choice : {"--style", "html5", "--answers", "blank", "--blank-height=120", "--key"}) {
+        args.push_back(choice);
+    }
+    const Outcome run = Run(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, SuccessReport("sample.htm")
+                           .insert(SuccessReport("sample.htm").size() - 1,
+                                   "　解答ページ書き出しファイル名：" + homeDir + "sample_key.htm\n"));
+    const std::string worksheet = home.Load("sample.htm");
+    const std::string key = home.Load("sample_key.htm");
+    EXPECT_NE(worksheet.find("tbody>tr>:nth-child(3){height:120px;}"), std::string::npos);
+    EXPECT_EQ(worksheet.find("紅葉"), std::string::npos);  // of the first answer
+    EXPECT_NE(key.find("紅葉"), std::string::npos);
+    const std::string settings = home.Load("dat/init.vexa");
+    for (const char* line :
+         {"68.            answers: 1\n", "70.       blank height: 120\n", "71.         answer key: 1\n"}) {
+        EXPECT_NE(settings.find(Stored(line)), std::string::npos) << line;
+    }
+
+    const Outcome folded = Run({"--write", "--answers", "folded", "--summary", "答えを見る"}, "y\nn\n");
+    EXPECT_EQ(folded.status, 7);
+    EXPECT_EQ(folded.out, "");
+    EXPECT_EQ(folded.err, Message(TS_OVERWRITE_DECLINED) +
+                              "解答ページ書き出しファイル名に同名ファイルが存在します。\n上書きしますか？\n" +
+                              "タグ書き出しファイルは生成されましたが、解答ページは書き出せませんでした。\n"
+                              "　解答ページ書き出しファイル名：" +
+                              homeDir + "sample_key.htm\n");
+    EXPECT_NE(home.Load("sample.htm").find("<details><summary>答えを見る</summary>"), std::string::npos);
+    EXPECT_EQ(home.Load("sample_key.htm"), key);
+
+    ASSERT_EQ(Run({"--write", "--no-key", "--answers=shown"}, "y\n").status, 0);
+    EXPECT_NE(home.Load("sample.htm").find("紅葉"), std::string::npos);
+    EXPECT_NE(home.Load("dat/init.vexa").find(Stored("71.         answer key: 0\n")), std::string::npos);
+
+    const Outcome refused = Run({"--write", "--answers", "hidden"});
+    EXPECT_EQ(refused.status, 64);
+    EXPECT_TRUE(refused.err.starts_with("vexa: --answers takes shown, blank or folded, not 'hidden'\n")) << refused.err;
+    EXPECT_TRUE(Run({"--key"}).err.starts_with("vexa: --key needs --write or --check\n"));
 }
 
 // Options may stand on either side of --write; a later run starts from the

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <algorithm>
 
 #include "dialog/qt/qt_icon.h"
@@ -142,6 +143,13 @@ void QtWindow::Select(int id, int index) {
     auto* list = As<QComboBox>(id);
     if (!list) return;
     list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
+}
+
+// A list's items are those of its own standard model.
+void QtWindow::EnableItem(int id, int index, bool enabled) {
+    auto* list = As<QComboBox>(id);
+    auto* model = list ? qobject_cast<QStandardItemModel*>(list->model()) : nullptr;
+    if (QStandardItem* item = model ? model->item(index) : nullptr) item->setEnabled(enabled);
 }
 
 void QtWindow::SetDropDownWidth(int id, int pixels) {

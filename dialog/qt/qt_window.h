@@ -36,6 +36,7 @@ public:
     int Selection(int id) const override;
     void Select(int id, int index) override;
     void SetDropDownWidth(int id, int pixels) override;
+    void EnableItem(int id, int index, bool enabled) override;
     int CheckState(int id) const override;
     void SetCheckState(int id, int state) override;
     void AddSystemMenuItem(unsigned command, std::string_view text) override;

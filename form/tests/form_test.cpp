@@ -123,7 +123,7 @@ TEST_F(FormTest, DefaultsFillWhatStartUpSets) {
     for (const form::ListField* field : form::kLists) {
         EXPECT_EQ((m_form.*field->member).Selection(), field == &form::kFontFamily ? 2 : 0) << field->name;
     }
-    const int states[] = {1, 0, 0, 1, 1, 0};  // %, pixel, use, no use, header row, as text
+    const int states[] = {1, 0, 0, 1, 1, 0, 0};  // %, pixel, use, no use, header row, as text, key
     for (size_t i = 0; i < form::kChecks.size(); ++i) {
         EXPECT_EQ((m_form.*form::kChecks[i]->check).State(), states[i]) << form::kChecks[i]->name;
     }

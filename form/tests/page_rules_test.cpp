@@ -197,4 +197,30 @@ TEST_F(PageRulesTest, CopiesTheStyleTheHeaderRowTheCaptionAndTheTextChoice) {
     EXPECT_TRUE(page.entriesAsText);
 }
 
+// Folding is the modern page's alone: the classic page shows the answers.
+// A worksheet's cells are as tall as a positive height says, in pixels.
+TEST_F(PageRulesTest, TheAnswersChoiceAndTheHeightOfTheBlanks) {
+    const struct {
+        PageStyle style;
+        int selection;
+        AnswerShow answers;
+    } cases[] = {
+        {PageStyle::Classic, 0, AnswerShow::Shown}, {PageStyle::Classic, 1, AnswerShow::Blank},
+        {PageStyle::Classic, 2, AnswerShow::Shown}, {PageStyle::Html5, 0, AnswerShow::Shown},
+        {PageStyle::Html5, 1, AnswerShow::Blank},   {PageStyle::Html5, 2, AnswerShow::Folded},
+        {PageStyle::Html5, -1, AnswerShow::Shown},
+    };
+    for (const auto& c : cases) {
+        CVexaForm form;
+        form.m_cbPageStyle.Select(static_cast<int>(c.style));
+        form.m_cbAnswers.Select(c.selection);
+        form.UpdatePageAttrs();
+        EXPECT_EQ(form.m_tag.m_page.answers, c.answers) << c.selection;
+        EXPECT_EQ(form.m_tag.m_page.summaryLabel, platform::Cp932("答え"));
+        EXPECT_EQ(form.m_tag.m_page.look.blankAnswer, "height:80px;");
+    }
+    EXPECT_EQ(LookWith({{"m_strBlankHeight", "120"}}).blankAnswer, "height:120px;");
+    for (const char* height : {"", "0", "-5", "x"}) EXPECT_EQ(LookWith({{"m_strBlankHeight", height}}).blankAnswer, "");
+}
+
 }  // namespace

@@ -17,7 +17,7 @@ void ExpectCp932(std::string_view text) { EXPECT_EQ(platform::Utf8(platform::Cp9
 
 TEST(ResourcesTest, MainWindowHasItsControlsOnceEachAndListsWithItems) {
     const dialog::DialogTemplate& main = res::MainDialog();
-    EXPECT_EQ(main.controls.size(), 74u);
+    EXPECT_EQ(main.controls.size(), 81u);
     std::set<int> ids;
     for (const dialog::ControlTemplate& c : main.controls) {
         if (c.id != res::kNoId) {
@@ -25,7 +25,7 @@ TEST(ResourcesTest, MainWindowHasItsControlsOnceEachAndListsWithItems) {
         }
         ExpectCp932(c.text);
     }
-    ASSERT_EQ(main.listItems.size(), 10u);
+    ASSERT_EQ(main.listItems.size(), 11u);
     for (const dialog::ListItemsTemplate& list : main.listItems) {
         bool isList = false;
         for (const dialog::ControlTemplate& c : main.controls) {

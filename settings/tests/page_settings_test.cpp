@@ -21,6 +21,10 @@ const Values kStartValues = {
     {"m_strCaption", ""},
     {"m_strStripeColor", ""},
     {"m_pchkEntriesAsText", "0"},
+    {"m_cbAnswers", "0"},
+    {"m_strSummaryLabel", platform::Cp932("答え")},
+    {"m_strBlankHeight", "80"},
+    {"m_pchkAnswerKey", "0"},
 };
 
 // Every choice unlike the start's, and the lines that store them.
@@ -29,6 +33,8 @@ const Values kChosenValues = {
     {"m_strHeaderLabel1", "No."},   {"m_strHeaderLabel2", platform::Cp932("問い")},
     {"m_strHeaderLabel3", ""},      {"m_strCaption", platform::Cp932("アンケート <2024>")},
     {"m_strStripeColor", "F0F0FF"}, {"m_pchkEntriesAsText", "1"},
+    {"m_cbAnswers", "2"},           {"m_strSummaryLabel", platform::Cp932("答えを見る")},
+    {"m_strBlankHeight", "120"},    {"m_pchkAnswerKey", "1"},
 };
 
 const std::vector<std::string> kChosenPageLines = {
@@ -42,6 +48,10 @@ const std::vector<std::string> kChosenPageLines = {
     "65.            caption: " + platform::Cp932("アンケート <2024>"),
     "66.       stripe color: F0F0FF",
     "67.       text as text: 1",
+    "68.            answers: 2",
+    "69.      summary label: " + platform::Cp932("答えを見る"),
+    "70.       blank height: 120",
+    "71.         answer key: 1",
 };
 
 std::vector<std::string> KnownLinesAnd(const std::vector<std::string>& pageLines) {
@@ -65,6 +75,8 @@ TEST_F(SettingsTest, AFileOfAnOlderCopyReadsBackAsTheClassicPage) {
     EXPECT_EQ(PageValuesOf(*started), kStartValues);
     started->UpdatePageAttrs();
     EXPECT_EQ(started->m_tag.m_page.style, PageStyle::Classic);
+    EXPECT_EQ(started->m_tag.m_page.answers, AnswerShow::Shown);
+    EXPECT_EQ(started->m_pchkAnswerKey.State(), 0);
     EXPECT_TRUE(started->SaveSettings().Ok());
     EXPECT_EQ(Load("dat/init.vexa"), Joined(WithStartPageLines(KnownLines())));
 }
@@ -90,9 +102,10 @@ TEST_F(SettingsTest, PageLinesCutShortKeepWhatWasReadAndTheStartForTheRest) {
         auto form = NewForm();
         EXPECT_EQ(form->LoadSettings(), 1);
         Values expected = kStartValues;
-        const std::vector<std::string> names = {"m_cbPageStyle",     "m_pchkHeaderRow",    "m_strHeaderLabel1",
-                                                "m_strHeaderLabel2", "m_strHeaderLabel3",  "m_strCaption",
-                                                "m_strStripeColor",  "m_pchkEntriesAsText"};
+        const std::vector<std::string> names = {"m_cbPageStyle",     "m_pchkHeaderRow",     "m_strHeaderLabel1",
+                                                "m_strHeaderLabel2", "m_strHeaderLabel3",   "m_strCaption",
+                                                "m_strStripeColor",  "m_pchkEntriesAsText", "m_cbAnswers",
+                                                "m_strSummaryLabel", "m_strBlankHeight",    "m_pchkAnswerKey"};
         for (size_t i = 0; i + 2 < count; ++i) expected[names[i]] = kChosenValues.at(names[i]);
         EXPECT_EQ(PageValuesOf(*form), expected);
     }

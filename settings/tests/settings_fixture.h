@@ -219,6 +219,10 @@ inline std::vector<std::string> StartPageLines() {
         "65.            caption: ",
         "66.       stripe color: ",
         "67.       text as text: 0",
+        "68.            answers: 0",
+        "69.      summary label: " + platform::Cp932("答え"),
+        "70.       blank height: 80",
+        "71.         answer key: 0",
     };
 }
 

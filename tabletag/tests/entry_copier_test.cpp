@@ -73,8 +73,10 @@ private:
     size_t m_at = 0;
 };
 
-// The stored rows of bare cells for files that hold `count` entries each.
-std::string PlainRows(const std::string& questions, const std::string& answers, int count, Route route, bool asText) {
+// The stored rows of bare cells for files that hold `count` entries each;
+// those of a worksheet, `blank`, hold no answer.
+std::string PlainRows(const std::string& questions, const std::string& answers, int count, Route route, bool asText,
+                      bool blank) {
     PlainEntries q(questions);
     PlainEntries a(answers);
     const auto cell = [asText](PlainEntries& entries, const std::string& own, const std::string& next, bool converted) {
@@ -87,7 +89,7 @@ std::string PlainRows(const std::string& questions, const std::string& answers, 
         const std::string next = std::to_string(n + 1) + ". ";
         rows += "\n<TR>\n<TD>" + std::to_string(n) + "</TD>\n<TD>\n" +
                 cell(q, own, next, route == Route::QuestionsConverted) + "</TD>\n<TD>\n" +
-                cell(a, own, next, route == Route::AnswersConverted) + "</TD>\n</TR>\n";
+                (blank ? std::string() : cell(a, own, next, route == Route::AnswersConverted)) + "</TD>\n</TR>\n";
     }
     return WithCrLf(rows);
 }
@@ -103,21 +105,24 @@ protected:
     }
 
     // Writes the page on every route, the entries as markup and as plain
-    // text, and holds its rows to the plain reading. The files hold no UTF-8
-    // beyond ASCII, so that a file without the mark stays CP932.
+    // text, and as a worksheet, which passes over the answers, and holds its
+    // rows to the plain reading. The files hold no UTF-8 beyond ASCII, so
+    // that a file without the mark stays CP932.
     void ExpectPlainRows(int count, const std::string& questions, const std::string& answers, const std::string& name,
                          std::span<const Route> routes = kRoutes) {
-        for (const bool asText : {false, true}) {
-            for (const Route route : routes) ExpectPlainRows(count, questions, answers, name, route, asText);
+        for (const Route route : routes) {
+            for (const bool asText : {false, true}) ExpectPlainRows(count, questions, answers, name, route, asText);
+            ExpectPlainRows(count, questions, answers, name, route, false, true);
         }
     }
 
     void ExpectPlainRows(int count, const std::string& questions, const std::string& answers, const std::string& name,
-                         Route route, bool asText) {
-        const std::string trace =
-            name + ", " + kRouteNames[static_cast<int>(route)] + (asText ? ", as text" : ", as markup");
+                         Route route, bool asText, bool blank = false) {
+        const std::string trace = name + ", " + kRouteNames[static_cast<int>(route)] +
+                                  (asText ? ", as text" : ", as markup") + (blank ? ", blank" : "");
         Fresh();
         m_tag.m_page.entriesAsText = asText;
+        m_tag.m_page.answers = blank ? AnswerShow::Blank : AnswerShow::Shown;
         const std::string q = route == Route::AnswersConverted ? std::string(kByteOrderMark) + questions : questions;
         const std::string a = route == Route::QuestionsConverted ? std::string(kByteOrderMark) + answers : answers;
         Store("q.txt", q);
@@ -127,7 +132,7 @@ protected:
         ASSERT_TRUE(m_tag.WriteTable(false).Ok()) << trace;
         ASSERT_TRUE(m_tag.CloseFiles().Ok()) << trace;
         const std::string rows = RowsOf(LoadWhole("page.htm"));
-        const std::string plain = PlainRows(q, a, count, route, asText);
+        const std::string plain = PlainRows(q, a, count, route, asText, blank);
         ASSERT_EQ(rows.size(), plain.size()) << trace;
         EXPECT_TRUE(rows == plain) << trace << ": first difference at byte "
                                    << std::mismatch(rows.begin(), rows.end(), plain.begin()).first - rows.begin();
@@ -202,13 +207,17 @@ TEST_F(EntryCopyTest, LinesAcrossTheEndOfARead) {
     };
     const std::string answers = "1. a\n2. b\n";
     // The lines at the end of a read are the questions', copied as stored,
-    // after a byte order mark too, or converted.
+    // after a byte order mark too, or converted; then a worksheet's answers,
+    // passed over.
     for (const auto& c : cases) {
         // Each byte of the case once at the end of the read.
         for (size_t before = 0; before <= c.bytes.size() + 20; ++before) {
             const std::string first = "1. " + std::string(platform::kBufferSize - 3 - before, 'x');
-            ExpectPlainRows(c.bytes.find("2.") == std::string::npos ? 1 : 2, first + c.bytes + "\n2. end\n", answers,
-                            std::string(c.name) + ", " + std::to_string(before) + " bytes before the end");
+            const int count = c.bytes.find("2.") == std::string::npos ? 1 : 2;
+            const std::string file = first + c.bytes + "\n2. end\n";
+            const std::string name = std::string(c.name) + ", " + std::to_string(before) + " bytes before the end";
+            ExpectPlainRows(count, file, answers, name);
+            ExpectPlainRows(count, answers, file, name + ", as answers", Route::AsStored, false, true);
         }
     }
 }

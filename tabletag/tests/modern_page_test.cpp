@@ -141,6 +141,39 @@ TEST_F(ModernPageTest, WritesTheSamePiecesWhateverTheInputsAndChoices) {
     }
 }
 
+// A worksheet's answer cells are empty and as tall as asked, the height
+// written for a worksheet only; a folded answer opens under its label, which
+// is text; the classic page folds nothing.
+TEST_F(ModernPageTest, TheAnswersShowAsChosen) {
+    const std::string folded = "</details>\n</td>\n</tr>\n";
+    const std::string summary = "<details><summary>答え &lt;1&gt;</summary>\n";
+    const struct {
+        const char* name;
+        AnswerShow answers;
+        std::string blankAnswer;
+        std::string rules;
+        std::string rows;
+    } cases[] = {
+        {"blank", AnswerShow::Blank, "height:80px;", "tbody>tr>:nth-child(3){height:80px;}\n",
+         Row(1, "質問一\n", "") + Row(2, "質問二\n<B>続き</B>\n", "")},
+        {"blank, no height", AnswerShow::Blank, "", "", Row(1, "質問一\n", "") + Row(2, "質問二\n<B>続き</B>\n", "")},
+        {"shown, a height for blanks", AnswerShow::Shown, "height:80px;", "", kRows},
+        {"folded", AnswerShow::Folded, "height:80px;", "",
+         "\n<tr>\n<th scope=\"row\">1</th>\n<td>\n質問一\n</td>\n<td>\n" + summary + "回答一\n" + folded +
+             "\n<tr>\n<th scope=\"row\">2</th>\n<td>\n質問二\n<B>続き</B>\n</td>\n<td>\n" + summary + "回答二" +
+             folded},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        m_tag.m_page.answers = c.answers;
+        m_tag.m_page.summaryLabel = platform::Cp932("答え <1>");
+        m_tag.m_page.look.blankAnswer = c.blankAnswer;
+        EXPECT_EQ(Page(2, kQuestions, kAnswers),
+                  WithCrLf(Head("page", c.rules) + kHeaderRow + "<tbody>" + c.rows + kEnd));
+    }
+}
+
 TEST_F(ModernPageTest, ThePagesNameIsItsTitle) {
     m_tag.m_pszOutputPath = PathOf("Q&A <1>.htm");
     EXPECT_NE(Page(1, kQuestions, kAnswers).find("<title>Q&amp;A &lt;1&gt;</title>"), std::string::npos);

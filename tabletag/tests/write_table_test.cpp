@@ -1,5 +1,7 @@
 #include <cerrno>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/cp932.h"
@@ -84,6 +86,19 @@ const std::string kPageTail =
 std::string Row(int number, const std::string& question, const std::string& answer) {
     return "\n<TR>\n<TD>" + std::to_string(number) + "</TD>\n<TD>\n" + question + "</TD>\n<TD>\n" + answer +
            "</TD>\n</TR>\n";
+}
+
+// The rows with every answer cell emptied, as a worksheet holds them.
+std::string Blanked(const std::string& rows) {
+    constexpr std::string_view kCellStart = "</TD>\n<TD>\n";
+    std::string blanked;
+    size_t from = 0;
+    for (size_t row; (row = rows.find("\n<TR>\n", from)) != std::string::npos;) {
+        const size_t answer = rows.find(kCellStart, rows.find(kCellStart, row) + 1) + kCellStart.size();
+        blanked += rows.substr(from, answer - from);
+        from = rows.find("</TD>\n</TR>\n", answer);
+    }
+    return blanked + rows.substr(from);
 }
 
 // The rows of the small fixture with the realistic fragments.
@@ -223,12 +238,16 @@ TEST_F(WriteTableTest, CellsTakeTheirEntriesLinesWhole) {
         {"count 0", 0, "1. a\n", "1. b\n", ""},
         {"a negative count", -5, "1. a\n", "1. b\n", ""},
     };
+    // A worksheet's answer cells are there and empty, its questions as ever.
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Fresh();
-        const TagResult result = Run(c.count, c.questions, c.answers);
-        EXPECT_TRUE(result.Ok()) << platform::Utf8(result.message);
-        EXPECT_EQ(RowsOf(Load("page.htm")), Stored(c.rows));
+        for (const AnswerShow answers : {AnswerShow::Shown, AnswerShow::Blank}) {
+            SCOPED_TRACE(std::string(c.name) + (answers == AnswerShow::Blank ? ", blank" : ""));
+            Fresh();
+            m_tag.m_page.answers = answers;
+            const TagResult result = Run(c.count, c.questions, c.answers);
+            EXPECT_TRUE(result.Ok()) << platform::Utf8(result.message);
+            EXPECT_EQ(RowsOf(Load("page.htm")), Stored(answers == AnswerShow::Blank ? Blanked(c.rows) : c.rows));
+        }
     }
 }
 
@@ -315,20 +334,26 @@ TEST_F(WriteTableTest, TooFewEntriesAreReportedAndThePageStaysAsItWas) {
         {"a byte order mark alone", 1, "\xEF\xBB\xBF", "1. a\n", TS_TOO_FEW_QUESTIONS,
          QuestionReport("質問数エラー", 0, 1)},
     };
+    // A worksheet, which copies no answer, reads them all the same.
     for (const auto& c : cases) {
         for (const bool pageExists : {false, true}) {
-            SCOPED_TRACE(std::string(c.name) + (pageExists ? ", the page existing" : ""));
-            Fresh();
-            if (pageExists) Store("page.htm", "old");
-            const TagResult result = Run(c.count, c.questions, c.answers);
-            EXPECT_EQ(result.status, c.status);
-            EXPECT_EQ(result.message, platform::Cp932(c.report) + g_pszStatusMsg[c.status]);
-            EXPECT_TRUE(NoFileOpen());
-            const std::vector<std::string> before = pageExists ? std::vector<std::string>{"a.txt", "page.htm", "q.txt"}
-                                                               : std::vector<std::string>{"a.txt", "q.txt"};
-            EXPECT_EQ(Entries(), before);
-            if (pageExists) {
-                EXPECT_EQ(Load("page.htm"), "old");
+            for (const AnswerShow answers : {AnswerShow::Shown, AnswerShow::Blank}) {
+                SCOPED_TRACE(std::string(c.name) + (pageExists ? ", the page existing" : "") +
+                             (answers == AnswerShow::Blank ? ", blank" : ""));
+                Fresh();
+                m_tag.m_page.answers = answers;
+                if (pageExists) Store("page.htm", "old");
+                const TagResult result = Run(c.count, c.questions, c.answers);
+                EXPECT_EQ(result.status, c.status);
+                EXPECT_EQ(result.message, platform::Cp932(c.report) + g_pszStatusMsg[c.status]);
+                EXPECT_TRUE(NoFileOpen());
+                const std::vector<std::string> before = pageExists
+                                                            ? std::vector<std::string>{"a.txt", "page.htm", "q.txt"}
+                                                            : std::vector<std::string>{"a.txt", "q.txt"};
+                EXPECT_EQ(Entries(), before);
+                if (pageExists) {
+                    EXPECT_EQ(Load("page.htm"), "old");
+                }
             }
         }
     }
@@ -336,8 +361,11 @@ TEST_F(WriteTableTest, TooFewEntriesAreReportedAndThePageStaysAsItWas) {
 
 TEST_F(WriteTableTest, AnUnreadableInputFailsAsUnopened) {
     // The process's memory reads as a regular file whose first byte cannot be read.
-    for (const TagStatus status : {TS_QUESTION_OPEN_FAILED, TS_ANSWER_OPEN_FAILED}) {
+    for (const auto& [status, answers] :
+         {std::pair{TS_QUESTION_OPEN_FAILED, AnswerShow::Shown}, std::pair{TS_ANSWER_OPEN_FAILED, AnswerShow::Shown},
+          std::pair{TS_ANSWER_OPEN_FAILED, AnswerShow::Blank}}) {
         Fresh();
+        m_tag.m_page.answers = answers;
         (status == TS_QUESTION_OPEN_FAILED ? m_tag.m_pszQuestionPath : m_tag.m_pszAnswerPath) = "/proc/self/mem";
         const TagResult result = Run(1, "1. q\n", "1. a\n");
         EXPECT_EQ(result.status, status);

@@ -281,6 +281,16 @@ private slots:
             {res::kCaptionEdit, "表題", "", {Q("表題")}},
             {res::kStripeColorEdit, "縞の色", "", {Q("縞の色")}},
             {res::kEntriesAsTextCheck, "本文をテキストとして扱う", "", {}},
+            {res::kAnswersList, "解答の表示", "折りたたみは HTML5 + CSS のページだけで選べます", {Q("解答の表示")}},
+            {res::kSummaryLabelEdit, "ラベル", "折りたたんだ解答の上に見せる文字", {Q("ラベル")}},
+            {res::kBlankHeightEdit,
+             "空欄の高さ",
+             "HTML5 + CSS のページで、空欄の解答欄の高さ (ピクセル)",
+             {Q("空欄の高さ")}},
+            {res::kAnswerKeyCheck,
+             "解答ページも書き出す",
+             "解答を表示したページを 書き出しファイル名_key.htm に書き出します",
+             {}},
             {res::kWriteFileButton, "ファイル書き出し", "", {}},
         };
         std::vector<int> named;
