@@ -6,15 +6,18 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QProcess>
+#include <QProgressBar>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <thread>
 
 #include "dialog/qt/qt_text.h"
 
@@ -151,6 +154,58 @@ char* CopyWithoutCrBeforeLf(std::string_view text, char* out) {
     return std::copy(text.begin(), text.end(), out);
 }
 
+// How long work aside runs before the window shows that it is busy, and how
+// often its progress is shown from then on.
+constexpr int kBusyAfterMs = 500;
+constexpr int kProgressEveryMs = 100;
+constexpr int kProgressSteps = 1000;
+
+// While it lives, Escape in the window stops the errand and goes no further,
+// and the window's closing stops it too; the window's other keys, and every
+// key of a box opened over it, go where they always go.
+class StopOnEscape : public QObject {
+public:
+    StopOnEscape(QWidget* window, Errand& errand) : m_window(window), m_errand(errand) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Close && watched == m_window) m_errand.stop = true;
+        if (event->type() != QEvent::KeyPress || m_window == nullptr) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier || widget == nullptr ||
+            widget->window() != m_window) {
+            return false;
+        }
+        m_errand.stop = true;
+        return true;
+    }
+
+private:
+    QWidget* m_window;
+    Errand& m_errand;
+};
+
+// The line across the foot of the window that tells how far the work has got.
+std::unique_ptr<QProgressBar> ProgressLine(QWidget& window, const QString& line) {
+    auto bar = std::make_unique<QProgressBar>(&window);
+    bar->setRange(0, kProgressSteps);
+    bar->setFormat(line + "  %p%");
+    bar->setAccessibleName(line);
+    const int height = bar->sizeHint().height();
+    bar->setGeometry(0, window.height() - height, window.width(), height);
+    bar->show();
+    bar->raise();
+    return bar;
+}
+
+int StepsDone(const Errand& errand) {
+    const size_t total = errand.total;
+    return total == 0 ? 0 : static_cast<int>(static_cast<double>(errand.done) / static_cast<double>(total) * kProgressSteps);
+}
+
 }  // namespace
 
 QStringList FileFilters(const QString& pipeSeparated) {
@@ -166,26 +221,27 @@ QStringList FileFilters(const QString& pipeSeparated) {
 
 // Neither encoding gives more UTF-16 units than it has bytes (a CP932 character
 // is one unit, a UTF-8 sequence of n bytes one or, for n = 4, two), so the
-// string takes the bytes' length, and the room one decoding call may need.
-// Each piece is copied with room behind it, as the CP932 conversion reads a
-// little past the bytes it converts.
-QString ClipboardText(std::string_view bytes, PageEncoding encoding) {
+// string takes the bytes' length, and the room one conversion may need: the
+// CP932 one stores a little past its end and reads a little past the piece,
+// which is copied with room behind it.
+QString ClipboardText(std::string_view bytes, PageEncoding encoding, Errand* errand) {
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     std::string piece(kClipboardPiece + platform::kUtf8Overrun, '\0');
-    std::string utf8(encoding == PageEncoding::Utf8 ? 0 : 3 * kClipboardPiece + platform::kUtf8Overrun, '\0');
-    QString text(static_cast<qsizetype>(bytes.size()) + decoder.requiredSpace(3 * kClipboardPiece), Qt::Uninitialized);
+    const qsizetype room = std::max<qsizetype>(decoder.requiredSpace(kClipboardPiece), platform::kUtf8Overrun);
+    QString text(static_cast<qsizetype>(bytes.size()) + room, Qt::Uninitialized);
     QChar* end = text.data();
-    for (std::string_view rest = bytes; !rest.empty();) {
+    for (std::string_view rest = bytes; !rest.empty() && !(errand && errand->stop);) {
         const std::string_view lines = FirstLines(rest, encoding);
         const char* pieceEnd = CopyWithoutCrBeforeLf(lines, piece.data());
-        std::string_view decoded(piece.data(), static_cast<size_t>(pieceEnd - piece.data()));
         if (encoding == PageEncoding::Cp932) {
-            char* utf8End = utf8.data();
-            platform::ToUtf8Until(piece.data(), pieceEnd, 0, utf8End);
-            decoded = {utf8.data(), static_cast<size_t>(utf8End - utf8.data())};
+            auto* units = reinterpret_cast<char16_t*>(end);
+            platform::ToUtf16Until(piece.data(), pieceEnd, 0, units);
+            end = reinterpret_cast<QChar*>(units);
+        } else {
+            end = decoder.appendToBuffer(end, QByteArrayView(piece.data(), pieceEnd - piece.data()));
         }
-        end = decoder.appendToBuffer(end, QByteArrayView(decoded.data(), static_cast<qsizetype>(decoded.size())));
         rest.remove_prefix(lines.size());
+        if (errand) errand->done = bytes.size() - rest.size();
     }
     text.truncate(end - text.data());
     text.squeeze();
@@ -232,6 +288,37 @@ int QtDesktop::ShowMessage(std::string_view text, unsigned style) {
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     return AnswerFor(clicked ? box.standardButton(clicked) : QMessageBox::Cancel);
+}
+
+// The loop ends when the work does, which tells it from its own thread; should
+// the application end it first, the work is stopped and waited for.
+void QtDesktop::RunAside(std::string_view cp932Line, Errand& errand, const std::function<void()>& work) {
+    QWidget* window = FrontWindow();
+    QEventLoop waiting;
+    std::atomic<bool> ended{false};
+    std::thread aside([&work, &waiting, &ended] {
+        work();
+        ended = true;
+        QMetaObject::invokeMethod(&waiting, [&waiting] { waiting.quit(); }, Qt::QueuedConnection);
+    });
+    const StopOnEscape stopper(window, errand);
+    std::unique_ptr<QProgressBar> progress;
+    QTimer busy;
+    busy.setSingleShot(true);
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (progress) progress->setValue(StepsDone(errand));
+    });
+    QObject::connect(&busy, &QTimer::timeout, [&] {
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        if (window) progress = ProgressLine(*window, FromCp932(cp932Line));
+        tick.start(kProgressEveryMs);
+    });
+    busy.start(kBusyAfterMs);
+    waiting.exec();
+    if (!ended) errand.stop = true;
+    aside.join();
+    if (tick.isActive()) QApplication::restoreOverrideCursor();
 }
 
 // Qt's own dialog has no read-only box to hide, and is the same on every desktop.

@@ -94,11 +94,52 @@ std::unique_ptr<LivePreview> QtDesktop::OpenLivePreview(std::string_view cp932Ti
     return std::unique_ptr<LivePreview>(create(FrontWindow(), FromCp932(cp932Title), &source));
 }
 
+namespace {
+
+// The text and the bytes, made on whatever thread, and put into a QMimeData
+// on the window's, which owns it.
+struct QtClipboard : ClipboardContents {
+    QString text;
+    QByteArray bytes;
+    PageEncoding encoding = PageEncoding::Cp932;
+};
+
+// Qt takes a text asked for from the UTF-8 bytes where they are offered: for
+// a UTF-8 page, those of the page, CR LF and all. Its text is the one asked
+// for here; whoever asks for the bytes has them.
+class ClipboardData : public QMimeData {
+protected:
+    QVariant retrieveData(const QString& type, QMetaType kind) const override {
+        if (kind.id() == QMetaType::QString && type == BytesType(PageEncoding::Utf8)) {
+            return QMimeData::retrieveData("text/plain", kind);
+        }
+        return QMimeData::retrieveData(type, kind);
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<ClipboardContents> QtDesktop::MakeClipboard(std::span<const std::string_view> pieces,
+                                                            PageEncoding encoding, Errand& errand) {
+    auto contents = std::make_unique<QtClipboard>();
+    qsizetype size = 0;
+    for (std::string_view piece : pieces) size += static_cast<qsizetype>(piece.size());
+    contents->bytes = QByteArray(size, Qt::Uninitialized);
+    char* end = contents->bytes.data();
+    for (std::string_view piece : pieces) end = std::copy(piece.begin(), piece.end(), end);
+    errand.total = static_cast<size_t>(size);
+    contents->text = ClipboardText({contents->bytes.constData(), static_cast<size_t>(size)}, encoding, &errand);
+    contents->encoding = encoding;
+    if (errand.stop) return nullptr;
+    return contents;
+}
+
 // Editors take the Unicode text, with the line ends they use.
-void QtDesktop::SetClipboard(std::string_view bytes, PageEncoding encoding) {
-    auto* data = new QMimeData;
-    data->setText(ClipboardText(bytes, encoding));
-    data->setData(BytesType(encoding), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+void QtDesktop::SetClipboard(std::unique_ptr<ClipboardContents> contents) {
+    auto& made = static_cast<QtClipboard&>(*contents);
+    auto* data = new ClipboardData;
+    data->setText(std::move(made.text));
+    data->setData(BytesType(made.encoding), std::move(made.bytes));
     QGuiApplication::clipboard()->setMimeData(data);
 }
 
