@@ -84,7 +84,10 @@ TagResult WriteRecordPage(PageRecord& page, const PageFile& file) {
     return session::WriteRecordPage(page.record, page.useColgroup, session::kWholePage, ReplaceWithoutAsking);
 }
 
-// An empty file maps to nothing, and is an empty page.
+// An empty file maps to nothing, and is an empty page. Once mapped the file
+// is removed: the mapping holds its bytes, the next page needs no old one
+// replaced, and a large page leaves no file behind (the folder goes at the
+// end in any case).
 MappedPage::MappedPage(const std::string& hostPath) {
     const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return;
@@ -97,6 +100,7 @@ MappedPage::MappedPage(const std::string& hostPath) {
         if (!m_ok) m_size = 0;
     }
     ::close(fd);
+    if (m_ok) ::unlink(hostPath.c_str());
 }
 
 MappedPage::~MappedPage() {

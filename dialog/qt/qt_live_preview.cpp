@@ -1,12 +1,9 @@
-// The Qt desktop's live preview, from a library loaded when it first opens, and
-// its clipboard.
+// The Qt desktop's live preview, from a library loaded when it first opens.
 
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <QClipboard>
 #include <QGuiApplication>
-#include <QMimeData>
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -49,11 +46,6 @@ CreateLivePreviewFunction* LoadLivePreview(const std::string& path) {
     return reinterpret_cast<CreateLivePreviewFunction*>(dlsym(library, kLivePreviewModuleFactory));
 }
 
-// The MIME type of a text in the encoding's own bytes.
-QString BytesType(PageEncoding encoding) {
-    return encoding == PageEncoding::Utf8 ? "text/plain;charset=utf-8" : "text/plain;charset=shift_jis";
-}
-
 // The browser engine starts long after the application, which shares no
 // graphics context from its start so that the window needs no GPU stack until
 // the preview opens; the engine then draws in software, and says so, which is
@@ -92,55 +84,6 @@ std::unique_ptr<LivePreview> QtDesktop::OpenLivePreview(std::string_view cp932Ti
         LoadLivePreview(livePreviewLibrary.empty() ? LivePreviewModulePath() : livePreviewLibrary);
     if (create == nullptr) return nullptr;
     return std::unique_ptr<LivePreview>(create(FrontWindow(), FromCp932(cp932Title), &source));
-}
-
-namespace {
-
-// The text and the bytes, made on whatever thread, and put into a QMimeData
-// on the window's, which owns it.
-struct QtClipboard : ClipboardContents {
-    QString text;
-    QByteArray bytes;
-    PageEncoding encoding = PageEncoding::Cp932;
-};
-
-// Qt takes a text asked for from the UTF-8 bytes where they are offered: for
-// a UTF-8 page, those of the page, CR LF and all. Its text is the one asked
-// for here; whoever asks for the bytes has them.
-class ClipboardData : public QMimeData {
-protected:
-    QVariant retrieveData(const QString& type, QMetaType kind) const override {
-        if (kind.id() == QMetaType::QString && type == BytesType(PageEncoding::Utf8)) {
-            return QMimeData::retrieveData("text/plain", kind);
-        }
-        return QMimeData::retrieveData(type, kind);
-    }
-};
-
-}  // namespace
-
-std::unique_ptr<ClipboardContents> QtDesktop::MakeClipboard(std::span<const std::string_view> pieces,
-                                                            PageEncoding encoding, Errand& errand) {
-    auto contents = std::make_unique<QtClipboard>();
-    qsizetype size = 0;
-    for (std::string_view piece : pieces) size += static_cast<qsizetype>(piece.size());
-    contents->bytes = QByteArray(size, Qt::Uninitialized);
-    char* end = contents->bytes.data();
-    for (std::string_view piece : pieces) end = std::copy(piece.begin(), piece.end(), end);
-    errand.total = static_cast<size_t>(size);
-    contents->text = ClipboardText({contents->bytes.constData(), static_cast<size_t>(size)}, encoding, &errand);
-    contents->encoding = encoding;
-    if (errand.stop) return nullptr;
-    return contents;
-}
-
-// Editors take the Unicode text, with the line ends they use.
-void QtDesktop::SetClipboard(std::unique_ptr<ClipboardContents> contents) {
-    auto& made = static_cast<QtClipboard&>(*contents);
-    auto* data = new ClipboardData;
-    data->setText(std::move(made.text));
-    data->setData(BytesType(made.encoding), std::move(made.bytes));
-    QGuiApplication::clipboard()->setMimeData(data);
 }
 
 }  // namespace dialog::qt
