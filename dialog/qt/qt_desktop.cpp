@@ -198,6 +198,7 @@ private:
 std::unique_ptr<QProgressBar> ProgressLine(QWidget& window, const QString& line) {
     auto bar = std::make_unique<QProgressBar>(&window);
     bar->setRange(0, kProgressSteps);
+    bar->setValue(0);
     bar->setFormat(line + "  %p%");
     bar->setAccessibleName(line);
     const int height = bar->sizeHint().height();
