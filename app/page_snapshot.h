@@ -1,9 +1,10 @@
 #pragma once
 // The page the form would write, into a file of the program's own for the
-// browser's preview, or as bytes for the live preview and the table copy:
-// written by the write session as the write writes it, into a folder of the
-// program's own (read back for the bytes), so that it is the very page,
-// asking nothing and saving nothing.
+// browser's preview, as bytes for the live preview, or mapped for the table
+// copy, which writes it from a copy of the record on a thread of its own:
+// written as the write writes it, into a folder of the program's own (read
+// back or mapped for the bytes), so that it is the very page, asking nothing
+// and saving nothing.
 
 #include <array>
 #include <memory>

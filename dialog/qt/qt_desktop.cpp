@@ -217,7 +217,7 @@ int StepsDone(const Errand& errand) {
 
 // A large text is converted in parts at once, a thread each, cut after an LF,
 // which neither encoding has inside a character.
-constexpr size_t kMostParts = 4;
+constexpr size_t kMostParts = 8;
 constexpr size_t kLeastPart = size_t{4} << 20;
 
 std::vector<std::string_view> Parts(std::string_view bytes) {
