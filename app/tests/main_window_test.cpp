@@ -572,6 +572,22 @@ private slots:
         QVERIFY(after.contains(Q("\n朝は早いですか。\n")));
     }
 
+    // Of a UTF-8 page the clipboard's text has LF line ends, as a CP932
+    // page's has, and the page's own bytes keep their CR LF.
+    void theTextOfAUtf8PageHasLfLineEnds() {
+        PrepareWrite();
+        QComboBox& style = Widget<QComboBox>(res::kPageStyleList);
+        style.setFocus();
+        QTest::keyClick(&style, Qt::Key_Down);
+        QCOMPARE(style.currentText(), Q("HTML5 + CSS"));
+        QTest::keyClick(&Widget<QLineEdit>(res::kCountEdit), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(copied != nullptr);
+        QVERIFY2(copied->text().startsWith(Q("<style>\n")), qPrintable(copied->text().left(80)));
+        QVERIFY(!copied->text().contains(u'\r'));
+        QVERIFY(copied->data("text/plain;charset=utf-8").startsWith("<style>\r\n"));
+    }
+
     // The page's choices, made on the window's own controls by keyboard,
     // reach the copy and the write alike: the modern page, in UTF-8, with
     // its header row, caption, stripes and stylesheet.

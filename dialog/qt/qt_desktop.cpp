@@ -254,21 +254,6 @@ QChar* ConvertPart(std::string_view part, PageEncoding encoding, QChar* out, Err
     return out;
 }
 
-}  // namespace
-
-QStringList FileFilters(const QString& pipeSeparated) {
-    const QStringList parts = pipeSeparated.split(u'|');
-    QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size() && !parts[i].isEmpty(); i += 2) {
-        QString patterns = parts[i + 1];
-        patterns.replace(u';', u' ');
-        filters << parts[i] + " (" + patterns + ")";
-    }
-    return filters;
-}
-
-namespace {
-
 // Runs `part` for each of `count` parts at once, the first on this thread.
 void InParts(size_t count, const std::function<void(size_t)>& part) {
     std::vector<std::thread> helpers;
@@ -324,6 +309,17 @@ protected:
 };
 
 }  // namespace
+
+QStringList FileFilters(const QString& pipeSeparated) {
+    const QStringList parts = pipeSeparated.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size() && !parts[i].isEmpty(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(u';', u' ');
+        filters << parts[i] + " (" + patterns + ")";
+    }
+    return filters;
+}
 
 // Neither encoding gives more UTF-16 units than it has bytes (a CP932 character
 // is one unit, a UTF-8 sequence of n bytes one or, for n = 4, two), so the
