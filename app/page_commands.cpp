@@ -9,8 +9,9 @@
 
 namespace {
 
-// The browser's preview page, beside the live preview's.
+// The browser's preview page, and the copy's, beside the live preview's.
 constexpr char kPreviewFileName[] = "preview.htm";
+constexpr char kCopyFileName[] = "copy.htm";
 
 std::string String(int id) { return platform::Cp932(res::LoadString(id)); }
 
@@ -66,12 +67,37 @@ dialog::PreviewPage PageCommands::LivePage() {
     return {std::move(page.bytes), page.encoding, {}};
 }
 
+// The page is written and its table made text on a thread of their own, from
+// a copy of the record, while the window answers; a copy asked for meanwhile
+// is not begun. What went wrong is told, and the clipboard filled, here.
 void PageCommands::CopyTable() {
-    if (!TakeForm()) return;
-    const PageBytes page = m_snapshot.Take(m_session, session::kWholePage);
-    if (!page.result.Ok()) {
-        m_session.Tell(page.result);
+    if (m_copying || !TakeForm()) return;
+    const PageFile file = m_snapshot.Place(kCopyFileName);
+    if (!file.result.Ok()) {
+        m_session.Tell(file.result);
         return;
     }
-    dialog::CurrentDesktop().SetClipboard(TableText(page.bytes, page.encoding), page.encoding);
+    PageRecord page{m_session.Form().m_tag.Values(), m_session.Form().m_bUseColgroup};
+    dialog::Desktop& desktop = dialog::CurrentDesktop();
+    dialog::Errand errand;
+    TagResult result;
+    std::unique_ptr<dialog::ClipboardContents> contents;
+    m_copying = true;
+    desktop.RunAside(String(res::kCopyingTableStringId), errand, [&] {
+        result = WriteRecordPage(page, file);
+        if (!result.Ok() || errand.stop) return;
+        const MappedPage written(file.hostPath);
+        if (!written.Ok()) {
+            result = {TS_OUTPUT_WRITE_FAILED, g_pszStatusMsg[TS_OUTPUT_WRITE_FAILED]};
+            return;
+        }
+        const dialog::PageEncoding encoding = EncodingNamedBy(written.Bytes());
+        contents = desktop.MakeClipboard(TableParts(written.Bytes(), encoding), encoding, errand);
+    });
+    m_copying = false;
+    if (!result.Ok()) {
+        m_session.Tell(result);
+        return;
+    }
+    if (contents) desktop.SetClipboard(std::move(contents));
 }

@@ -25,7 +25,8 @@ public:
     // following every change; where it is not installed, the browser's
     // preview is offered.
     void ShowLivePreview();
-    // The table of the page, every row, into the clipboard.
+    // The table of the page, every row, into the clipboard; the window
+    // answers meanwhile, and Escape leaves the clipboard as it was.
     void CopyTable();
     // The form may have changed: the live preview, if open, asks again.
     void FormChanged();
@@ -37,4 +38,5 @@ private:
     session::WriteSession& m_session;
     PageSnapshot m_snapshot;                             // the pages, in a folder of their own
     std::unique_ptr<dialog::LivePreview> m_livePreview;  // opened by the first live preview
+    bool m_copying = false;                              // while a copy runs aside
 };

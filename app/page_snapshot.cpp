@@ -1,5 +1,10 @@
 #include "app/page_snapshot.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <optional>
 #include <utility>
@@ -50,22 +55,56 @@ std::string Marker(std::string_view utf8, dialog::PageEncoding encoding) {
 
 }  // namespace
 
-PageFile PageSnapshot::Write(session::WriteSession& session, int rowLimit, std::string_view fileName) {
+PageFile PageSnapshot::Place(std::string_view fileName) {
     if (!m_folder || !m_folder->Made()) m_folder = std::make_unique<platform::TemporaryFolder>();
-    PageFile page{{}, m_folder->Host() + std::string(fileName)};
+    PageFile page{{}, m_folder->Host() + std::string(fileName), {}};
     if (!m_folder->Made()) {
         page.result = {TS_OUTPUT_OPEN_FAILED, g_pszStatusMsg[TS_OUTPUT_OPEN_FAILED]};
         page.result.path = platform::Cp932(m_folder->Refused());
         page.result.error = m_folder->Error();
         return page;
     }
-    const std::optional<std::string> cp932File = platform::TakeHostName(page.hostPath);
+    std::optional<std::string> cp932File = platform::TakeHostName(page.hostPath);
     if (!cp932File) {
         page.result = {TS_OUTPUT_OPEN_FAILED, g_pszStatusMsg[TS_OUTPUT_OPEN_FAILED]};
         return page;
     }
-    page.result = session.WritePageTo(*cp932File, rowLimit, ReplaceWithoutAsking);
+    page.cp932Path = std::move(*cp932File);
     return page;
+}
+
+PageFile PageSnapshot::Write(session::WriteSession& session, int rowLimit, std::string_view fileName) {
+    PageFile page = Place(fileName);
+    if (page.result.Ok()) page.result = session.WritePageTo(page.cp932Path, rowLimit, ReplaceWithoutAsking);
+    return page;
+}
+
+TagResult WriteRecordPage(PageRecord& page, const PageFile& file) {
+    page.record.m_pszOutputPath = file.cp932Path;
+    return session::WriteRecordPage(page.record, page.useColgroup, session::kWholePage, ReplaceWithoutAsking);
+}
+
+// An empty file maps to nothing, and is an empty page. Once mapped the file
+// is removed: the mapping holds its bytes, the next page needs no old one
+// replaced, and a large page leaves no file behind (the folder goes at the
+// end in any case).
+MappedPage::MappedPage(const std::string& hostPath) {
+    const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat status {};
+    if (::fstat(fd, &status) == 0) {
+        m_size = static_cast<size_t>(status.st_size);
+        void* start = m_size == 0 ? nullptr : ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE, fd, 0);
+        m_ok = start != MAP_FAILED;
+        m_start = m_ok ? start : nullptr;
+        if (!m_ok) m_size = 0;
+    }
+    ::close(fd);
+    if (m_ok) ::unlink(hostPath.c_str());
+}
+
+MappedPage::~MappedPage() {
+    if (m_start != nullptr) ::munmap(m_start, m_size);
 }
 
 PageBytes PageSnapshot::Take(session::WriteSession& session, int rowLimit) {
@@ -84,15 +123,22 @@ dialog::PageEncoding EncodingNamedBy(std::string_view page) {
                                                                      : dialog::PageEncoding::Cp932;
 }
 
-std::string TableText(std::string_view page, dialog::PageEncoding encoding) {
+std::array<std::string_view, 3> TableParts(std::string_view page, dialog::PageEncoding encoding) {
     const std::string from = Marker("<!-- ここから -->", encoding);
     const std::string to = Marker("<!-- ここまで -->", encoding);
     const size_t begin = page.find(from);
     const size_t end = page.rfind(to);
-    if (begin == std::string_view::npos || end == std::string_view::npos || end < begin) return std::string(page);
+    if (begin == std::string_view::npos || end == std::string_view::npos || end < begin) return {page};
     const std::string_view table = page.substr(begin, end + to.size() - begin);
     const std::string_view sheet = StyleSheetOf(page);
-    return sheet.empty() ? std::string(table) : std::string(sheet).append("\r\n").append(table);
+    if (sheet.empty()) return {table};
+    return {sheet, "\r\n", table};
+}
+
+std::string TableText(std::string_view page, dialog::PageEncoding encoding) {
+    std::string text;
+    for (std::string_view part : TableParts(page, encoding)) text += part;
+    return text;
 }
 
 std::string ReasonLine(const TagResult& failure) {

@@ -1,10 +1,12 @@
 #pragma once
 // The page the form would write, into a file of the program's own for the
-// browser's preview, or as bytes for the live preview and the table copy:
-// written by the write session as the write writes it, into a folder of the
-// program's own (read back for the bytes), so that it is the very page,
-// asking nothing and saving nothing.
+// browser's preview, as bytes for the live preview, or mapped for the table
+// copy, which writes it from a copy of the record on a thread of its own:
+// written as the write writes it, into a folder of the program's own (read
+// back or mapped for the bytes), so that it is the very page, asking nothing
+// and saving nothing.
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,6 +26,33 @@ struct PageBytes {
 struct PageFile {
     TagResult result;  // on failure, what the write would have said
     std::string hostPath;
+    std::string cp932Path;  // the same, as the record takes it
+};
+
+// The page of a copy of the form's record, so that it may be written on a
+// thread of its own while the form changes.
+struct PageRecord {
+    CTableTag record;
+    bool useColgroup = false;
+};
+
+// A page's file, mapped into memory while this lives: its bytes, never
+// copied out of the system's cache.
+class MappedPage {
+public:
+    explicit MappedPage(const std::string& hostPath);
+    ~MappedPage();
+    MappedPage(const MappedPage&) = delete;
+    MappedPage& operator=(const MappedPage&) = delete;
+
+    // False when the file could not be opened or mapped.
+    bool Ok() const { return m_ok; }
+    std::string_view Bytes() const { return {static_cast<const char*>(m_start), m_size}; }
+
+private:
+    void* m_start = nullptr;
+    size_t m_size = 0;
+    bool m_ok = false;
 };
 
 class PageSnapshot {
@@ -34,6 +63,9 @@ public:
     // before a write. A folder that cannot be made is named, with the
     // system's reason.
     PageFile Write(session::WriteSession& session, int rowLimit, std::string_view fileName);
+    // The file of that name in the folder, which is made if need be; nothing
+    // is written.
+    PageFile Place(std::string_view fileName);
     // The same page, as bytes.
     PageBytes Take(session::WriteSession& session, int rowLimit);
 
@@ -44,9 +76,15 @@ private:
 // The encoding the page's first line names; the modern page's, UTF-8.
 dialog::PageEncoding EncodingNamedBy(std::string_view page);
 
+// The whole page of the record into the file, replacing it without asking,
+// as PageSnapshot::Write writes the session's: on any thread.
+TagResult WriteRecordPage(PageRecord& page, const PageFile& file);
+
 // The text from "<!-- ここから -->" to "<!-- ここまで -->" of a page, both
 // included, after the modern page's stylesheet, which its table needs; what
-// is pasted into another page.
+// is pasted into another page. The parts, which joined are that text, and
+// the text.
+std::array<std::string_view, 3> TableParts(std::string_view page, dialog::PageEncoding encoding);
 std::string TableText(std::string_view page, dialog::PageEncoding encoding);
 
 // A failure's reason in one line: the first line of its status message.

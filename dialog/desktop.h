@@ -2,9 +2,12 @@
 // The seam between the dialog layer and whatever shows the windows: a headless
 // back end for tests and `vexa --write`, and a Qt one loaded for the real window.
 
+#include <atomic>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -113,6 +116,20 @@ public:
     virtual void Show() = 0;
 };
 
+// Work done away from the window's thread: it ends early once `stop` is set,
+// and tells how far it got in `done`, of `total`.
+struct Errand {
+    std::atomic<bool> stop{false};
+    std::atomic<size_t> done{0};
+    std::atomic<size_t> total{0};
+};
+
+// What the clipboard is to hold, made by MakeClipboard.
+class ClipboardContents {
+public:
+    virtual ~ClipboardContents() = default;
+};
+
 class Desktop {
 public:
     virtual ~Desktop() = default;
@@ -131,9 +148,18 @@ public:
     // Opens the live preview, titled `cp932Title`, beside the window in front,
     // drawing what `source` gives; null where the live preview is not installed.
     virtual std::unique_ptr<LivePreview> OpenLivePreview(std::string_view cp932Title, PreviewSource source) = 0;
-    // Puts a text into the clipboard: as Unicode, which editors paste, and as
-    // its own bytes for a program that asks for those.
-    virtual void SetClipboard(std::string_view bytes, PageEncoding encoding) = 0;
+    // Runs `work` on a thread of its own and returns once it has ended. The
+    // window answers input meanwhile and, from about half a second on, shows a
+    // busy cursor and `cp932Line` with the errand's progress; Escape in the
+    // window, or its closing, sets the errand's `stop`.
+    virtual void RunAside(std::string_view cp932Line, Errand& errand, const std::function<void()>& work) = 0;
+    // On any thread: a text for the clipboard, made of the pieces joined, as
+    // Unicode, which editors paste, and as its own bytes for a program that
+    // asks for those; null when the errand was stopped first.
+    virtual std::unique_ptr<ClipboardContents> MakeClipboard(std::span<const std::string_view> pieces,
+                                                             PageEncoding encoding, Errand& errand) = 0;
+    // On the window's thread: the contents into the clipboard.
+    virtual void SetClipboard(std::unique_ptr<ClipboardContents> contents) = 0;
 };
 
 // The desktop in use; headless until another is installed.

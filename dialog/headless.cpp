@@ -1,6 +1,7 @@
 #include "dialog/headless.h"
 
 #include <string>
+#include <utility>
 
 #include "platform/cp932.h"
 
@@ -110,8 +111,27 @@ bool HeadlessDesktop::OpenInBrowser(std::string_view) { return false; }
 
 std::unique_ptr<LivePreview> HeadlessDesktop::OpenLivePreview(std::string_view, PreviewSource) { return nullptr; }
 
-void HeadlessDesktop::SetClipboard(std::string_view bytes, PageEncoding encoding) {
-    m_clipboard = {std::string(bytes), encoding};
+namespace {
+
+struct HeadlessClipboard : ClipboardContents {
+    std::pair<std::string, PageEncoding> held;
+};
+
+}  // namespace
+
+void HeadlessDesktop::RunAside(std::string_view, Errand&, const std::function<void()>& work) { work(); }
+
+std::unique_ptr<ClipboardContents> HeadlessDesktop::MakeClipboard(std::span<const std::string_view> pieces,
+                                                                  PageEncoding encoding, Errand& errand) {
+    if (errand.stop) return nullptr;
+    auto contents = std::make_unique<HeadlessClipboard>();
+    for (std::string_view piece : pieces) contents->held.first += piece;
+    contents->held.second = encoding;
+    return contents;
+}
+
+void HeadlessDesktop::SetClipboard(std::unique_ptr<ClipboardContents> contents) {
+    m_clipboard = std::move(static_cast<HeadlessClipboard&>(*contents).held);
 }
 
 void HeadlessDesktop::NoteFileError(std::string_view, int) {}

@@ -78,7 +78,11 @@ public:
     bool OpenInBrowser(std::string_view hostPath) override;
     void NoteFileError(std::string_view hostPath, int error) override;
     std::unique_ptr<LivePreview> OpenLivePreview(std::string_view cp932Title, PreviewSource source) override;
-    void SetClipboard(std::string_view bytes, PageEncoding encoding) override;
+    // Runs the work here: no window waits for it.
+    void RunAside(std::string_view cp932Line, Errand& errand, const std::function<void()>& work) override;
+    std::unique_ptr<ClipboardContents> MakeClipboard(std::span<const std::string_view> pieces, PageEncoding encoding,
+                                                     Errand& errand) override;
+    void SetClipboard(std::unique_ptr<ClipboardContents> contents) override;
 
     // The window most recently created, for the one who drives it.
     HeadlessWindow* LastWindow() const { return m_last; }

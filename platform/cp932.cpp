@@ -188,15 +188,32 @@ const Utf8Table& TheUtf8Table() {
     return table;
 }
 
+// A character's UTF-16 as PairTable<char16_t> stores it, from its UTF-8 as
+// Utf8Table::Begun gives it: every CP932 character is one unit of the Basic
+// Multilingual Plane.
+uint32_t Utf16Of(uint32_t utf8) {
+    const uint32_t taken = utf8 & ~uint32_t{0xFFFFFF};
+    const uint32_t b0 = utf8 & 0xFF, b1 = (utf8 >> 8) & 0x3F, b2 = (utf8 >> 16) & 0x3F;
+    uint32_t unit = b0;
+    if ((b0 & 0xE0) == 0xC0) unit = (b0 & 0x1F) << 6 | b1;
+    if ((b0 & 0xF0) == 0xE0) unit = (b0 & 0x0F) << 12 | b1 << 6 | b2;
+    const uint32_t units = (utf8 >> 24 & 3) != 0 ? 1 : 0;
+    return (taken & ~(uint32_t{3} << 24)) | units << 24 | unit;
+}
+
 // The character that each two bytes begin, found by the two read as one
 // word: a text of many characters, most of them pairs, takes one look-up
-// each and no branch. 256 KiB, made on the first use.
+// each and no branch. 256 KiB, made on the first use. `Unit` is char for
+// UTF-8, char16_t for UTF-16.
+template <typename Unit>
 class PairTable {
 public:
     PairTable() : m_begun(kWords) {
         const Utf8Table& table = TheUtf8Table();
-        for (uint32_t word = 0; word < kWords; ++word)
-            m_begun[word] = table.Begun(static_cast<unsigned char>(word), static_cast<unsigned char>(word >> 8));
+        for (uint32_t word = 0; word < kWords; ++word) {
+            const uint32_t c = table.Begun(static_cast<unsigned char>(word), static_cast<unsigned char>(word >> 8));
+            m_begun[word] = std::is_same_v<Unit, char> ? c : Utf16Of(c);
+        }
         m_asciiAsIs = table.AsciiAsIs();
     }
 
@@ -209,9 +226,9 @@ public:
     // bits of `starts`, each as Utf8Table::Append, the byte after it read
     // from the text. The table and `out` are held in registers, which a
     // store could otherwise be taken to change.
-    void AppendAt(const unsigned char* p, uint64_t starts, char*& out) const {
+    void AppendAt(const unsigned char* p, uint64_t starts, Unit*& out) const {
         const uint32_t* const begun = m_begun.data();
-        char* next = out;
+        Unit* next = out;
         for (; starts != 0; starts &= starts - 1) {
             uint16_t word = 0;
             std::memcpy(&word, p + std::countr_zero(starts), sizeof word);
@@ -220,9 +237,14 @@ public:
         out = next;
     }
 
-    // Stores the character as Append does; returns the bytes it takes.
-    static size_t Store(uint32_t c, char*& out) {
-        std::memcpy(out, &c, sizeof c);
+    // Stores the character as Append does, in UTF-16 its one unit; returns
+    // the bytes it takes.
+    static size_t Store(uint32_t c, Unit*& out) {
+        if constexpr (std::is_same_v<Unit, char>) {
+            std::memcpy(out, &c, sizeof c);
+        } else {
+            *out = static_cast<char16_t>(c);
+        }
         out += (c >> 24) & 3;
         return c >> 26;
     }
@@ -233,9 +255,29 @@ private:
     bool m_asciiAsIs = true;
 };
 
-const PairTable& ThePairTable() {
-    static const PairTable table;
+template <typename Unit>
+const PairTable<Unit>& ThePairTable() {
+    static const PairTable<Unit> table;
     return table;
+}
+
+// The ASCII bytes at `p`, each its own unit, to `out`, kAsciiRun at a time:
+// up to kAsciiRun - 1 units more are read and stored past `size`.
+void CopyAsciiRuns(const unsigned char* p, size_t size, char* out) {
+    for (size_t at = 0; at < size; at += kAsciiRun) std::memcpy(out + at, p + at, kAsciiRun);
+}
+
+void CopyAsciiRuns(const unsigned char* p, size_t size, char16_t* out) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (size_t at = 0; at < size; at += kAsciiRun) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at + 8), _mm_unpackhi_epi8(bytes, zero));
+    }
+#else
+    std::copy(p, p + size, out);
+#endif
 }
 
 // The bytes of a text told apart at once, one bit each.
@@ -307,6 +349,43 @@ std::string OneFormEach(std::string_view utf8) {
     std::string out(utf8);
     for (const TwoForms& forms : kTwoForms) ReplaceAll(out, forms.typed, forms.given);
     return out;
+}
+
+// ToUtf8Until and ToUtf16Until, into the units of either.
+template <typename Unit>
+const char* ConvertUntil(const char* from, const char* to, unsigned char after, Unit*& out) {
+    const PairTable<Unit>& table = ThePairTable<Unit>();
+    const auto* p = reinterpret_cast<const unsigned char*>(from);
+    const auto* const end = reinterpret_cast<const unsigned char*>(to);
+    // Which bytes begin characters is told for a piece at a time from its
+    // bits, so that no character's look-up waits for the one before it to
+    // tell where it begins.
+    while (p < end) {
+        const size_t size = std::min(static_cast<size_t>(end - p), kPiece);
+        const bool last = p + size == end;
+        const PieceKinds kinds = KindsOf(p, size, last ? after : p[size]);
+        if (kinds.high == 0 && table.AsciiAsIs()) {
+            CopyAsciiRuns(p, size, out);
+            out += size;
+            p += size;
+            continue;
+        }
+        const uint64_t pairs = PairStarts(kinds.pairable);
+        uint64_t starts = kinds.bytes & ~(pairs << 1);
+        // Past the piece the bytes are the text's only where it ends inside
+        // the text: the last one, where it begins a character, goes by `after`.
+        const uint64_t lastBit = uint64_t{1} << (size - 1);
+        const bool lastAlone = last && (starts & lastBit) != 0;
+        if (lastAlone) starts &= ~lastBit;
+        table.AppendAt(p, starts, out);
+        if (lastAlone) {
+            const uint32_t c = table.Begun(p[size - 1], after);
+            if (c >> 26 == 2) return reinterpret_cast<const char*>(p + size - 1);  // its second byte comes next
+            PairTable<Unit>::Store(c, out);
+        }
+        p += size + ((pairs & lastBit) != 0 && !last ? 1 : 0);
+    }
+    return reinterpret_cast<const char*>(p);
 }
 
 }  // namespace
@@ -381,38 +460,11 @@ char* ToUtf8(std::string_view cp932, char* out) {
 }
 
 const char* ToUtf8Until(const char* from, const char* to, unsigned char after, char*& out) {
-    const PairTable& table = ThePairTable();
-    const auto* p = reinterpret_cast<const unsigned char*>(from);
-    const auto* const end = reinterpret_cast<const unsigned char*>(to);
-    // Which bytes begin characters is told for a piece at a time from its
-    // bits, so that no character's look-up waits for the one before it to
-    // tell where it begins.
-    while (p < end) {
-        const size_t size = std::min(static_cast<size_t>(end - p), kPiece);
-        const bool last = p + size == end;
-        const PieceKinds kinds = KindsOf(p, size, last ? after : p[size]);
-        if (kinds.high == 0 && table.AsciiAsIs()) {
-            for (size_t at = 0; at < size; at += kAsciiRun) std::memcpy(out + at, p + at, kAsciiRun);
-            out += size;
-            p += size;
-            continue;
-        }
-        const uint64_t pairs = PairStarts(kinds.pairable);
-        uint64_t starts = kinds.bytes & ~(pairs << 1);
-        // Past the piece the bytes are the text's only where it ends inside
-        // the text: the last one, where it begins a character, goes by `after`.
-        const uint64_t lastBit = uint64_t{1} << (size - 1);
-        const bool lastAlone = last && (starts & lastBit) != 0;
-        if (lastAlone) starts &= ~lastBit;
-        table.AppendAt(p, starts, out);
-        if (lastAlone) {
-            const uint32_t c = table.Begun(p[size - 1], after);
-            if (c >> 26 == 2) return reinterpret_cast<const char*>(p + size - 1);  // its second byte comes next
-            PairTable::Store(c, out);
-        }
-        p += size + ((pairs & lastBit) != 0 && !last ? 1 : 0);
-    }
-    return reinterpret_cast<const char*>(p);
+    return ConvertUntil(from, to, after, out);
+}
+
+const char* ToUtf16Until(const char* from, const char* to, unsigned char after, char16_t*& out) {
+    return ConvertUntil(from, to, after, out);
 }
 
 void AppendUtf8(std::string_view cp932, std::string& utf8) {

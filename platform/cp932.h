@@ -74,4 +74,8 @@ char* ToUtf8(std::string_view cp932, char* out);
 // must be readable.
 const char* ToUtf8Until(const char* from, const char* to, unsigned char after, char*& out);
 
+// The same into UTF-16, one unit a character, into `out`, which has room for
+// a unit a byte and kUtf8Overrun units more.
+const char* ToUtf16Until(const char* from, const char* to, unsigned char after, char16_t*& out);
+
 }  // namespace platform

@@ -15,6 +15,7 @@ enum ResourceId : int {
     kNoLivePreviewStringId = 108,
     kLivePreviewTitleStringId = 109,
     kCheckInputsItemStringId = 110,
+    kCopyingTableStringId = 111,
     kIconId = 128,
 };
 

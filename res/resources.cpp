@@ -259,6 +259,8 @@ constexpr StringResource kStrings[] = {
     {kNoLivePreviewStringId, "ライブプレビューはインストールされていません。ブラウザで確認しますか？"},
     {kLivePreviewTitleStringId, "Vexa ライブプレビュー"},
     {kCheckInputsItemStringId, "入力ファイルをチェック(&K)"},
+    // The line a long copy shows in the window, its progress after it.
+    {kCopyingTableStringId, "表をコピーしています（Esc で中止）"},
 };
 
 }  // namespace

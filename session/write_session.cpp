@@ -234,11 +234,16 @@ TagResult WriteSession::WritePageTo(std::string cp932Path, int rowLimit, const O
     CTableTag& tag = m_form.m_tag;
     m_writing = true;
     const std::string ownPage = std::exchange(tag.m_pszOutputPath, std::move(cp932Path));
-    TagResult result = tag.OpenFiles(mayOverwrite);
-    if (result.Ok()) result = tag.WriteTable(m_form.m_bUseColgroup, rowLimit);
-    if (result.Ok()) result = tag.CloseFiles();
+    const TagResult result = WriteRecordPage(tag, m_form.m_bUseColgroup, rowLimit, mayOverwrite);
     tag.m_pszOutputPath = ownPage;
     m_writing = false;
+    return result;
+}
+
+TagResult WriteRecordPage(CTableTag& tag, bool useColgroup, int rowLimit, const OverwriteQuestion& mayOverwrite) {
+    TagResult result = tag.OpenFiles(mayOverwrite);
+    if (result.Ok()) result = tag.WriteTable(useColgroup, rowLimit);
+    if (result.Ok()) result = tag.CloseFiles();
     return result;
 }
 

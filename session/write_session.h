@@ -102,6 +102,11 @@ private:
     bool m_writing = false;
 };
 
+// The page of the record, at most its first `rowLimit` rows, into its page
+// path, asking `mayOverwrite` before an existing one is replaced: what
+// WritePageTo does, for the form's record or a copy of it (CTableTag::Values).
+TagResult WriteRecordPage(CTableTag& tag, bool useColgroup, int rowLimit, const OverwriteQuestion& mayOverwrite);
+
 // Whether the field's box takes the text, and what it says when it does not.
 bool Fits(const form::TextField& field, const std::string& text);
 std::string TooLongMessage(const form::TextField& field);

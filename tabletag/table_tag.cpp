@@ -57,6 +57,18 @@ void CTableTag::Init() {
     m_pszExeDir = platform::VexaFolder().cp932;
 }
 
+// Every value Init sets, by the same tables.
+CTableTag CTableTag::Values() const {
+    CTableTag copy;
+    copy.m_nCount = m_nCount;
+    for (const TableFragment& fragment : kTableFragments) copy.*fragment.field = this->*fragment.field;
+    for (auto field : kPlainStrings) copy.*field = this->*field;
+    for (auto columns : kColumnStrings) copy.*columns = this->*columns;
+    copy.m_page = m_page;
+    copy.m_pszExeDir = m_pszExeDir;
+    return copy;
+}
+
 std::string CTableTag::DupString(const std::string& text) { return text; }
 
 int CTableTag::CountHexDigits(const std::string& text) {

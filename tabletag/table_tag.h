@@ -47,6 +47,9 @@ public:
 
     // Count 100, every fragment and path empty, the classic page, Vexa's folder found.
     void Init();
+    // The record's values, none of its files: a page written from the copy
+    // is the record's, while the record itself may change.
+    CTableTag Values() const;
     static std::string DupString(const std::string& text);
     // The number of leading hexadecimal digits of the text, at most 6.
     static int CountHexDigits(const std::string& text);

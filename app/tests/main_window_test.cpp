@@ -2,7 +2,7 @@
 // colour box, the two pairs of check boxes, a list choice that waits for the
 // write button, whole writes answered through real message boxes in Qt's
 // Japanese, the keys, files dropped from the desktop, the preview in the
-// browser, the version box.
+// browser, a long table copy, the version box.
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QStandardPaths>
@@ -23,9 +24,12 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "app/vexa_dlg.h"
 #include "dialog/qt/qt_desktop.h"
@@ -44,6 +48,21 @@ namespace {
 
 QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
+// The Qt desktop, whose table copies can be held back before their text is
+// made, as a large table would take its time there.
+class HoldingDesktop : public QtDesktop {
+public:
+    // Run on the copy's own thread; set only while no copy runs.
+    std::function<void(dialog::Errand&)> beforeMaking;
+
+    std::unique_ptr<dialog::ClipboardContents> MakeClipboard(std::span<const std::string_view> pieces,
+                                                             dialog::PageEncoding encoding,
+                                                             dialog::Errand& errand) override {
+        if (beforeMaking) beforeMaking(errand);
+        return QtDesktop::MakeClipboard(pieces, encoding, errand);
+    }
+};
+
 // A message box as it was shown.
 struct Box {
     QString text;
@@ -58,8 +77,8 @@ class VexaWindowTest : public QObject {
     Q_OBJECT
 
 private:
-    std::optional<DesktopInstall<QtDesktop>> m_install;
-    QtDesktop* m_desktop = nullptr;
+    std::optional<DesktopInstall<HoldingDesktop>> m_install;
+    HoldingDesktop* m_desktop = nullptr;
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<CVexaDlg> m_dlg;
     AnswerQueue m_answers;
@@ -488,6 +507,86 @@ private slots:
         reader.start(xclip, {"-o", "-selection", "clipboard"});
         QTRY_VERIFY_WITH_TIMEOUT(reader.state() == QProcess::NotRunning, 10000);
         QCOMPARE(QString::fromUtf8(reader.readAllStandardOutput()), text);
+    }
+
+    // A copy held back on its own thread: the window answers meanwhile, and
+    // past half a second shows a busy cursor and the progress line. Escape
+    // stops it, the clipboard left as it was; let go, it fills the clipboard
+    // with the form as it was asked for, whatever was typed meanwhile.
+    void aLongCopyLeavesTheWindowAnsweringAndEscapeStopsIt_data() {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Escape") << true;
+        QTest::newRow("let go") << false;
+    }
+
+    void aLongCopyLeavesTheWindowAnsweringAndEscapeStopsIt() {
+        QFETCH(bool, escape);
+        PrepareWrite();
+        QLineEdit& count = Widget<QLineEdit>(res::kCountEdit);
+        QTest::keyClick(&count, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        const QString before = QGuiApplication::clipboard()->text();
+        QVERIFY(before.contains(Q("\n朝は早いですか。\n")));
+
+        Type(res::kBorderEdit, "3");
+        std::atomic<bool> letGo{false};
+        std::atomic<bool> held{false};
+        m_desktop->beforeMaking = [&](dialog::Errand& errand) {
+            held = true;
+            while (!letGo && !errand.stop) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        };
+        bool answered = false;
+        // A check that fails ends only `whileHeld`: the copy is let go or
+        // stopped all the same.
+        const auto whileHeld = [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(m_mainWindow->Dialog().findChild<QProgressBar*>() != nullptr, 5000);
+            QVERIFY(held);
+            const QProgressBar& line = *m_mainWindow->Dialog().findChild<QProgressBar*>();
+            QVERIFY(line.isVisible());
+            QVERIFY2(line.text().startsWith(Q("表をコピーしています（Esc で中止）")), qPrintable(line.text()));
+            QVERIFY(QApplication::overrideCursor() != nullptr);
+            QCOMPARE(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+            Type(res::kCountEdit, "1");
+            QCOMPARE(count.text(), Q("1"));
+            answered = true;
+        };
+        QTimer::singleShot(0, [&] {
+            whileHeld();
+            if (escape) {
+                QTest::keyClick(&count, Qt::Key_Escape);
+            } else {
+                letGo = true;
+            }
+        });
+        QTest::keyClick(&count, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        m_desktop->beforeMaking = nullptr;
+        QVERIFY(answered);
+        QVERIFY(m_boxes.empty());
+        QVERIFY(m_mainWindow->Dialog().isVisible());
+        QVERIFY(m_mainWindow->Dialog().findChild<QProgressBar*>() == nullptr);
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+        const QString after = QGuiApplication::clipboard()->text();
+        if (escape) {
+            QCOMPARE(after, before);
+            return;
+        }
+        QVERIFY2(after.startsWith(Q("<!-- ここから -->\n\n<TABLE border=\"3\">\n")), qPrintable(after.left(80)));
+        QVERIFY(after.contains(Q("\n朝は早いですか。\n")));
+    }
+
+    // Of a UTF-8 page the clipboard's text has LF line ends, as a CP932
+    // page's has, and the page's own bytes keep their CR LF.
+    void theTextOfAUtf8PageHasLfLineEnds() {
+        PrepareWrite();
+        QComboBox& style = Widget<QComboBox>(res::kPageStyleList);
+        style.setFocus();
+        QTest::keyClick(&style, Qt::Key_Down);
+        QCOMPARE(style.currentText(), Q("HTML5 + CSS"));
+        QTest::keyClick(&Widget<QLineEdit>(res::kCountEdit), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(copied != nullptr);
+        QVERIFY2(copied->text().startsWith(Q("<style>\n")), qPrintable(copied->text().left(80)));
+        QVERIFY(!copied->text().contains(u'\r'));
+        QVERIFY(copied->data("text/plain;charset=utf-8").startsWith("<style>\r\n"));
     }
 
     // The page's choices, made on the window's own controls by keyboard,

@@ -1,20 +1,29 @@
 #include "dialog/qt/qt_desktop.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProcess>
+#include <QProgressBar>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <cstring>
+#include <functional>
+#include <span>
+#include <thread>
+#include <vector>
 
 #include "dialog/qt/qt_text.h"
 
@@ -151,6 +160,154 @@ char* CopyWithoutCrBeforeLf(std::string_view text, char* out) {
     return std::copy(text.begin(), text.end(), out);
 }
 
+// How long work aside runs before the window shows that it is busy, and how
+// often its progress is shown from then on.
+constexpr int kBusyAfterMs = 500;
+constexpr int kProgressEveryMs = 100;
+constexpr int kProgressSteps = 1000;
+
+// While it lives, Escape in the window stops the errand and goes no further,
+// and the window's closing stops it too; the window's other keys, and every
+// key of a box opened over it, go where they always go.
+class StopOnEscape : public QObject {
+public:
+    StopOnEscape(QWidget* window, Errand& errand) : m_window(window), m_errand(errand) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Close && watched == m_window) m_errand.stop = true;
+        if (event->type() != QEvent::KeyPress || m_window == nullptr) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier || widget == nullptr ||
+            widget->window() != m_window) {
+            return false;
+        }
+        m_errand.stop = true;
+        return true;
+    }
+
+private:
+    QWidget* m_window;
+    Errand& m_errand;
+};
+
+// The line across the foot of the window that tells how far the work has got.
+std::unique_ptr<QProgressBar> ProgressLine(QWidget& window, const QString& line) {
+    auto bar = std::make_unique<QProgressBar>(&window);
+    bar->setRange(0, kProgressSteps);
+    bar->setValue(0);
+    bar->setFormat(line + "  %p%");
+    bar->setAccessibleName(line);
+    const int height = bar->sizeHint().height();
+    bar->setGeometry(0, window.height() - height, window.width(), height);
+    bar->show();
+    bar->raise();
+    return bar;
+}
+
+int StepsDone(const Errand& errand) {
+    const size_t total = errand.total;
+    return total == 0
+               ? 0
+               : static_cast<int>(static_cast<double>(errand.done) / static_cast<double>(total) * kProgressSteps);
+}
+
+// A large text is converted in parts at once, a thread each, cut after an LF,
+// which neither encoding has inside a character.
+constexpr size_t kMostParts = 8;
+constexpr size_t kLeastPart = size_t{4} << 20;
+
+std::vector<std::string_view> Parts(std::string_view bytes) {
+    const size_t count = std::clamp<size_t>(bytes.size() / kLeastPart, 1, kMostParts);
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    for (size_t i = 1; i < count; ++i) {
+        const size_t lf = bytes.find('\n', std::max(start, bytes.size() / count * i));
+        if (lf == std::string_view::npos) break;
+        parts.push_back(bytes.substr(start, lf + 1 - start));
+        start = lf + 1;
+    }
+    parts.push_back(bytes.substr(start));
+    return parts;
+}
+
+// The part's text at `out`, a piece at a time; returns where it ends.
+QChar* ConvertPart(std::string_view part, PageEncoding encoding, QChar* out, Errand* errand) {
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    std::string piece(kClipboardPiece + platform::kUtf8Overrun, '\0');
+    for (std::string_view rest = part; !rest.empty() && !(errand && errand->stop);) {
+        const std::string_view lines = FirstLines(rest, encoding);
+        const char* pieceEnd = CopyWithoutCrBeforeLf(lines, piece.data());
+        if (encoding == PageEncoding::Cp932) {
+            auto* units = reinterpret_cast<char16_t*>(out);
+            platform::ToUtf16Until(piece.data(), pieceEnd, 0, units);
+            out = reinterpret_cast<QChar*>(units);
+        } else {
+            out = decoder.appendToBuffer(out, QByteArrayView(piece.data(), pieceEnd - piece.data()));
+        }
+        rest.remove_prefix(lines.size());
+        if (errand) errand->done += lines.size();
+    }
+    return out;
+}
+
+// Runs `part` for each of `count` parts at once, the first on this thread.
+void InParts(size_t count, const std::function<void(size_t)>& part) {
+    std::vector<std::thread> helpers;
+    for (size_t i = 1; i < count; ++i) helpers.emplace_back(part, i);
+    part(0);
+    for (std::thread& helper : helpers) helper.join();
+}
+
+// The pieces joined, copied in parts at once.
+QByteArray Joined(std::span<const std::string_view> pieces) {
+    size_t size = 0;
+    for (std::string_view piece : pieces) size += piece.size();
+    QByteArray bytes(static_cast<qsizetype>(size), Qt::Uninitialized);
+    const size_t count = std::clamp<size_t>(size / kLeastPart, 1, kMostParts);
+    InParts(count, [&](size_t i) {
+        const size_t from = size / count * i;
+        const size_t to = i + 1 == count ? size : size / count * (i + 1);
+        size_t at = 0;
+        for (std::string_view piece : pieces) {
+            const size_t begin = std::max(from, at);
+            const size_t end = std::min(to, at + piece.size());
+            if (begin < end) std::memcpy(bytes.data() + begin, piece.data() + (begin - at), end - begin);
+            at += piece.size();
+        }
+    });
+    return bytes;
+}
+
+// The MIME type of a text in the encoding's own bytes.
+QString BytesType(PageEncoding encoding) {
+    return encoding == PageEncoding::Utf8 ? "text/plain;charset=utf-8" : "text/plain;charset=shift_jis";
+}
+
+// The text and the bytes, made on whatever thread, and put into a QMimeData
+// on the window's, which owns it.
+struct QtClipboard : ClipboardContents {
+    QString text;
+    QByteArray bytes;
+    PageEncoding encoding = PageEncoding::Cp932;
+};
+
+// Qt takes a text asked for from the UTF-8 bytes where they are offered: for
+// a UTF-8 page, those of the page, CR LF and all. Its text is the one set
+// here; whoever asks for the bytes has them.
+class ClipboardData : public QMimeData {
+protected:
+    QVariant retrieveData(const QString& type, QMetaType kind) const override {
+        if (kind.id() == QMetaType::QString && type == BytesType(PageEncoding::Utf8)) {
+            return QMimeData::retrieveData("text/plain", kind);
+        }
+        return QMimeData::retrieveData(type, kind);
+    }
+};
+
 }  // namespace
 
 QStringList FileFilters(const QString& pipeSeparated) {
@@ -166,30 +323,49 @@ QStringList FileFilters(const QString& pipeSeparated) {
 
 // Neither encoding gives more UTF-16 units than it has bytes (a CP932 character
 // is one unit, a UTF-8 sequence of n bytes one or, for n = 4, two), so the
-// string takes the bytes' length, and the room one decoding call may need.
-// Each piece is copied with room behind it, as the CP932 conversion reads a
-// little past the bytes it converts.
-QString ClipboardText(std::string_view bytes, PageEncoding encoding) {
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    std::string piece(kClipboardPiece + platform::kUtf8Overrun, '\0');
-    std::string utf8(encoding == PageEncoding::Utf8 ? 0 : 3 * kClipboardPiece + platform::kUtf8Overrun, '\0');
-    QString text(static_cast<qsizetype>(bytes.size()) + decoder.requiredSpace(3 * kClipboardPiece), Qt::Uninitialized);
-    QChar* end = text.data();
-    for (std::string_view rest = bytes; !rest.empty();) {
-        const std::string_view lines = FirstLines(rest, encoding);
-        const char* pieceEnd = CopyWithoutCrBeforeLf(lines, piece.data());
-        std::string_view decoded(piece.data(), static_cast<size_t>(pieceEnd - piece.data()));
-        if (encoding == PageEncoding::Cp932) {
-            char* utf8End = utf8.data();
-            platform::ToUtf8Until(piece.data(), pieceEnd, 0, utf8End);
-            decoded = {utf8.data(), static_cast<size_t>(utf8End - utf8.data())};
-        }
-        end = decoder.appendToBuffer(end, QByteArrayView(decoded.data(), static_cast<qsizetype>(decoded.size())));
-        rest.remove_prefix(lines.size());
+// string takes the bytes' length, and for each part the room one conversion
+// may need: the CP932 one stores a little past its end and reads a little
+// past the piece, which is copied with room behind it. Each part is converted
+// where its bytes begin, less the others' room, and the parts moved together
+// after.
+QString ClipboardText(std::string_view bytes, PageEncoding encoding, Errand* errand) {
+    const std::vector<std::string_view> parts = Parts(bytes);
+    const QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const size_t room =
+        std::max<size_t>(decoder.requiredSpace(kClipboardPiece) - kClipboardPiece, platform::kUtf8Overrun);
+    QString text(static_cast<qsizetype>(bytes.size() + parts.size() * room), Qt::Uninitialized);
+    std::vector<QChar*> starts;
+    for (size_t i = 0, at = 0; i < parts.size(); at += parts[i].size() + room, ++i) starts.push_back(text.data() + at);
+    std::vector<QChar*> ends(parts.size());
+    InParts(parts.size(), [&](size_t i) { ends[i] = ConvertPart(parts[i], encoding, starts[i], errand); });
+    QChar* end = ends[0];
+    for (size_t i = 1; i < parts.size(); ++i) {
+        std::memmove(end, starts[i], static_cast<size_t>(ends[i] - starts[i]) * sizeof(QChar));
+        end += ends[i] - starts[i];
     }
     text.truncate(end - text.data());
     text.squeeze();
     return text;
+}
+
+std::unique_ptr<ClipboardContents> QtDesktop::MakeClipboard(std::span<const std::string_view> pieces,
+                                                            PageEncoding encoding, Errand& errand) {
+    auto contents = std::make_unique<QtClipboard>();
+    contents->bytes = Joined(pieces);
+    errand.total = static_cast<size_t>(contents->bytes.size());
+    contents->text = ClipboardText({contents->bytes.constData(), errand.total}, encoding, &errand);
+    contents->encoding = encoding;
+    if (errand.stop) return nullptr;
+    return contents;
+}
+
+// Editors take the Unicode text, with the line ends they use.
+void QtDesktop::SetClipboard(std::unique_ptr<ClipboardContents> contents) {
+    auto& made = static_cast<QtClipboard&>(*contents);
+    auto* data = new ClipboardData;
+    data->setText(made.text);
+    data->setData(BytesType(made.encoding), made.bytes);
+    QGuiApplication::clipboard()->setMimeData(data);
 }
 
 // Without the translations installed, Qt's texts stay English.
@@ -232,6 +408,38 @@ int QtDesktop::ShowMessage(std::string_view text, unsigned style) {
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     return AnswerFor(clicked ? box.standardButton(clicked) : QMessageBox::Cancel);
+}
+
+// The loop ends when the work does, which tells it from its own thread; should
+// the application end it first, the work is stopped and waited for.
+void QtDesktop::RunAside(std::string_view cp932Line, Errand& errand, const std::function<void()>& work) {
+    QWidget* window = FrontWindow();
+    QEventLoop waiting;
+    std::atomic<bool> ended{false};
+    std::thread aside([&work, &waiting, &ended] {
+        work();
+        ended = true;
+        QMetaObject::invokeMethod(
+            &waiting, [&waiting] { waiting.quit(); }, Qt::QueuedConnection);
+    });
+    const StopOnEscape stopper(window, errand);
+    std::unique_ptr<QProgressBar> progress;
+    QTimer busy;
+    busy.setSingleShot(true);
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (progress) progress->setValue(StepsDone(errand));
+    });
+    QObject::connect(&busy, &QTimer::timeout, [&] {
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        if (window) progress = ProgressLine(*window, FromCp932(cp932Line));
+        tick.start(kProgressEveryMs);
+    });
+    busy.start(kBusyAfterMs);
+    waiting.exec();
+    if (!ended) errand.stop = true;
+    aside.join();
+    if (tick.isActive()) QApplication::restoreOverrideCursor();
 }
 
 // Qt's own dialog has no read-only box to hide, and is the same on every desktop.

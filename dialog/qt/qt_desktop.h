@@ -28,7 +28,10 @@ public:
     // The window's message box has said what the user needs.
     void NoteFileError(std::string_view, int) override {}
     std::unique_ptr<LivePreview> OpenLivePreview(std::string_view cp932Title, PreviewSource source) override;
-    void SetClipboard(std::string_view bytes, PageEncoding encoding) override;
+    void RunAside(std::string_view cp932Line, Errand& errand, const std::function<void()>& work) override;
+    std::unique_ptr<ClipboardContents> MakeClipboard(std::span<const std::string_view> pieces, PageEncoding encoding,
+                                                     Errand& errand) override;
+    void SetClipboard(std::unique_ptr<ClipboardContents> contents) override;
 
     // The window most recently created, for whoever drives it.
     QtWindow* LastWindow() const { return m_last; }
@@ -51,7 +54,9 @@ QStringList FileFilters(const QString& pipeSeparated);
 
 // A page's text as editors take it from the clipboard: Unicode, each CR LF an
 // LF. Made in one pass into a string of at most the bytes' length, so that a
-// large table costs one converted copy beside its bytes, and no more.
-QString ClipboardText(std::string_view bytes, PageEncoding encoding);
+// large table costs one converted copy beside its bytes, and no more. With an
+// errand, its progress is told as it goes, and a stop ends it early, with
+// part of the text.
+QString ClipboardText(std::string_view bytes, PageEncoding encoding, Errand* errand = nullptr);
 
 }  // namespace dialog::qt

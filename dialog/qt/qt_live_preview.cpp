@@ -1,12 +1,9 @@
-// The Qt desktop's live preview, from a library loaded when it first opens, and
-// its clipboard.
+// The Qt desktop's live preview, from a library loaded when it first opens.
 
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <QClipboard>
 #include <QGuiApplication>
-#include <QMimeData>
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -49,11 +46,6 @@ CreateLivePreviewFunction* LoadLivePreview(const std::string& path) {
     return reinterpret_cast<CreateLivePreviewFunction*>(dlsym(library, kLivePreviewModuleFactory));
 }
 
-// The MIME type of a text in the encoding's own bytes.
-QString BytesType(PageEncoding encoding) {
-    return encoding == PageEncoding::Utf8 ? "text/plain;charset=utf-8" : "text/plain;charset=shift_jis";
-}
-
 // The browser engine starts long after the application, which shares no
 // graphics context from its start so that the window needs no GPU stack until
 // the preview opens; the engine then draws in software, and says so, which is
@@ -92,14 +84,6 @@ std::unique_ptr<LivePreview> QtDesktop::OpenLivePreview(std::string_view cp932Ti
         LoadLivePreview(livePreviewLibrary.empty() ? LivePreviewModulePath() : livePreviewLibrary);
     if (create == nullptr) return nullptr;
     return std::unique_ptr<LivePreview>(create(FrontWindow(), FromCp932(cp932Title), &source));
-}
-
-// Editors take the Unicode text, with the line ends they use.
-void QtDesktop::SetClipboard(std::string_view bytes, PageEncoding encoding) {
-    auto* data = new QMimeData;
-    data->setText(ClipboardText(bytes, encoding));
-    data->setData(BytesType(encoding), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    QGuiApplication::clipboard()->setMimeData(data);
 }
 
 }  // namespace dialog::qt

@@ -136,6 +136,46 @@ TEST(Cp932Test, PiecesCutAnywhereConvertAsTheWhole) {
     }
 }
 
+// UTF-16 of a UTF-8 text of the Basic Multilingual Plane, as CP932's is.
+std::u16string Utf16(std::string_view utf8) {
+    std::u16string units;
+    for (size_t at = 0; at < utf8.size();) {
+        const auto byte = [&](size_t i) { return static_cast<char16_t>(static_cast<unsigned char>(utf8[at + i])); };
+        const size_t length = platform::Utf8SequenceLength(utf8.data() + at, utf8.size() - at);
+        if (length == 1) units += byte(0);
+        if (length == 2) units += static_cast<char16_t>((byte(0) & 0x1F) << 6 | (byte(1) & 0x3F));
+        if (length == 3)
+            units += static_cast<char16_t>((byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F));
+        at += length;
+    }
+    return units;
+}
+
+// The conversion into UTF-16 is the one into UTF-8, a unit a character:
+// every pair of bytes, and a text cut anywhere.
+TEST(Cp932Test, TheUtf16ConversionIsTheUtf8One) {
+    std::string every;
+    for (int lead = 0; lead < 256; ++lead) {
+        for (int trail = 0; trail < 256; ++trail) every += {static_cast<char>(lead), static_cast<char>(trail)};
+    }
+    const std::string text = "ab" + platform::Cp932("あいう") + std::string(20, 'x') + "\xB1\x82\n\xA0\x85\x40" +
+                             std::string(67, '\x81') + "A" + std::string(70, '\xE0') + "z\x82";
+    for (const std::string& whole : {every, every.substr(1), text}) {
+        std::string readable = whole;
+        readable.append(platform::kUtf8Overrun, '\xFF');
+        const char* const begin = readable.data();
+        const char* const end = begin + whole.size();
+        for (size_t cut : {size_t{0}, size_t{1}, whole.size() / 2, whole.size() / 2 + 1, whole.size()}) {
+            std::u16string out(whole.size() + platform::kUtf8Overrun, u'\0');
+            char16_t* next = out.data();
+            const char* const at = begin + cut;
+            const char* const stopped = platform::ToUtf16Until(begin, at, cut < whole.size() ? *at : 0, next);
+            EXPECT_EQ(platform::ToUtf16Until(stopped, end, 0, next), end);
+            EXPECT_TRUE(std::u16string(out.data(), next) == Utf16(platform::Utf8(whole))) << cut;
+        }
+    }
+}
+
 TEST(Cp932Test, ExactConversionRefusesWhatWouldChange) {
     const struct {
         const char* utf8;

@@ -48,6 +48,22 @@ TEST(ClipboardTextTest, ATableOfManyPiecesReadsAsItsBytes) {
     }
 }
 
+// A table large enough to be converted in parts at once, in either encoding:
+// the parts' texts join as the whole's, and a stop leaves a part of it.
+TEST(ClipboardTextTest, ATableOfManyPartsReadsAsItsBytes) {
+    for (const PageEncoding encoding : {PageEncoding::Cp932, PageEncoding::Utf8}) {
+        const std::string line = encoding == PageEncoding::Utf8 ? "<TD>朝は早いですか。😀</TD>"
+                                                                : platform::Cp932("<TD>朝は早いですか。ｱｲｳ～</TD>");
+        std::string bytes;
+        for (int i = 0; bytes.size() < 18'000'000; ++i) bytes += line + (i % 3 ? "\r\n" : "\n");
+        dialog::Errand errand;
+        EXPECT_TRUE(ClipboardText(bytes, encoding, &errand) == Expected(bytes, encoding));
+        EXPECT_EQ(errand.done, bytes.size());
+        errand.stop = true;
+        EXPECT_TRUE(ClipboardText(bytes, encoding, &errand).isEmpty());
+    }
+}
+
 // A line longer than a piece: it is cut where a character ends, and a CR LF
 // that falls across the cut stays one line end.
 TEST(ClipboardTextTest, ALineLongerThanAPieceReadsAsItsBytes) {
