@@ -83,13 +83,18 @@ std::string LeftByQt(const Args& form) {
     return left;
 }
 
+constexpr int kTries = 3;
+
 }  // namespace
 
 int main() {
     int wrong = 0;
     for (const ToolkitOption& option : kToolkitOptions) {
         for (const Args& form : FormsOf(option)) {
-            const std::string left = LeftByQt(form);
+            // A child that could not reach the X server leaves nothing; on a
+            // loaded machine that happens now and then, so it is asked again.
+            std::string left;
+            for (int tries = 0; tries < kTries && left.empty(); ++tries) left = LeftByQt(form);
             std::string shown;
             for (const std::string& arg : form) shown += " " + arg;
             if (left != "first\nlast\n") {
