@@ -28,4 +28,4 @@ writer=$build/bench/bench_write
 
 echo "Before: $reference_commit; now: $(git rev-parse --short HEAD)$(git diff --quiet HEAD || echo ' and changes')."
 echo "Medians of $rounds rounds, the programs taking turns in each; ratios the median of each round's."
-bench_places "$entries" "$rounds" "${sets[@]}"
+bench_places "$rounds" "$entries" "${sets[@]}"
