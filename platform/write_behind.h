@@ -77,7 +77,7 @@ private:
     // Buffers enough that each thread, once it has waited for the other,
     // finds a few to go on with: each wait, and the waking that ends it,
     // then stands for several buffers rather than one.
-    static constexpr size_t kBuffers = 8;
+    static constexpr size_t kBuffers = 6;
     static constexpr size_t kBatch = kBuffers / 2;
 
     struct Job {
