@@ -10,6 +10,15 @@ export LC_ALL=C
 work=$(mktemp -d "${BENCH_DISK:-/var/tmp}/vexa-bench.XXXXXX")
 shm=$(mktemp -d "${BENCH_TMPFS:-/dev/shm}/vexa-bench.XXXXXX")
 trap 'rm -rf "$work" "$shm"' EXIT
+# The places timed (BENCH_PLACES, of `disk tmpfs`: both unless told).
+places=()
+for place in ${BENCH_PLACES:-disk tmpfs}; do
+    case $place in
+    disk) places+=("$work") ;;
+    tmpfs) places+=("$shm") ;;
+    *) echo "BENCH_PLACES takes disk and tmpfs, not $place" >&2 && exit 2 ;;
+    esac
+done
 jobs=${BENCH_JOBS:-$(nproc)}
 
 # Builds the named targets in Release into the folder.
@@ -214,14 +223,14 @@ bench_row() {
     rm -f "$dir"/*.txt "$dir"/*.htm "$dir/out"
 }
 
-# bench_places ROUNDS "ENTRIES..." SET...: a table for each place, disk then
-# tmpfs, a row for each size and data set.
+# bench_places ROUNDS "ENTRIES..." SET...: a table for each place timed, disk
+# then tmpfs, a row for each size and data set.
 bench_places() {
     local rounds=$1 place set entries
     local -a sizes
     read -ra sizes <<<"$2"
     shift 2
-    for place in "$work" "$shm"; do
+    for place in "${places[@]}"; do
         echo
         if on_tmpfs "$place"; then echo "On tmpfs ($place):"; else echo "On disk ($place):"; fi
         echo

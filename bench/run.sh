@@ -11,8 +11,8 @@
 #
 # BENCH_SETS names the data sets (all: long cp932 utf8 mixed), BENCH_REFERENCE
 # the reference commit, BENCH_ROUNDS the rounds (7),
-# BENCH_DISK and BENCH_TMPFS the folders the data goes to, BENCH_JOBS the
-# build's jobs.
+# BENCH_PLACES the places (disk tmpfs), BENCH_DISK and BENCH_TMPFS the folders
+# the data goes to, BENCH_JOBS the build's jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/lib.sh
