@@ -10,6 +10,15 @@ export LC_ALL=C
 work=$(mktemp -d "${BENCH_DISK:-/var/tmp}/vexa-bench.XXXXXX")
 shm=$(mktemp -d "${BENCH_TMPFS:-/dev/shm}/vexa-bench.XXXXXX")
 trap 'rm -rf "$work" "$shm"' EXIT
+# The places timed (BENCH_PLACES, of `disk tmpfs`: both unless told).
+places=()
+for place in ${BENCH_PLACES:-disk tmpfs}; do
+    case $place in
+    disk) places+=("$work") ;;
+    tmpfs) places+=("$shm") ;;
+    *) echo "BENCH_PLACES takes disk and tmpfs, not $place" >&2 && exit 2 ;;
+    esac
+done
 jobs=${BENCH_JOBS:-$(nproc)}
 
 # Builds the named targets in Release into the folder.
@@ -21,8 +30,8 @@ build_release() {
 }
 
 # The commit whose writer the pages are held to, byte for byte, and timed
-# beside: BENCH_REFERENCE, or the last commit before the work on speed.
-reference_commit=${BENCH_REFERENCE:-d84a36b}
+# beside: BENCH_REFERENCE, or the last commit before the latest work on speed.
+reference_commit=${BENCH_REFERENCE:-91ef148}
 
 # build_reference BUILD_DIR: builds bench_write of the reference commit from
 # its own tree in a folder of the build folder, once, and sets `reference` to it.
@@ -142,6 +151,16 @@ ms() { awk -v us="$1" 'BEGIN { printf "%.1f", us / 1000 }'; }
 # The ratio of two times, with two decimals.
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
+# ns_per_byte NAME FILE...: the median of a command's runs over the bytes the
+# files take together, in nanoseconds, with two decimals.
+ns_per_byte() {
+    local -a times
+    local name=$1
+    shift
+    read -ra times <<<"${TIMES[$name]}"
+    du -cb "$@" | awk -v us="$(median "${times[@]}")" 'END { printf "%.2f", us * 1000 / $1 }'
+}
+
 # Megabytes (10^6 bytes) that the files take together.
 size_mb() { du -cb "$@" | awk 'END { printf "%.1f", $1 / 1000000 }'; }
 
@@ -164,8 +183,8 @@ fits() {
 # The head of bench_row's table.
 row_head() {
     echo "| data set | entries | input MB | page MB | cat ms | cat + sync ms | before ms | now ms |" \
-        "before / cat | now / cat | now / (cat + sync) | page as before | peak KiB | idle KiB |"
-    echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|---:|---:|"
+        "now ns / input byte | before / cat | now / cat | now / (cat + sync) | page as before | peak KiB | idle KiB |"
+    echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|---:|---:|"
 }
 
 # bench_row DIR SET ENTRIES ROUNDS: the data set generated into the folder,
@@ -176,7 +195,7 @@ row_head() {
 bench_row() {
     local dir=$1 set=$2 entries=$3 rounds=$4 peak idle same
     if ! fits "$dir" "$set" "$entries"; then
-        echo "| ${SET_TITLE[$set]} | $entries | (does not fit in $dir) |||||||||||||"
+        echo "| ${SET_TITLE[$set]} | $entries | (does not fit in $dir) ||||||||||||||"
         return
     fi
     generate "$gen" "$set" "$entries" "$dir/q.txt" "$dir/a.txt"
@@ -197,21 +216,27 @@ bench_row() {
     if cmp -s "$dir/before.htm" "$dir/page.htm"; then same=yes; else same=NO; fi
     echo "| ${SET_TITLE[$set]} | $entries | $(size_mb "$dir/q.txt" "$dir/a.txt") | $(size_mb "$dir/page.htm") |" \
         "$(median_ms copy_with_cat) | $(median_ms copy_with_cat_and_sync) | $(median_ms write_before) |" \
-        "$(median_ms write_page) | $(median_ratio write_before copy_with_cat) |" \
+        "$(median_ms write_page) | $(ns_per_byte write_page "$dir/q.txt" "$dir/a.txt") |" \
+        "$(median_ratio write_before copy_with_cat) |" \
         "$(median_ratio write_page copy_with_cat) | $(median_ratio write_page copy_with_cat_and_sync) |" \
         "$same | $peak | $idle |"
     rm -f "$dir"/*.txt "$dir"/*.htm "$dir/out"
 }
 
-# bench_places ENTRIES ROUNDS SET...: a table for each place, disk then tmpfs.
+# bench_places ROUNDS "ENTRIES..." SET...: a table for each place timed, disk
+# then tmpfs, a row for each size and data set.
 bench_places() {
-    local entries=$1 rounds=$2 place set
+    local rounds=$1 place set entries
+    local -a sizes
+    read -ra sizes <<<"$2"
     shift 2
-    for place in "$work" "$shm"; do
+    for place in "${places[@]}"; do
         echo
         if on_tmpfs "$place"; then echo "On tmpfs ($place):"; else echo "On disk ($place):"; fi
         echo
         row_head
-        for set in "$@"; do bench_row "$place" "$set" "$entries" "$rounds"; done
+        for entries in "${sizes[@]}"; do
+            for set in "$@"; do bench_row "$place" "$set" "$entries" "$rounds"; done
+        done
     done
 }

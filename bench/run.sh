@@ -11,8 +11,8 @@
 #
 # BENCH_SETS names the data sets (all: long cp932 utf8 mixed), BENCH_REFERENCE
 # the reference commit, BENCH_ROUNDS the rounds (7),
-# BENCH_DISK and BENCH_TMPFS the folders the data goes to, BENCH_JOBS the
-# build's jobs.
+# BENCH_PLACES the places (disk tmpfs), BENCH_DISK and BENCH_TMPFS the folders
+# the data goes to, BENCH_JOBS the build's jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/lib.sh
@@ -28,4 +28,4 @@ writer=$build/bench/bench_write
 
 echo "Before: $reference_commit; now: $(git rev-parse --short HEAD)$(git diff --quiet HEAD || echo ' and changes')."
 echo "Medians of $rounds rounds, the programs taking turns in each; ratios the median of each round's."
-bench_places "$entries" "$rounds" "${sets[@]}"
+bench_places "$rounds" "$entries" "${sets[@]}"

@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <condition_variable>
@@ -84,71 +85,132 @@ ssize_t ReadOnce(int fd, char* into, size_t size) {
 }  // namespace
 
 // Reads a regular file ahead on a thread of its own, a buffer at a time, so
-// that the system's copy of the next buffer overlaps the scan of this one.
-// Its buffer holds the next bytes at kHistory + kFront, or the end or error
-// that came instead.
+// that the system's copy of the next buffers overlaps the scan of this one.
+// Each of its buffers holds bytes of the file at kHistory + kFront, or the end
+// or error that came instead, in the order of the file. The thread reads
+// until every buffer is full and then sleeps until all have been taken: the
+// scan, far slower than a read, then wakes it once for each kSlots buffers.
 class ReadAhead {
 public:
-    ReadAhead(int fd, Bytes buffer) : m_fd(fd), m_buffer(std::move(buffer)) {}
+    static constexpr size_t kSlots = 2;
+
+    explicit ReadAhead(int fd) : m_fd(fd) {}
     ~ReadAhead() { Stop(); }
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
 
-    // Starts the first read; false where no thread can be had.
-    bool Start() {
-        m_pending = true;
+    // Starts the first reads, into the buffers given; false where no thread
+    // can be had.
+    bool Start(Bytes (&buffers)[kSlots]) {
+        for (size_t i = 0; i < kSlots; ++i) m_slots[i].buffer = std::move(buffers[i]);
+        m_asked = kSlots;
         m_running = StartBufferThread(m_thread, Run, this);
         return m_running;
     }
 
-    // Waits for the read under way: its count, 0 at the end, -1 with `error`.
+    // Waits for the oldest read: its count, 0 at the end, -1 with `error`.
     ssize_t Wait(int& error) {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return !m_pending; });
-        error = m_error;
-        return m_got;
+        m_read.wait(lock, [this] { return m_filled > 0; });
+        error = m_slots[m_oldest].error;
+        return m_slots[m_oldest].got;
     }
 
-    // The buffer read into.
-    char* Data() const { return m_buffer.get(); }
-    // Gives the buffer read into for `next`, of the same size, which the next
-    // read (ReadNext) goes into.
+    // The buffer of the oldest read.
+    char* Data() const { return m_slots[m_oldest].buffer.get(); }
+    // Gives the buffer of the oldest read for `next`, of the same size, which
+    // a later read (ReadNext) goes into.
     Bytes Exchange(Bytes next) {
-        std::swap(m_buffer, next);
+        std::swap(m_slots[m_oldest].buffer, next);
         return next;
     }
+    // Passes the oldest read, its buffer to be read into after the others.
     void ReadNext() {
         const std::lock_guard lock(m_mutex);
-        m_pending = true;
-        m_changed.notify_one();
+        m_oldest = (m_oldest + 1) % kSlots;
+        --m_filled;
+        if (++m_asked == kSlots) m_asking.notify_one();
     }
 
-    // Ends the thread once its read is done; the buffer keeps what it read.
+    // Ends the thread once its read under way is done; the buffers keep
+    // what was read.
     void Stop() {
         if (!m_running) return;
-        EndBufferThread(m_thread, m_mutex, m_changed, m_pending, m_ending);
+        {
+            const std::lock_guard lock(m_mutex);
+            m_ending = true;
+            m_asking.notify_one();
+        }
+        ::pthread_join(m_thread, nullptr);
         m_running = false;
     }
 
+    // Once stopped: the bytes read and not passed, oldest first, as reads
+    // into `into` would give them (`got`, errno set where it is -1). False
+    // once none are left: the next bytes are then the file's.
+    bool Drain(char* into, size_t room, ssize_t& got) {
+        if (m_filled == 0) return false;
+        const Slot& slot = m_slots[m_oldest];
+        if (slot.got <= 0) {
+            errno = slot.error;
+            got = slot.got;
+            return true;
+        }
+        const size_t size = std::min(static_cast<size_t>(slot.got) - m_drained, room);
+        std::memcpy(into, slot.buffer.get() + kHistory + kFront + m_drained, size);
+        m_drained += size;
+        if (m_drained == static_cast<size_t>(slot.got)) {
+            m_drained = 0;
+            m_oldest = (m_oldest + 1) % kSlots;
+            --m_filled;
+        }
+        got = static_cast<ssize_t>(size);
+        return true;
+    }
+
 private:
+    struct Slot {
+        Bytes buffer;
+        ssize_t got = 0;
+        int error = 0;
+    };
+
     static void* Run(void* self) {
-        auto& ahead = *static_cast<ReadAhead*>(self);
-        // The buffer and the results are the caller's again once the job is done.
-        ServeBufferJobs(ahead.m_mutex, ahead.m_changed, ahead.m_pending, ahead.m_ending, [&ahead] {
-            ahead.m_got = ReadOnce(ahead.m_fd, ahead.m_buffer.get() + kHistory + kFront, kBufferSize - kFront);
-            ahead.m_error = ahead.m_got < 0 ? errno : 0;
-        });
+        static_cast<ReadAhead*>(self)->Serve();
         return nullptr;
     }
 
+    // Reads into the buffers asked for, in turn, then waits until all are.
+    void Serve() {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_asking.wait(lock, [this] { return m_asked == kSlots || m_ending; });
+            while (m_asked > 0 && !m_ending) {
+                Slot& slot = m_slots[(m_oldest + m_filled) % kSlots];  // the scan's again once filled
+                lock.unlock();
+                slot.got = ReadOnce(m_fd, slot.buffer.get() + kHistory + kFront, kBufferSize - kFront);
+                slot.error = slot.got < 0 ? errno : 0;
+                lock.lock();
+                ++m_filled;
+                --m_asked;
+                m_read.notify_one();
+            }
+            if (m_ending) return;
+        }
+    }
+
     const int m_fd;
-    Bytes m_buffer;
+    Slot m_slots[kSlots];
+    // The buffers read and not passed, from m_oldest on, then those asked
+    // for; under m_mutex.
     std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_pending = false;  // a read asked for and not yet done
+    std::condition_variable m_asking;
+    std::condition_variable m_read;
+    size_t m_oldest = 0;
+    size_t m_filled = 0;
+    size_t m_asked = 0;
     bool m_ending = false;
-    ssize_t m_got = 0;
-    int m_error = 0;
+    size_t m_drained = 0;  // of the oldest read, once stopped
     pthread_t m_thread{};
     bool m_running = false;
 };
@@ -172,12 +234,10 @@ struct TextReader::Impl {
     size_t bytesRead = 0;
     bool standardInput = false;
     // The next bytes of a large regular file, read while the scan goes on;
-    // what it read once it has stopped (a line grew long) is taken from
-    // `kept` on. None for a pipe, which is read as the stream it is.
+    // once it has stopped (a line grew long), what it read is taken first
+    // (`draining`). None for a pipe, which is read as the stream it is.
     std::unique_ptr<ReadAhead> readAhead;
-    size_t kept = 0;
-    ssize_t keptEnd = 0;  // as a read returns: the end of what is kept, 0 or -1
-    int keptError = 0;
+    bool draining = false;
 
     Impl() {
         if (!buffer) throw std::bad_alloc();
@@ -187,7 +247,7 @@ struct TextReader::Impl {
     // Empty, at the start of a line.
     void Reset() {
         readAhead.reset();
-        kept = 0;
+        draining = false;
         buffer.get()[0] = '\n';
         begin = end = kHistory;
         blockValid = ended = failed = false;
@@ -238,14 +298,14 @@ struct TextReader::Impl {
     // the end of the file or on an error.
     bool Refill() {
         blockValid = false;
-        if (readAhead != nullptr && kept == 0 && TakeAhead()) return true;
+        if (readAhead != nullptr && !draining && TakeAhead()) return true;
         char* data = buffer.get();
         data[0] = data[begin - 1];
         std::memmove(data + kHistory, data + begin, end - begin);
         end = kHistory + end - begin;
         begin = kHistory;
         if (end - kHistory == capacity && !Grow()) return false;
-        const ssize_t got = kept != 0 ? TakeKept() : ReadOnce(fd.Get(), buffer.get() + end, kHistory + capacity - end);
+        const ssize_t got = ReadOn(buffer.get() + end, kHistory + capacity - end);
         if (got > 0) {
             end += static_cast<size_t>(got);
             bytesRead += static_cast<size_t>(got);
@@ -262,11 +322,14 @@ struct TextReader::Impl {
     // Once a read has filled the buffer and more of a regular file is to
     // come, the reads go on ahead; a small file starts no thread.
     void StartAhead() {
-        if (kept != 0 || capacity != kBufferSize || fileSize < bytesRead + 2 * kBufferSize) return;
-        Bytes spare = Allocate();
-        if (spare == nullptr) return;
-        readAhead = std::make_unique<ReadAhead>(fd.Get(), std::move(spare));
-        if (!readAhead->Start()) readAhead.reset();
+        if (readAhead != nullptr || capacity != kBufferSize || fileSize < bytesRead + 2 * kBufferSize) return;
+        Bytes spares[ReadAhead::kSlots];
+        for (Bytes& spare : spares) {
+            spare = Allocate();
+            if (spare == nullptr) return;
+        }
+        readAhead = std::make_unique<ReadAhead>(fd.Get());
+        if (!readAhead->Start(spares)) readAhead.reset();
     }
 
     // The bytes read ahead behind the unread ones, the buffers changing
@@ -289,29 +352,20 @@ struct TextReader::Impl {
             return true;
         }
         readAhead->Stop();
-        kept = kHistory + kFront;
-        keptEnd = got > 0 ? static_cast<ssize_t>(kept) + got : got;
-        keptError = why;
+        draining = true;
         return false;
     }
 
-    // As a read into the buffer's room: from the bytes kept of the reads
-    // ahead, then the end or error that came after them.
-    ssize_t TakeKept() {
-        if (keptEnd <= 0) {
-            kept = 0;
-            errno = keptError;
-            readAhead.reset();
-            return keptEnd;
-        }
-        const size_t size = std::min(static_cast<size_t>(keptEnd) - kept, kHistory + capacity - end);
-        std::memcpy(buffer.get() + end, readAhead->Data() + kept, size);
-        kept += size;
-        if (kept == static_cast<size_t>(keptEnd)) {
-            kept = 0;
+    // A read into the buffer's room: of what was read ahead while any is
+    // left, then of the file.
+    ssize_t ReadOn(char* into, size_t room) {
+        if (draining) {
+            ssize_t got = 0;
+            if (readAhead->Drain(into, room, got)) return got;
+            draining = false;
             readAhead.reset();
         }
-        return static_cast<ssize_t>(size);
+        return ReadOnce(fd.Get(), into, room);
     }
 
     std::string_view Take(size_t length, size_t next) {

@@ -41,7 +41,7 @@ bool WriteAll(int fd, const char* data, size_t size) {
 }
 
 WriteBehind::WriteBehind() {
-    for (auto& buffer : m_buffers) buffer = std::make_unique<char[]>(kBufferSize + kScanSlack);
+    for (auto& buffer : m_buffers) buffer = std::make_unique_for_overwrite<char[]>(kBufferSize + kScanSlack);
 }
 
 WriteBehind::~WriteBehind() { Finish(); }
@@ -59,18 +59,21 @@ void WriteBehind::Hand(int fd, const char* end) {
         return;
     }
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return !m_pending; });
-    m_fd = fd;
-    m_data = data;
-    m_size = size;
-    m_pending = true;
-    m_changed.notify_one();
-    m_filling ^= 1;  // the other buffer's write ended with the wait above
+    m_jobs[(m_oldest + m_waiting) % kBuffers] = {fd, data, size};
+    if (++m_waiting == kBatch) m_handed.notify_one();
+    m_filling = (m_filling + 1) % kBuffers;
+    // The next buffer is the oldest handed over while all of them are.
+    if (m_waiting == kBuffers) m_written.wait(lock, [this] { return m_waiting <= kBuffers - kBatch; });
 }
 
 int WriteBehind::Finish(int fd, const char* end) {
     if (m_running) {
-        EndBufferThread(m_thread, m_mutex, m_changed, m_pending, m_ending);
+        {
+            const std::lock_guard lock(m_mutex);
+            m_ending = true;
+            m_handed.notify_one();
+        }
+        ::pthread_join(m_thread, nullptr);
         m_running = false;
         m_ending = false;
         m_unflushed = 0;
@@ -106,17 +109,31 @@ bool WriteBehind::Start() {
 }
 
 void* WriteBehind::Run(void* self) {
-    auto& behind = *static_cast<WriteBehind*>(self);
-    // What to write is set before the job is asked for and kept until it is done.
-    ServeBufferJobs(behind.m_mutex, behind.m_changed, behind.m_pending, behind.m_ending, [&behind] {
-        behind.WriteOut(behind.m_fd, behind.m_data, behind.m_size);
-        behind.m_unflushed += behind.m_size;
-        if (behind.m_unflushed >= kFlushStep) {
-            StartFlush(behind.m_fd);
-            behind.m_unflushed = 0;
-        }
-    });
+    static_cast<WriteBehind*>(self)->Serve();
     return nullptr;
+}
+
+// Writes the buffers handed over, oldest first, until none is left, then
+// waits for a batch of them, or for the end.
+void WriteBehind::Serve() {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_handed.wait(lock, [this] { return m_waiting >= kBatch || m_ending; });
+        if (m_waiting == 0) return;
+        while (m_waiting > 0) {
+            const Job job = m_jobs[m_oldest];  // kept by the program until it is written
+            lock.unlock();
+            WriteOut(job.fd, job.data, job.size);
+            m_unflushed += job.size;
+            if (m_unflushed >= kFlushStep) {
+                StartFlush(job.fd);
+                m_unflushed = 0;
+            }
+            lock.lock();
+            m_oldest = (m_oldest + 1) % kBuffers;
+            if (--m_waiting == kBuffers - kBatch) m_written.notify_one();
+        }
+    }
 }
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 #pragma once
 // The page writer's buffers, written out on a thread of their own: the system
-// copies one full buffer into the file while the program fills the other, so
+// copies full buffers into the file while the program fills the next, so
 // that the two take about the longer of their times rather than their sum.
 // The buffers go out whole and in the order they were handed over; after a
 // failed write nothing more is written and its errno is kept. Where no thread
@@ -50,7 +50,7 @@ void ServeBufferJobs(std::mutex& mutex, std::condition_variable& changed, bool& 
 class WriteBehind {
 public:
     WriteBehind();
-    // Waits for the buffer being written, as Finish does.
+    // Waits for the buffers being written, as Finish does.
     ~WriteBehind();
     WriteBehind(const WriteBehind&) = delete;
     WriteBehind& operator=(const WriteBehind&) = delete;
@@ -59,7 +59,7 @@ public:
     char* Buffer() const { return m_buffers[m_filling].get(); }
 
     // Hands the bytes of Buffer() up to `end` over to be written to `fd`, and
-    // makes the other buffer the one to fill once its own write is done.
+    // makes the next buffer the one to fill once its own write is done.
     void Hand(int fd, const char* end);
 
     // Waits until every buffer handed over is written; the thread ends, to be
@@ -74,23 +74,39 @@ public:
     int Error() const { return m_error.load(std::memory_order_acquire); }
 
 private:
+    // Buffers enough that each thread, once it has waited for the other,
+    // finds a few to go on with: each wait, and the waking that ends it,
+    // then stands for several buffers rather than one.
+    static constexpr size_t kBuffers = 6;
+    static constexpr size_t kBatch = kBuffers / 2;
+
+    struct Job {
+        int fd = -1;
+        const char* data = nullptr;
+        size_t size = 0;
+    };
+
     bool Start();
     static void* Run(void* self);
+    void Serve();
     void WriteOut(int fd, const char* data, size_t size);
 
-    std::unique_ptr<char[]> m_buffers[2];
-    int m_filling = 0;
+    std::unique_ptr<char[]> m_buffers[kBuffers];
+    size_t m_filling = 0;
     std::atomic<int> m_error{0};
 
-    // What the thread is to write, and whether it is to end; under m_mutex.
+    // The buffers handed over and not yet written, oldest first, and whether
+    // the thread is to end once they are; under m_mutex. The thread sleeps
+    // until kBatch of them wait, the program (all of them handed over) until
+    // kBatch are free again.
     std::mutex m_mutex;
-    std::condition_variable m_changed;
-    int m_fd = -1;
-    const char* m_data = nullptr;
-    size_t m_size = 0;
-    size_t m_unflushed = 0;  // the thread's: written since its writing out began
-    bool m_pending = false;
+    std::condition_variable m_handed;
+    std::condition_variable m_written;
+    Job m_jobs[kBuffers];
+    size_t m_oldest = 0;
+    size_t m_waiting = 0;
     bool m_ending = false;
+    size_t m_unflushed = 0;  // the thread's: written since its writing out began
     pthread_t m_thread{};
     bool m_running = false;
 };

@@ -1,6 +1,8 @@
 #include "tabletag/entry_copier.h"
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -9,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <span>
+#include <vector>
 
 #include "platform/cp932.h"
 #include "platform/utf8_read_ahead.h"
@@ -90,10 +93,47 @@ void FindStopsSse2(const char* block, const char* limit, uint64_t* words, size_t
     }
 }
 
-constexpr EntryCopier::StopFinder kFastStops = FindStopsSse2;
-#else
-constexpr EntryCopier::StopFinder kFastStops = FindStopsPlain;
 #endif
+
+#if defined(__x86_64__)
+// The same a whole block at once, each compare giving its bits directly,
+// where the processor has 64-byte vectors: a quarter of the instructions.
+__attribute__((target("avx512f,avx512bw"))) void FindStopsAvx512(const char* block, const char* limit, uint64_t* words,
+                                                                 size_t count) {
+    const __m512i lf = _mm512_set1_epi8('\n');
+    const __m512i cr = _mm512_set1_epi8('\r');
+    const __m512i zero = _mm512_set1_epi8('0');
+    const __m512i nine = _mm512_set1_epi8(9);
+    for (size_t k = 0; k < count; ++k, block += kBlock) {
+        if (block >= limit) {
+            words[k] = 0;
+            continue;
+        }
+        const __m512i bytes = _mm512_loadu_si512(block);
+        const __m512i before = _mm512_loadu_si512(block - 1);
+        const __mmask64 digit = _mm512_cmple_epu8_mask(_mm512_sub_epi8(bytes, zero), nine);
+        const __mmask64 bare = _mm512_mask_cmpneq_epi8_mask(_mm512_cmpeq_epi8_mask(bytes, lf), before, cr);
+        const __mmask64 start = _mm512_mask_cmpeq_epi8_mask(digit | _mm512_cmpeq_epi8_mask(bytes, cr), before, lf);
+        words[k] = Valid(bare | start, block, limit);
+    }
+}
+#endif
+
+// The finders this processor runs, fastest first.
+std::vector<EntryCopier::StopFinder> FastStopFinders() {
+    std::vector<EntryCopier::StopFinder> finders;
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("avx512bw")) finders.push_back(FindStopsAvx512);
+#endif
+#if defined(__SSE2__)
+    finders.push_back(FindStopsSse2);
+#endif
+    finders.push_back(FindStopsPlain);
+    return finders;
+}
+
+const std::vector<EntryCopier::StopFinder> kFastStopFinders = FastStopFinders();
+const EntryCopier::StopFinder kFastStops = kFastStopFinders.front();
 
 // The page bytes that one block of plain text can give: each byte a line
 // start ("<br>") and a reference, with a lead byte left from the block before.
@@ -189,7 +229,7 @@ const char* CopyRun(char*& out, const char* from, const char* to, char after) {
 // byte before it copied or passed over.
 static_assert(kLookahead + 1 <= platform::kReadAheadFront, "what is left unread goes in front of the next bytes");
 
-const EntryCopier::StopFinder EntryCopier::kFindStops = kFastStops;
+std::span<const EntryCopier::StopFinder> EntryCopier::StopFinders() { return kFastStopFinders; }
 const EntryCopier::StopFinder EntryCopier::kFindStopsPlainly = FindStopsPlain;
 const EntryCopier::StopFinder EntryCopier::kFindTextStops = FindStopsOneByOne<IsTextStop>;
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -101,9 +102,10 @@ public:
     // The stops of `count` blocks of 64 bytes from `block`, one word each,
     // lowest bit first; the bytes from `limit` on have none. `block[-1]` and
     // the 64 bytes of every block before `limit` must be readable. Shown for
-    // the tests, which hold the one in use to the plain one, byte by byte.
+    // the tests, which hold each that this processor runs (the first is the
+    // one in use) to the plain one, byte by byte.
     using StopFinder = void (*)(const char* block, const char* limit, uint64_t* words, size_t count);
-    static const StopFinder kFindStops;
+    static std::span<const StopFinder> StopFinders();
     static const StopFinder kFindStopsPlainly;
     // The stops of entries taken as plain text, found a byte at a time.
     static const StopFinder kFindTextStops;

@@ -42,10 +42,12 @@ uint64_t Bit(int signal) { return uint64_t{1} << (signal - 1); }
 
 class WriteBehindTest : public ::testing::Test, public ScratchFolder {};
 
-// Several buffers of bytes that differ from buffer to buffer, and a short tail.
+// Bytes that differ from buffer to buffer, and a short tail: far more buffers
+// than the writer holds, so that they go round and the program, faster than
+// the writes, waits for free ones.
 std::string ManyBuffers() {
     std::string text;
-    for (int n = 0; text.size() < 5 * platform::kBufferSize + 1000; ++n) text += std::to_string(n) + ' ';
+    for (int n = 0; text.size() < 20 * platform::kBufferSize + 1000; ++n) text += std::to_string(n) + ' ';
     return text;
 }
 

@@ -281,11 +281,13 @@ TEST(StopFinderTest, FindsWhatThePlainOneFinds) {
         for (char& c : bytes) c = kBytes[std::uniform_int_distribution<size_t>(0, kBytes.size() - 1)(random)];
         const char* const block = bytes.data() + 1;
         const char* const limit = block + round % (kBlocks * 64 + 1);
-        uint64_t fast[kBlocks];
         uint64_t plain[kBlocks];
-        EntryCopier::kFindStops(block, limit, fast, kBlocks);
         EntryCopier::kFindStopsPlainly(block, limit, plain, kBlocks);
-        for (size_t k = 0; k < kBlocks; ++k) ASSERT_EQ(fast[k], plain[k]) << "round " << round << ", block " << k;
+        for (const EntryCopier::StopFinder find : EntryCopier::StopFinders()) {
+            uint64_t fast[kBlocks];
+            find(block, limit, fast, kBlocks);
+            for (size_t k = 0; k < kBlocks; ++k) ASSERT_EQ(fast[k], plain[k]) << "round " << round << ", block " << k;
+        }
     }
 }
 
