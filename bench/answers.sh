@@ -6,7 +6,8 @@
 #
 #   bench/answers.sh [BUILD_DIR] [ENTRIES]     (defaults: build-bench, 1000000)
 #
-# BENCH_SETS, BENCH_ROUNDS (7), BENCH_DISK, BENCH_TMPFS and BENCH_JOBS as for run.sh.
+# BENCH_SETS, BENCH_ROUNDS (7), BENCH_PLACES, BENCH_DISK, BENCH_TMPFS and BENCH_JOBS as for
+# run.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/lib.sh
@@ -43,7 +44,7 @@ answers_row() {
 }
 
 echo "Now: $(git rev-parse --short HEAD)$(git diff --quiet HEAD || echo ' and changes'); medians of $rounds rounds."
-for place in "$work" "$shm"; do
+for place in "${places[@]}"; do
     echo
     if on_tmpfs "$place"; then echo "On tmpfs ($place):"; else echo "On disk ($place):"; fi
     echo

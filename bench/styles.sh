@@ -5,7 +5,8 @@
 #
 #   bench/styles.sh [BUILD_DIR] [ENTRIES]     (defaults: build-bench, 1000000)
 #
-# BENCH_SETS, BENCH_ROUNDS (7), BENCH_DISK, BENCH_TMPFS and BENCH_JOBS as for run.sh.
+# BENCH_SETS, BENCH_ROUNDS (7), BENCH_PLACES, BENCH_DISK, BENCH_TMPFS and BENCH_JOBS as for
+# run.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/lib.sh
@@ -42,7 +43,7 @@ style_row() {
 }
 
 echo "Now: $(git rev-parse --short HEAD)$(git diff --quiet HEAD || echo ' and changes'); medians of $rounds rounds."
-for place in "$work" "$shm"; do
+for place in "${places[@]}"; do
     echo
     if on_tmpfs "$place"; then echo "On tmpfs ($place):"; else echo "On disk ($place):"; fi
     echo
