@@ -11,10 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/lib.sh
-build=${1:-build-bench}
-entries=${2:-1000000}
-rounds=${BENCH_ROUNDS:-7}
-read -ra sets <<<"${BENCH_SETS:-${data_sets[*]}}"
+bench_arguments "$@"
 
 build_release "$build" gen_data bench_write
 gen=$build/bench/gen_data
@@ -23,12 +20,7 @@ writer=$build/bench/bench_write
 # answers_row DIR SET: the data set's five pages timed in turns.
 answers_row() {
     local dir=$1 set=$2
-    if ! fits "$dir" "$set" "$entries"; then
-        echo "| ${SET_TITLE[$set]} | $entries | (does not fit in $dir) ||||||||"
-        return
-    fi
-    generate "$gen" "$set" "$entries" "$dir/q.txt" "$dir/a.txt"
-    cat "$dir/q.txt" "$dir/a.txt" >/dev/null  # all start from the page cache
+    inputs_ready "$dir" "$set" "$entries" 8 || return 0
     clean_outputs() { rm -f "$dir/page.htm"; }
     classic_shown() { "$writer" "$entries" "$dir/q.txt" "$dir/a.txt" "$dir/page.htm" classic shown; }
     classic_blank() { "$writer" "$entries" "$dir/q.txt" "$dir/a.txt" "$dir/page.htm" classic blank; }

@@ -180,6 +180,29 @@ fits() {
     [ $((entries * SET_BYTES_PER_ENTRY[$set] / 1024 + 1048576)) -le "$kib" ]
 }
 
+# bench_arguments [BUILD_DIR] [ENTRIES]: what a script of one size takes, into
+# `build` and `entries` (build-bench and 1000000 unless given), with `rounds`
+# (BENCH_ROUNDS, 7) and `sets` (BENCH_SETS, all).
+bench_arguments() {
+    build=${1:-build-bench}
+    entries=${2:-1000000}
+    rounds=${BENCH_ROUNDS:-7}
+    read -ra sets <<<"${BENCH_SETS:-${data_sets[*]}}"
+}
+
+# inputs_ready DIR SET ENTRIES CELLS: the data set's q.txt and a.txt generated
+# into the folder and read once, so that all runs start from the page cache;
+# where they do not fit, false, with a row that says so and CELLS empty cells.
+inputs_ready() {
+    local dir=$1 set=$2 entries=$3 cells=$4
+    if ! fits "$dir" "$set" "$entries"; then
+        echo "| ${SET_TITLE[$set]} | $entries | (does not fit in $dir) $(printf '%*s' "$cells" '' | tr ' ' '|')"
+        return 1
+    fi
+    generate "$gen" "$set" "$entries" "$dir/q.txt" "$dir/a.txt"
+    cat "$dir/q.txt" "$dir/a.txt" >/dev/null
+}
+
 # The head of bench_row's table.
 row_head() {
     echo "| data set | entries | input MB | page MB | cat ms | cat + sync ms | before ms | now ms |" \
@@ -194,13 +217,8 @@ row_head() {
 # peak memory beside that on 3 entries. Uses `gen`, `writer` and `reference`.
 bench_row() {
     local dir=$1 set=$2 entries=$3 rounds=$4 peak idle same
-    if ! fits "$dir" "$set" "$entries"; then
-        echo "| ${SET_TITLE[$set]} | $entries | (does not fit in $dir) ||||||||||||||"
-        return
-    fi
-    generate "$gen" "$set" "$entries" "$dir/q.txt" "$dir/a.txt"
+    inputs_ready "$dir" "$set" "$entries" 14 || return 0
     generate "$gen" "$set" 3 "$dir/tiny-q.txt" "$dir/tiny-a.txt"
-    cat "$dir/q.txt" "$dir/a.txt" >/dev/null  # all start from the page cache
 
     clean_outputs() { rm -f "$dir/out" "$dir/before.htm" "$dir/page.htm"; }
     copy_with_cat() { cat "$dir/q.txt" "$dir/a.txt" >"$dir/out"; }

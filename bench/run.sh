@@ -16,10 +16,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/lib.sh
-build=${1:-build-bench}
-entries=${2:-1000000}
-rounds=${BENCH_ROUNDS:-7}
-read -ra sets <<<"${BENCH_SETS:-${data_sets[*]}}"
+bench_arguments "$@"
 
 build_release "$build" gen_data bench_write
 build_reference "$build"

@@ -10,10 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/lib.sh
-build=${1:-build-bench}
-entries=${2:-1000000}
-rounds=${BENCH_ROUNDS:-7}
-read -ra sets <<<"${BENCH_SETS:-${data_sets[*]}}"
+bench_arguments "$@"
 
 build_release "$build" gen_data bench_write
 gen=$build/bench/gen_data
@@ -22,12 +19,7 @@ writer=$build/bench/bench_write
 # style_row DIR SET: the data set, its classic and its modern page timed in turns.
 style_row() {
     local dir=$1 set=$2
-    if ! fits "$dir" "$set" "$entries"; then
-        echo "| ${SET_TITLE[$set]} | $entries | (does not fit in $dir) |||||||"
-        return
-    fi
-    generate "$gen" "$set" "$entries" "$dir/q.txt" "$dir/a.txt"
-    cat "$dir/q.txt" "$dir/a.txt" >/dev/null  # all start from the page cache
+    inputs_ready "$dir" "$set" "$entries" 7 || return 0
     clean_outputs() { rm -f "$dir/classic.htm" "$dir/html5.htm"; }
     write_classic() { "$writer" "$entries" "$dir/q.txt" "$dir/a.txt" "$dir/classic.htm"; }
     write_html5() { "$writer" "$entries" "$dir/q.txt" "$dir/a.txt" "$dir/html5.htm" html5; }
