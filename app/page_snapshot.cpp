@@ -135,12 +135,6 @@ std::array<std::string_view, 3> TableParts(std::string_view page, dialog::PageEn
     return {sheet, "\r\n", table};
 }
 
-std::string TableText(std::string_view page, dialog::PageEncoding encoding) {
-    std::string text;
-    for (std::string_view part : TableParts(page, encoding)) text += part;
-    return text;
-}
-
 std::string ReasonLine(const TagResult& failure) {
     constexpr std::string_view kWideBlank = "\x81\x40";  // the full-width space that indents some messages
     std::string_view line = std::string_view(g_pszStatusMsg[failure.status]);

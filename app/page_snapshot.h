@@ -82,10 +82,8 @@ TagResult WriteRecordPage(PageRecord& page, const PageFile& file);
 
 // The text from "<!-- ここから -->" to "<!-- ここまで -->" of a page, both
 // included, after the modern page's stylesheet, which its table needs; what
-// is pasted into another page. The parts, which joined are that text, and
-// the text.
+// is pasted into another page, in parts which joined are that text.
 std::array<std::string_view, 3> TableParts(std::string_view page, dialog::PageEncoding encoding);
-std::string TableText(std::string_view page, dialog::PageEncoding encoding);
 
 // A failure's reason in one line: the first line of its status message.
 std::string ReasonLine(const TagResult& failure);

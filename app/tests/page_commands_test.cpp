@@ -238,6 +238,13 @@ TEST_F(PageCommandsTest, TheCopyFailsAsTheWriteDoes) {
     }
 }
 
+// The table's parts joined, as the clipboard holds them.
+std::string TableText(std::string_view page, PageEncoding encoding) {
+    std::string text;
+    for (std::string_view part : TableParts(page, encoding)) text += part;
+    return text;
+}
+
 TEST(TableText, IsThePartBetweenTheMarkersOrTheWholePage) {
     const std::string from = Cp932("<!-- ここから -->");
     const std::string to = Cp932("<!-- ここまで -->");
