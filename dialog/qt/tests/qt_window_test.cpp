@@ -227,8 +227,9 @@ private slots:
     // its row's, a check box or a button by its own text, a check box with the
     // label of its row and a button with the file it chooses as description.
     // The labels are bound to what they name, which the reader may go to from
-    // either: each label to one control, in the grid the first of its row or
-    // its column.
+    // either: in the grid each label to every control of its row or its
+    // column, each list to both its labels. The width boxes keep Qt's own
+    // interface, which gives a box only the first label bound to it.
     void eachControlIsNamedForScreenReaders() {
         QtWindow& window = Open(res::MainDialog());
         // The notes of the choices that the classic page cannot show.
@@ -260,14 +261,14 @@ private slots:
             {res::kColgroupUseCheck, "使用する", "<COLGROUP>使用の有無", {Q("<COLGROUP>使用の有無")}},
             {res::kColgroupNoUseCheck, "使用しない", "<COLGROUP>使用の有無", {}},
             {res::kColWidth1Edit, "１行目 width", "", {Q("１行目"), "width"}},  // the label just before it is "valign"
-            {res::kAlign1List, "１行目 align", kUndrawnInColgroup, {"align"}},
-            {res::kVAlign1List, "１行目 valign", kUndrawnInColgroup, {"valign"}},
+            {res::kAlign1List, "１行目 align", kUndrawnInColgroup, {Q("１行目"), "align"}},
+            {res::kVAlign1List, "１行目 valign", kUndrawnInColgroup, {Q("１行目"), "valign"}},
             {res::kColWidth2Edit, "２行目 width", "", {Q("２行目")}},
-            {res::kAlign2List, "２行目 align", kUndrawnInColgroup, {}},
-            {res::kVAlign2List, "２行目 valign", kUndrawnInColgroup, {}},
+            {res::kAlign2List, "２行目 align", kUndrawnInColgroup, {Q("２行目"), "align"}},
+            {res::kVAlign2List, "２行目 valign", kUndrawnInColgroup, {Q("２行目"), "valign"}},
             {res::kColWidth3Edit, "３行目 width", "", {Q("３行目")}},
-            {res::kAlign3List, "３行目 align", kUndrawnInColgroup, {}},
-            {res::kVAlign3List, "３行目 valign", kUndrawnInColgroup, {}},
+            {res::kAlign3List, "３行目 align", kUndrawnInColgroup, {Q("３行目"), "align"}},
+            {res::kVAlign3List, "３行目 valign", kUndrawnInColgroup, {Q("３行目"), "valign"}},
             {res::kQuestionFileEdit, "質問ファイル", "", {Q("質問ファイル")}},
             {res::kBrowseQuestionButton, "検索", "質問ファイルを選ぶ", {}},
             {res::kAnswerFileEdit, "回答ファイル", "", {Q("回答ファイル")}},
@@ -304,11 +305,33 @@ private slots:
                 labels << label->text(QAccessible::Name);
                 // The label says what it labels.
                 const auto labelled = label->relations(QAccessible::Labelled);
-                QCOMPARE(labelled.size(), qsizetype{1});
-                QCOMPARE(labelled.front().first, control);
+                QVERIFY(labelled.contains(qMakePair(control, QAccessible::Relation(QAccessible::Labelled))));
             }
             QCOMPARE(labels, c.labels);
             named.push_back(c.id);
+        }
+        // A label of the grid labels each control of its column or row, in order.
+        const struct {
+            int label;
+            std::vector<int> labelled;
+        } grid[] = {
+            {res::kColumn1Label, {res::kColWidth1Edit, res::kAlign1List, res::kVAlign1List}},
+            {res::kColumn2Label, {res::kColWidth2Edit, res::kAlign2List, res::kVAlign2List}},
+            {res::kColumn3Label, {res::kColWidth3Edit, res::kAlign3List, res::kVAlign3List}},
+            {res::kColWidthLabel, {res::kColWidth1Edit, res::kColWidth2Edit, res::kColWidth3Edit}},
+            {res::kColAlignLabel, {res::kAlign1List, res::kAlign2List, res::kAlign3List}},
+            {res::kColVAlignLabel, {res::kVAlign1List, res::kVAlign2List, res::kVAlign3List}},
+        };
+        for (const auto& g : grid) {
+            QAccessibleInterface* label = QAccessible::queryAccessibleInterface(window.Control(g.label));
+            QCOMPARE(label->role(), QAccessible::StaticText);
+            std::vector<QObject*> labelled;
+            for (const auto& [control, relation] : label->relations(QAccessible::Labelled)) {
+                labelled.push_back(control->object());
+            }
+            std::vector<QObject*> expected;
+            for (int id : g.labelled) expected.push_back(window.Control(id));
+            QVERIFY2(labelled == expected, qPrintable(label->text(QAccessible::Name)));
         }
         // A note is the control's tooltip too, which a pointer shows.
         for (int id : {res::kBorderColorDarkEdit, res::kCellSpacingEdit, res::kAlign2List}) {
@@ -331,6 +354,69 @@ private slots:
         std::ranges::sort(controls);
         QVERIFY(named == controls);
         QCOMPARE(QSet<QString>(heard.begin(), heard.end()).size(), heard.size());
+    }
+
+    // The window's lists and labels have accessible interfaces of their own,
+    // for their labels; all else they say as Qt's own say it of a list or a
+    // label made alike: a list is named by its current item (a reader on Linux
+    // says the labels first), by its labels' texts while it has none.
+    void listsAndLabelsSayAllElseAsQtsOwnDo() {
+        QtWindow& window = Open(res::MainDialog());
+        for (const char* item : {"LEFT", "CENTER", "RIGHT"}) m_window->AppendItem(res::kAlign2List, item);
+        m_window->Select(res::kAlign2List, 1);
+        auto& list = Widget<QComboBox>(res::kAlign2List);
+        QComboBox plain(&window.Dialog());
+        for (int i = 0; i < list.count(); ++i) plain.addItem(list.itemText(i));
+        plain.setCurrentIndex(list.currentIndex());
+        plain.setAccessibleName(list.accessibleName());
+        plain.setAccessibleDescription(list.accessibleDescription());
+        plain.setFocusPolicy(list.focusPolicy());
+        plain.show();
+        QAccessibleInterface* ours = QAccessible::queryAccessibleInterface(&list);
+        QAccessibleInterface* qts = QAccessible::queryAccessibleInterface(&plain);
+        const auto sameAsQts = [&] {
+            QCOMPARE(ours->role(), qts->role());
+            for (const auto text : {QAccessible::Name, QAccessible::Value, QAccessible::Description,
+                                    QAccessible::Accelerator, QAccessible::Help}) {
+                QCOMPARE(ours->text(text), qts->text(text));
+            }
+            QCOMPARE(ours->state(), qts->state());
+        };
+        sameAsQts();
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(ours->text(QAccessible::Value), Q("CENTER"));
+
+        // The open part is its child, whose parent it is; its actions open and close it.
+        QCOMPARE(ours->childCount(), qts->childCount());
+        QCOMPARE(ours->child(0)->object(), list.view());
+        QCOMPARE(ours->indexOfChild(ours->child(0)), 0);
+        QCOMPARE(ours->child(0)->parent(), ours);
+        QAccessibleActionInterface& actions = *ours->actionInterface();
+        QCOMPARE(actions.actionNames(), qts->actionInterface()->actionNames());
+        for (const QString& action : actions.actionNames()) {
+            QCOMPARE(actions.localizedActionDescription(action),
+                     qts->actionInterface()->localizedActionDescription(action));
+        }
+        actions.doAction(QAccessibleActionInterface::showMenuAction());
+        QTRY_VERIFY(list.view()->isVisible());
+        QVERIFY(ours->state().expanded);
+        actions.doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(!list.view()->isVisible());
+
+        list.setCurrentIndex(-1);
+        plain.setCurrentIndex(-1);
+        sameAsQts();
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(ours->text(QAccessible::Name), Q("２行目 align"));
+
+        QLabel& label = Widget<QLabel>(res::kColumn2Label);
+        QLabel plainLabel(label.text(), &window.Dialog());
+        plainLabel.show();
+        ours = QAccessible::queryAccessibleInterface(&label);
+        qts = QAccessible::queryAccessibleInterface(&plainLabel);
+        sameAsQts();
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(ours->text(QAccessible::Name), Q("２行目"));
     }
 
     // A window of its own is a normal one, which taskbars list; a window made
