@@ -128,12 +128,9 @@ QAccessibleInterface* MakeInterface(const QString& className, QObject* object) {
 
 }  // namespace
 
-// Qt keeps a factory once, however often it is installed. The text is set
-// once this is a NamingLabel: a reader told of it while Qt's label was being
-// made would be given Qt's interface for good.
-NamingLabel::NamingLabel(const QString& text, QWidget* parent) : QLabel(parent) {
+// Qt keeps a factory once, however often it is installed.
+NamingLabel::NamingLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
     QAccessible::installFactory(MakeInterface);
-    setText(text);
 }
 
 void NamingLabel::Name(QWidget& control) {

@@ -6,6 +6,12 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
 #include <QDesktopServices>
 #include <QDropEvent>
 #include <QElapsedTimer>
@@ -111,6 +117,80 @@ QString TextOf(QWidget& widget) {
 }
 
 }  // namespace
+
+// A screen reader's end of the accessibility bus: it listens to every change
+// a program tells of, as a reader does, and asks the program what it finds.
+class ScreenReader : public QObject {
+    Q_OBJECT
+
+public:
+    ScreenReader() {
+        const QDBusMessage address = QDBusConnection::sessionBus().call(
+            QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress"));
+        m_bus = QDBusConnection::connectToBus(address.arguments().value(0).toString(), kName);
+        m_bus.connect({}, {}, "org.a11y.atspi.Event.Object", "PropertyChange", this, SLOT(Hear(QDBusMessage)));
+        Ask("org.a11y.atspi.Registry", "/org/a11y/atspi/registry", "org.a11y.atspi.Registry", "RegisterEvent",
+            {"object:property-change", QStringList(), QString()});
+    }
+    ~ScreenReader() override { QDBusConnection::disconnectFromBus(kName); }
+
+    // The program that told of a change last.
+    const QString& Heard() const { return m_heard; }
+
+    // The AT-SPI relations of the program's object `id` of the given type:
+    // the names of the objects it has them with.
+    QStringList Related(QAccessible::Id id, uint type) {
+        QStringList names;
+        const QDBusMessage set = Ask(m_heard, Path(id), "org.a11y.atspi.Accessible", "GetRelationSet");
+        const auto relations = set.arguments().value(0).value<QDBusArgument>();
+        relations.beginArray();
+        while (!relations.atEnd()) {
+            uint relation = 0;
+            relations.beginStructure();
+            relations >> relation;
+            relations.beginArray();
+            while (!relations.atEnd()) {
+                QString program;
+                QDBusObjectPath target;
+                relations.beginStructure();
+                relations >> program >> target;
+                relations.endStructure();
+                if (relation == type) names << Name(program, target.path());
+            }
+            relations.endArray();
+            relations.endStructure();
+        }
+        relations.endArray();
+        return names;
+    }
+
+private slots:
+    void Hear(const QDBusMessage& event) { m_heard = event.service(); }
+
+private:
+    static constexpr const char* kName = "screen reader";
+
+    static QString Path(QAccessible::Id id) { return "/org/a11y/atspi/accessible/" + QString::number(id); }
+
+    QString Name(const QString& program, const QString& path) {
+        const QDBusMessage name =
+            Ask(program, path, "org.freedesktop.DBus.Properties", "Get", {"org.a11y.atspi.Accessible", "Name"});
+        return name.arguments().value(0).value<QDBusVariant>().variant().toString();
+    }
+
+    // The answer, which may come from this very process, whose events go on meanwhile.
+    QDBusMessage Ask(const QString& program, const QString& path, const QString& interface, const QString& method,
+                     const QVariantList& arguments = {}) {
+        QDBusMessage question = QDBusMessage::createMethodCall(program, path, interface, method);
+        question.setArguments(arguments);
+        QDBusPendingCall answer = m_bus.asyncCall(question);
+        if (!QTest::qWaitFor([&] { return answer.isFinished(); })) qWarning("no answer to %s", qPrintable(method));
+        return answer.reply();
+    }
+
+    QDBusConnection m_bus{QString()};
+    QString m_heard;
+};
 
 class WindowTest : public QObject {
     Q_OBJECT
@@ -417,6 +497,28 @@ private slots:
         sameAsQts();
         if (QTest::currentTestFailed()) return;
         QCOMPARE(ours->text(QAccessible::Name), Q("２行目"));
+    }
+
+    // With a screen reader listening while the window is made, it finds over
+    // the accessibility bus each list of the grid labelled by both its labels,
+    // and each label labelling all it names.
+    void aScreenReaderFindsAGridListsLabels() {
+        if (QGuiApplication::platformName() == "offscreen")
+            QSKIP("no accessibility bridge on the offscreen platform (qt_window_accessible runs this)");
+        QTRY_VERIFY(QAccessible::isActive());
+        ScreenReader reader;
+        QLabel told;  // tells of changes once it knows the reader listens
+        QTRY_VERIFY((told.setText(told.text() + "."), !reader.Heard().isEmpty()));
+
+        QtWindow& window = Open(res::MainDialog());
+        const auto id = [&](int control) {
+            return QAccessible::uniqueId(QAccessible::queryAccessibleInterface(window.Control(control)));
+        };
+        constexpr uint kLabelFor = 1;
+        constexpr uint kLabelledBy = 2;
+        QCOMPARE(reader.Related(id(res::kAlign2List), kLabelledBy), (QStringList{Q("２行目"), "align"}));
+        QCOMPARE(reader.Related(id(res::kColAlignLabel), kLabelFor),
+                 (QStringList{Q("１行目 align"), Q("２行目 align"), Q("３行目 align")}));
     }
 
     // A window of its own is a normal one, which taskbars list; a window made
