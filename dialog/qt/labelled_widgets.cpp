@@ -30,13 +30,15 @@ Relations LabelsOf(QWidget& control) {
     return labels;
 }
 
+// Qt's own for a label of plain text, which labels every control it names.
 class LabelInterface : public QAccessibleWidget {
 public:
     explicit LabelInterface(NamingLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
 
     QString text(QAccessible::Text t) const override {
-        const QString given = QAccessibleWidget::text(t);
-        return t == QAccessible::Name && Label().accessibleName().isEmpty() ? Label().text() : given;
+        const bool ownText = t == QAccessible::Name && Label().accessibleName().isEmpty();
+        const QString text = ownText ? Label().text() : QString();
+        return text.isEmpty() ? QAccessibleWidget::text(t) : text;
     }
 
     QAccessible::State state() const override {
@@ -59,7 +61,7 @@ private:
     NamingLabel& Label() const { return *static_cast<NamingLabel*>(widget()); }
 };
 
-// Qt's own for a list that is not editable, its labels all given.
+// Qt's own for a list that is not editable, labelled by every label naming it.
 class ListInterface : public QAccessibleWidget {
 public:
     explicit ListInterface(LabelledList* list) : QAccessibleWidget(list, QAccessible::ComboBox) {}
