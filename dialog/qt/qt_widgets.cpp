@@ -105,7 +105,7 @@ QPushButton* MakePushButton(const ControlTemplate& c, QWidget& parent, WindowEve
 
 // Every edit box scrolls sideways, so the template's kAutoHScroll needs nothing here.
 MadeControl MakeEdit(const ControlTemplate& c, QWidget& parent, WindowEvents& events) {
-    auto* edit = new QLineEdit(&parent);
+    auto* edit = new LabelledEdit(&parent);
     edit->setFocusPolicy(FocusFor(c.style));
     auto* rules = new TypingRules((c.style & kUpperCase) != 0, edit);
     edit->setValidator(rules);

@@ -308,8 +308,7 @@ private slots:
     // label of its row and a button with the file it chooses as description.
     // The labels are bound to what they name, which the reader may go to from
     // either: in the grid each label to every control of its row or its
-    // column, each list to both its labels. The width boxes keep Qt's own
-    // interface, which gives a box only the first label bound to it.
+    // column, each box and list to both its labels, its column's first.
     void eachControlIsNamedForScreenReaders() {
         QtWindow& window = Open(res::MainDialog());
         // The notes of the choices that the classic page cannot show.
@@ -343,10 +342,10 @@ private slots:
             {res::kColWidth1Edit, "１行目 width", "", {Q("１行目"), "width"}},  // the label just before it is "valign"
             {res::kAlign1List, "１行目 align", kUndrawnInColgroup, {Q("１行目"), "align"}},
             {res::kVAlign1List, "１行目 valign", kUndrawnInColgroup, {Q("１行目"), "valign"}},
-            {res::kColWidth2Edit, "２行目 width", "", {Q("２行目")}},
+            {res::kColWidth2Edit, "２行目 width", "", {Q("２行目"), "width"}},
             {res::kAlign2List, "２行目 align", kUndrawnInColgroup, {Q("２行目"), "align"}},
             {res::kVAlign2List, "２行目 valign", kUndrawnInColgroup, {Q("２行目"), "valign"}},
-            {res::kColWidth3Edit, "３行目 width", "", {Q("３行目")}},
+            {res::kColWidth3Edit, "３行目 width", "", {Q("３行目"), "width"}},
             {res::kAlign3List, "３行目 align", kUndrawnInColgroup, {Q("３行目"), "align"}},
             {res::kVAlign3List, "３行目 valign", kUndrawnInColgroup, {Q("３行目"), "valign"}},
             {res::kQuestionFileEdit, "質問ファイル", "", {Q("質問ファイル")}},
@@ -436,33 +435,39 @@ private slots:
         QCOMPARE(QSet<QString>(heard.begin(), heard.end()).size(), heard.size());
     }
 
-    // The window's lists and labels have accessible interfaces of their own,
-    // for their labels; all else they say as Qt's own say it of a list or a
-    // label made alike: a list is named by its current item (a reader on Linux
-    // says the labels first), by its labels' texts while it has none.
-    void listsAndLabelsSayAllElseAsQtsOwnDo() {
+    // The window's labels, boxes and lists have accessible interfaces of their
+    // own, for their labels; all else they say as Qt's own say it of a widget
+    // made alike: a list is named by its current item (a reader on Linux says
+    // the labels first), by its labels' texts while it has none; a box gives
+    // its text, caret, selection and where each character is.
+    void labelsBoxesAndListsSayAllElseAsQtsOwnDo() {
         QtWindow& window = Open(res::MainDialog());
-        for (const char* item : {"LEFT", "CENTER", "RIGHT"}) m_window->AppendItem(res::kAlign2List, item);
-        m_window->Select(res::kAlign2List, 1);
-        auto& list = Widget<QComboBox>(res::kAlign2List);
-        QComboBox plain(&window.Dialog());
-        for (int i = 0; i < list.count(); ++i) plain.addItem(list.itemText(i));
-        plain.setCurrentIndex(list.currentIndex());
-        plain.setAccessibleName(list.accessibleName());
-        plain.setAccessibleDescription(list.accessibleDescription());
-        plain.setFocusPolicy(list.focusPolicy());
-        plain.show();
-        QAccessibleInterface* ours = QAccessible::queryAccessibleInterface(&list);
-        QAccessibleInterface* qts = QAccessible::queryAccessibleInterface(&plain);
-        const auto sameAsQts = [&] {
+        QAccessibleInterface* ours = nullptr;
+        QAccessibleInterface* qts = nullptr;
+        const auto compare = [&](QWidget& widget, QWidget& plain) {
+            plain.setAccessibleName(widget.accessibleName());
+            plain.setAccessibleDescription(widget.accessibleDescription());
+            plain.setFocusPolicy(widget.focusPolicy());
+            plain.setGeometry(widget.geometry());
+            plain.show();
+            ours = QAccessible::queryAccessibleInterface(&widget);
+            qts = QAccessible::queryAccessibleInterface(&plain);
             QCOMPARE(ours->role(), qts->role());
             for (const auto text : {QAccessible::Name, QAccessible::Value, QAccessible::Description,
                                     QAccessible::Accelerator, QAccessible::Help}) {
                 QCOMPARE(ours->text(text), qts->text(text));
             }
             QCOMPARE(ours->state(), qts->state());
+            QCOMPARE(ours->rect(), qts->rect());
         };
-        sameAsQts();
+
+        for (const char* item : {"LEFT", "CENTER", "RIGHT"}) m_window->AppendItem(res::kAlign2List, item);
+        m_window->Select(res::kAlign2List, 1);
+        auto& list = Widget<QComboBox>(res::kAlign2List);
+        QComboBox plainList(&window.Dialog());
+        for (int i = 0; i < list.count(); ++i) plainList.addItem(list.itemText(i));
+        plainList.setCurrentIndex(list.currentIndex());
+        compare(list, plainList);
         if (QTest::currentTestFailed()) return;
         QCOMPARE(ours->text(QAccessible::Value), Q("CENTER"));
 
@@ -484,24 +489,72 @@ private slots:
         QTRY_VERIFY(!list.view()->isVisible());
 
         list.setCurrentIndex(-1);
-        plain.setCurrentIndex(-1);
-        sameAsQts();
+        plainList.setCurrentIndex(-1);
+        compare(list, plainList);
         if (QTest::currentTestFailed()) return;
         QCOMPARE(ours->text(QAccessible::Name), Q("２行目 align"));
 
+        auto& box = Widget<QLineEdit>(res::kColWidth2Edit);
+        QLineEdit plainBox(&window.Dialog());
+        plainBox.setValidator(box.validator());
+        for (QLineEdit* edit : {&box, &plainBox}) {
+            edit->setText(Q("12 %  幅"));
+            edit->setSelection(1, 3);
+        }
+        compare(box, plainBox);
+        if (QTest::currentTestFailed()) return;
+        QAccessibleTextInterface& text = *ours->textInterface();
+        QAccessibleTextInterface& qtsText = *qts->textInterface();
+        QCOMPARE(text.characterCount(), qtsText.characterCount());
+        QCOMPARE(text.cursorPosition(), qtsText.cursorPosition());
+        QCOMPARE(text.selectionCount(), 1);
+        int start = 0, end = 0, qtsStart = 0, qtsEnd = 0;
+        text.selection(0, &start, &end);
+        qtsText.selection(0, &qtsStart, &qtsEnd);
+        QCOMPARE(std::pair(start, end), std::pair(qtsStart, qtsEnd));
+        using Reading = QString (QAccessibleTextInterface::*)(int, QAccessible::TextBoundaryType, int*, int*) const;
+        for (int offset = -2; offset <= text.characterCount(); ++offset) {
+            QCOMPARE(text.characterRect(offset), qtsText.characterRect(offset));
+            const QPoint middle = qtsText.characterRect(offset).center();
+            QCOMPARE(text.offsetAtPoint(middle), qtsText.offsetAtPoint(middle));
+            for (const Reading reading :
+                 {&QAccessibleTextInterface::textBeforeOffset, &QAccessibleTextInterface::textAtOffset,
+                  &QAccessibleTextInterface::textAfterOffset}) {
+                for (const auto boundary : {QAccessible::CharBoundary, QAccessible::WordBoundary,
+                                            QAccessible::LineBoundary, QAccessible::NoBoundary}) {
+                    QCOMPARE((text.*reading)(offset, boundary, &start, &end),
+                             (qtsText.*reading)(offset, boundary, &qtsStart, &qtsEnd));
+                    QCOMPARE(std::pair(start, end), std::pair(qtsStart, qtsEnd));
+                }
+            }
+        }
+        // A reader moves the caret and the selection; what it puts in, the
+        // box's rules take as they take typing.
+        for (QAccessibleTextInterface* each : {&text, &qtsText}) {
+            each->setCursorPosition(2);
+            each->setSelection(0, 0, 2);
+        }
+        QCOMPARE(box.selectedText(), plainBox.selectedText());
+        ours->setText(QAccessible::Value, Q("30"));
+        QCOMPARE(box.text(), Q("30"));
+        QAccessibleEditableTextInterface& editing = *ours->editableTextInterface();
+        editing.insertText(2, "%");
+        editing.insertText(0, Q("ü"));  // CP932 has no room for it
+        QCOMPARE(box.text(), Q("30%"));
+        editing.replaceText(0, 2, "5");
+        editing.deleteText(1, 2);
+        QCOMPARE(box.text(), Q("5"));
+
         QLabel& label = Widget<QLabel>(res::kColumn2Label);
         QLabel plainLabel(label.text(), &window.Dialog());
-        plainLabel.show();
-        ours = QAccessible::queryAccessibleInterface(&label);
-        qts = QAccessible::queryAccessibleInterface(&plainLabel);
-        sameAsQts();
+        compare(label, plainLabel);
         if (QTest::currentTestFailed()) return;
         QCOMPARE(ours->text(QAccessible::Name), Q("２行目"));
     }
 
     // With a screen reader listening while the window is made, it finds over
-    // the accessibility bus each list of the grid labelled by both its labels,
-    // and each label labelling all it names.
+    // the accessibility bus each box and list of the grid labelled by both its
+    // labels, and each label labelling all it names.
     void aScreenReaderFindsAGridListsLabels() {
         if (QGuiApplication::platformName() == "offscreen")
             QSKIP("no accessibility bridge on the offscreen platform (qt_window_accessible runs this)");
@@ -517,6 +570,7 @@ private slots:
         constexpr uint kLabelFor = 1;
         constexpr uint kLabelledBy = 2;
         QCOMPARE(reader.Related(id(res::kAlign2List), kLabelledBy), (QStringList{Q("２行目"), "align"}));
+        QCOMPARE(reader.Related(id(res::kColWidth3Edit), kLabelledBy), (QStringList{Q("３行目"), "width"}));
         QCOMPARE(reader.Related(id(res::kColAlignLabel), kLabelFor),
                  (QStringList{Q("１行目 align"), Q("２行目 align"), Q("３行目 align")}));
     }
