@@ -51,7 +51,7 @@ struct IconTemplate {
 };
 
 // What a screen reader calls a control that no label just before it names: the
-// texts of the labels given, in reading order (each label bound to the first
+// texts of the labels given, in reading order (each label bound to every
 // control it names), else the control's own text; the description says more.
 struct ControlNameTemplate {
     int id;

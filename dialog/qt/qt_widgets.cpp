@@ -17,6 +17,7 @@
 #include <QStyleOptionMenuItem>
 #include <algorithm>
 
+#include "dialog/qt/labelled_widgets.h"
 #include "dialog/qt/qt_text.h"
 #include "dialog/qt/typing_rules.h"
 
@@ -66,8 +67,8 @@ protected:
 
 Qt::FocusPolicy FocusFor(unsigned style) { return (style & kTabStop) ? Qt::StrongFocus : Qt::ClickFocus; }
 
-QLabel* MakeLabel(const ControlTemplate& c, QWidget& parent) {
-    auto* label = new QLabel(FromUtf8(c.text), &parent);
+NamingLabel* MakeLabel(const ControlTemplate& c, QWidget& parent) {
+    auto* label = new NamingLabel(FromUtf8(c.text), &parent);
     label->setTextFormat(Qt::PlainText);  // "<TABLE>" and the like are text, not markup
     label->setAlignment(HorizontalAlignment(c.style) | Qt::AlignVCenter);
     return label;
@@ -104,7 +105,7 @@ QPushButton* MakePushButton(const ControlTemplate& c, QWidget& parent, WindowEve
 
 // Every edit box scrolls sideways, so the template's kAutoHScroll needs nothing here.
 MadeControl MakeEdit(const ControlTemplate& c, QWidget& parent, WindowEvents& events) {
-    auto* edit = new QLineEdit(&parent);
+    auto* edit = new LabelledEdit(&parent);
     edit->setFocusPolicy(FocusFor(c.style));
     auto* rules = new TypingRules((c.style & kUpperCase) != 0, edit);
     edit->setValidator(rules);
@@ -114,7 +115,7 @@ MadeControl MakeEdit(const ControlTemplate& c, QWidget& parent, WindowEvents& ev
 }
 
 QComboBox* MakeDropList(const ControlTemplate& c, QWidget& parent, WindowEvents& events) {
-    auto* list = new QComboBox(&parent);
+    auto* list = new LabelledList(&parent);
     list->setEditable(false);
     list->setFocusPolicy(FocusFor(c.style));
     QObject::connect(list, &QComboBox::activated, list,
@@ -212,17 +213,16 @@ MadeControl MakeWidget(const ControlTemplate& c, QWidget& parent, const BaseUnit
     return {label};
 }
 
-// The labels a template names a control by, each bound to the first control
-// it names, and their texts joined, which name the control; none leaves the
-// control its own text.
+// The labels a template names a control by, each bound to it, and their texts
+// joined, which name the control; none leaves the control its own text.
 void NameByLabels(const DialogTemplate& tpl, const std::vector<QWidget*>& made, const ControlNameTemplate& given,
                   QWidget& widget) {
     QStringList texts;
     for (const int id : given.labels) {
         const auto at = id < 0 ? tpl.controls.end() : std::ranges::find(tpl.controls, id, &ControlTemplate::id);
-        auto* label = at == tpl.controls.end() ? nullptr : qobject_cast<QLabel*>(made[at - tpl.controls.begin()]);
+        auto* label = at == tpl.controls.end() ? nullptr : qobject_cast<NamingLabel*>(made[at - tpl.controls.begin()]);
         if (!label) continue;
-        if (!label->buddy()) label->setBuddy(&widget);
+        label->Name(widget);
         texts << label->text();
     }
     if (!texts.isEmpty()) widget.setAccessibleName(texts.join(u' '));
@@ -230,7 +230,7 @@ void NameByLabels(const DialogTemplate& tpl, const std::vector<QWidget*>& made, 
 }
 
 // What a screen reader says of each control: a label names the box or list just
-// after it and is its buddy, unless the template names that control itself. A
+// after it and is bound to it, unless the template names that control itself. A
 // check box is named by its own text; the label before its row says what the
 // row chooses. A control's note is its tooltip and its description.
 void NameControls(const DialogTemplate& tpl, const std::vector<QWidget*>& made) {
@@ -243,17 +243,17 @@ void NameControls(const DialogTemplate& tpl, const std::vector<QWidget*>& made) 
             continue;
         }
         const bool afterLabel = i > 0 && tpl.controls[i - 1].kind == ControlKind::Label;
-        auto* label = afterLabel ? static_cast<QLabel*>(made[i - 1]) : nullptr;
+        auto* label = afterLabel ? static_cast<NamingLabel*>(made[i - 1]) : nullptr;
         switch (c.kind) {
             case ControlKind::Edit:
             case ControlKind::DropList:
                 if (!label) break;
-                label->setBuddy(&widget);
+                label->Name(widget);
                 widget.setAccessibleName(label->text());
                 break;
             case ControlKind::CheckBox:
                 if (label) {
-                    label->setBuddy(&widget);
+                    label->Name(widget);
                     row = label->text();
                 } else if (i == 0 || tpl.controls[i - 1].kind != ControlKind::CheckBox) {
                     row.clear();

@@ -6,6 +6,12 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
 #include <QDesktopServices>
 #include <QDropEvent>
 #include <QElapsedTimer>
@@ -111,6 +117,80 @@ QString TextOf(QWidget& widget) {
 }
 
 }  // namespace
+
+// A screen reader's end of the accessibility bus: it listens to every change
+// a program tells of, as a reader does, and asks the program what it finds.
+class ScreenReader : public QObject {
+    Q_OBJECT
+
+public:
+    ScreenReader() {
+        const QDBusMessage address = QDBusConnection::sessionBus().call(
+            QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress"));
+        m_bus = QDBusConnection::connectToBus(address.arguments().value(0).toString(), kName);
+        m_bus.connect({}, {}, "org.a11y.atspi.Event.Object", "PropertyChange", this, SLOT(Hear(QDBusMessage)));
+        Ask("org.a11y.atspi.Registry", "/org/a11y/atspi/registry", "org.a11y.atspi.Registry", "RegisterEvent",
+            {"object:property-change", QStringList(), QString()});
+    }
+    ~ScreenReader() override { QDBusConnection::disconnectFromBus(kName); }
+
+    // The program that told of a change last.
+    const QString& Heard() const { return m_heard; }
+
+    // The AT-SPI relations of the program's object `id` of the given type:
+    // the names of the objects it has them with.
+    QStringList Related(QAccessible::Id id, uint type) {
+        QStringList names;
+        const QDBusMessage set = Ask(m_heard, Path(id), "org.a11y.atspi.Accessible", "GetRelationSet");
+        const auto relations = set.arguments().value(0).value<QDBusArgument>();
+        relations.beginArray();
+        while (!relations.atEnd()) {
+            uint relation = 0;
+            relations.beginStructure();
+            relations >> relation;
+            relations.beginArray();
+            while (!relations.atEnd()) {
+                QString program;
+                QDBusObjectPath target;
+                relations.beginStructure();
+                relations >> program >> target;
+                relations.endStructure();
+                if (relation == type) names << Name(program, target.path());
+            }
+            relations.endArray();
+            relations.endStructure();
+        }
+        relations.endArray();
+        return names;
+    }
+
+private slots:
+    void Hear(const QDBusMessage& event) { m_heard = event.service(); }
+
+private:
+    static constexpr const char* kName = "screen reader";
+
+    static QString Path(QAccessible::Id id) { return "/org/a11y/atspi/accessible/" + QString::number(id); }
+
+    QString Name(const QString& program, const QString& path) {
+        const QDBusMessage name =
+            Ask(program, path, "org.freedesktop.DBus.Properties", "Get", {"org.a11y.atspi.Accessible", "Name"});
+        return name.arguments().value(0).value<QDBusVariant>().variant().toString();
+    }
+
+    // The answer, which may come from this very process, whose events go on meanwhile.
+    QDBusMessage Ask(const QString& program, const QString& path, const QString& interface, const QString& method,
+                     const QVariantList& arguments = {}) {
+        QDBusMessage question = QDBusMessage::createMethodCall(program, path, interface, method);
+        question.setArguments(arguments);
+        QDBusPendingCall answer = m_bus.asyncCall(question);
+        if (!QTest::qWaitFor([&] { return answer.isFinished(); })) qWarning("no answer to %s", qPrintable(method));
+        return answer.reply();
+    }
+
+    QDBusConnection m_bus{QString()};
+    QString m_heard;
+};
 
 class WindowTest : public QObject {
     Q_OBJECT
@@ -227,8 +307,8 @@ private slots:
     // its row's, a check box or a button by its own text, a check box with the
     // label of its row and a button with the file it chooses as description.
     // The labels are bound to what they name, which the reader may go to from
-    // either: each label to one control, in the grid the first of its row or
-    // its column.
+    // either: in the grid each label to every control of its row or its
+    // column, each box and list to both its labels, its column's first.
     void eachControlIsNamedForScreenReaders() {
         QtWindow& window = Open(res::MainDialog());
         // The notes of the choices that the classic page cannot show.
@@ -260,14 +340,14 @@ private slots:
             {res::kColgroupUseCheck, "使用する", "<COLGROUP>使用の有無", {Q("<COLGROUP>使用の有無")}},
             {res::kColgroupNoUseCheck, "使用しない", "<COLGROUP>使用の有無", {}},
             {res::kColWidth1Edit, "１行目 width", "", {Q("１行目"), "width"}},  // the label just before it is "valign"
-            {res::kAlign1List, "１行目 align", kUndrawnInColgroup, {"align"}},
-            {res::kVAlign1List, "１行目 valign", kUndrawnInColgroup, {"valign"}},
-            {res::kColWidth2Edit, "２行目 width", "", {Q("２行目")}},
-            {res::kAlign2List, "２行目 align", kUndrawnInColgroup, {}},
-            {res::kVAlign2List, "２行目 valign", kUndrawnInColgroup, {}},
-            {res::kColWidth3Edit, "３行目 width", "", {Q("３行目")}},
-            {res::kAlign3List, "３行目 align", kUndrawnInColgroup, {}},
-            {res::kVAlign3List, "３行目 valign", kUndrawnInColgroup, {}},
+            {res::kAlign1List, "１行目 align", kUndrawnInColgroup, {Q("１行目"), "align"}},
+            {res::kVAlign1List, "１行目 valign", kUndrawnInColgroup, {Q("１行目"), "valign"}},
+            {res::kColWidth2Edit, "２行目 width", "", {Q("２行目"), "width"}},
+            {res::kAlign2List, "２行目 align", kUndrawnInColgroup, {Q("２行目"), "align"}},
+            {res::kVAlign2List, "２行目 valign", kUndrawnInColgroup, {Q("２行目"), "valign"}},
+            {res::kColWidth3Edit, "３行目 width", "", {Q("３行目"), "width"}},
+            {res::kAlign3List, "３行目 align", kUndrawnInColgroup, {Q("３行目"), "align"}},
+            {res::kVAlign3List, "３行目 valign", kUndrawnInColgroup, {Q("３行目"), "valign"}},
             {res::kQuestionFileEdit, "質問ファイル", "", {Q("質問ファイル")}},
             {res::kBrowseQuestionButton, "検索", "質問ファイルを選ぶ", {}},
             {res::kAnswerFileEdit, "回答ファイル", "", {Q("回答ファイル")}},
@@ -304,11 +384,33 @@ private slots:
                 labels << label->text(QAccessible::Name);
                 // The label says what it labels.
                 const auto labelled = label->relations(QAccessible::Labelled);
-                QCOMPARE(labelled.size(), qsizetype{1});
-                QCOMPARE(labelled.front().first, control);
+                QVERIFY(labelled.contains(qMakePair(control, QAccessible::Relation(QAccessible::Labelled))));
             }
             QCOMPARE(labels, c.labels);
             named.push_back(c.id);
+        }
+        // A label of the grid labels each control of its column or row, in order.
+        const struct {
+            int label;
+            std::vector<int> labelled;
+        } grid[] = {
+            {res::kColumn1Label, {res::kColWidth1Edit, res::kAlign1List, res::kVAlign1List}},
+            {res::kColumn2Label, {res::kColWidth2Edit, res::kAlign2List, res::kVAlign2List}},
+            {res::kColumn3Label, {res::kColWidth3Edit, res::kAlign3List, res::kVAlign3List}},
+            {res::kColWidthLabel, {res::kColWidth1Edit, res::kColWidth2Edit, res::kColWidth3Edit}},
+            {res::kColAlignLabel, {res::kAlign1List, res::kAlign2List, res::kAlign3List}},
+            {res::kColVAlignLabel, {res::kVAlign1List, res::kVAlign2List, res::kVAlign3List}},
+        };
+        for (const auto& g : grid) {
+            QAccessibleInterface* label = QAccessible::queryAccessibleInterface(window.Control(g.label));
+            QCOMPARE(label->role(), QAccessible::StaticText);
+            std::vector<QObject*> labelled;
+            for (const auto& [control, relation] : label->relations(QAccessible::Labelled)) {
+                labelled.push_back(control->object());
+            }
+            std::vector<QObject*> expected;
+            for (int id : g.labelled) expected.push_back(window.Control(id));
+            QVERIFY2(labelled == expected, qPrintable(label->text(QAccessible::Name)));
         }
         // A note is the control's tooltip too, which a pointer shows.
         for (int id : {res::kBorderColorDarkEdit, res::kCellSpacingEdit, res::kAlign2List}) {
@@ -331,6 +433,146 @@ private slots:
         std::ranges::sort(controls);
         QVERIFY(named == controls);
         QCOMPARE(QSet<QString>(heard.begin(), heard.end()).size(), heard.size());
+    }
+
+    // The window's labels, boxes and lists have accessible interfaces of their
+    // own, for their labels; all else they say as Qt's own say it of a widget
+    // made alike: a list is named by its current item (a reader on Linux says
+    // the labels first), by its labels' texts while it has none; a box gives
+    // its text, caret, selection and where each character is.
+    void labelsBoxesAndListsSayAllElseAsQtsOwnDo() {
+        QtWindow& window = Open(res::MainDialog());
+        QAccessibleInterface* ours = nullptr;
+        QAccessibleInterface* qts = nullptr;
+        const auto compare = [&](QWidget& widget, QWidget& plain) {
+            plain.setAccessibleName(widget.accessibleName());
+            plain.setAccessibleDescription(widget.accessibleDescription());
+            plain.setFocusPolicy(widget.focusPolicy());
+            plain.setGeometry(widget.geometry());
+            plain.show();
+            ours = QAccessible::queryAccessibleInterface(&widget);
+            qts = QAccessible::queryAccessibleInterface(&plain);
+            QCOMPARE(ours->role(), qts->role());
+            for (const auto text : {QAccessible::Name, QAccessible::Value, QAccessible::Description,
+                                    QAccessible::Accelerator, QAccessible::Help}) {
+                QCOMPARE(ours->text(text), qts->text(text));
+            }
+            QCOMPARE(ours->state(), qts->state());
+            QCOMPARE(ours->rect(), qts->rect());
+        };
+
+        for (const char* item : {"LEFT", "CENTER", "RIGHT"}) m_window->AppendItem(res::kAlign2List, item);
+        m_window->Select(res::kAlign2List, 1);
+        auto& list = Widget<QComboBox>(res::kAlign2List);
+        QComboBox plainList(&window.Dialog());
+        for (int i = 0; i < list.count(); ++i) plainList.addItem(list.itemText(i));
+        plainList.setCurrentIndex(list.currentIndex());
+        compare(list, plainList);
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(ours->text(QAccessible::Value), Q("CENTER"));
+
+        // The open part is its child, whose parent it is; its actions open and close it.
+        QCOMPARE(ours->childCount(), qts->childCount());
+        QCOMPARE(ours->child(0)->object(), list.view());
+        QCOMPARE(ours->indexOfChild(ours->child(0)), 0);
+        QCOMPARE(ours->child(0)->parent(), ours);
+        QAccessibleActionInterface& actions = *ours->actionInterface();
+        QCOMPARE(actions.actionNames(), qts->actionInterface()->actionNames());
+        for (const QString& action : actions.actionNames()) {
+            QCOMPARE(actions.localizedActionDescription(action),
+                     qts->actionInterface()->localizedActionDescription(action));
+        }
+        actions.doAction(QAccessibleActionInterface::showMenuAction());
+        QTRY_VERIFY(list.view()->isVisible());
+        QVERIFY(ours->state().expanded);
+        actions.doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(!list.view()->isVisible());
+
+        list.setCurrentIndex(-1);
+        plainList.setCurrentIndex(-1);
+        compare(list, plainList);
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(ours->text(QAccessible::Name), Q("２行目 align"));
+
+        auto& box = Widget<QLineEdit>(res::kColWidth2Edit);
+        QLineEdit plainBox(&window.Dialog());
+        plainBox.setValidator(box.validator());
+        for (QLineEdit* edit : {&box, &plainBox}) {
+            edit->setText(Q("12 %  幅"));
+            edit->setSelection(1, 3);
+        }
+        compare(box, plainBox);
+        if (QTest::currentTestFailed()) return;
+        QAccessibleTextInterface& text = *ours->textInterface();
+        QAccessibleTextInterface& qtsText = *qts->textInterface();
+        QCOMPARE(text.characterCount(), qtsText.characterCount());
+        QCOMPARE(text.cursorPosition(), qtsText.cursorPosition());
+        QCOMPARE(text.selectionCount(), 1);
+        int start = 0, end = 0, qtsStart = 0, qtsEnd = 0;
+        text.selection(0, &start, &end);
+        qtsText.selection(0, &qtsStart, &qtsEnd);
+        QCOMPARE(std::pair(start, end), std::pair(qtsStart, qtsEnd));
+        using Reading = QString (QAccessibleTextInterface::*)(int, QAccessible::TextBoundaryType, int*, int*) const;
+        for (int offset = -2; offset <= text.characterCount(); ++offset) {
+            QCOMPARE(text.characterRect(offset), qtsText.characterRect(offset));
+            const QPoint middle = qtsText.characterRect(offset).center();
+            QCOMPARE(text.offsetAtPoint(middle), qtsText.offsetAtPoint(middle));
+            for (const Reading reading :
+                 {&QAccessibleTextInterface::textBeforeOffset, &QAccessibleTextInterface::textAtOffset,
+                  &QAccessibleTextInterface::textAfterOffset}) {
+                for (const auto boundary : {QAccessible::CharBoundary, QAccessible::WordBoundary,
+                                            QAccessible::LineBoundary, QAccessible::NoBoundary}) {
+                    QCOMPARE((text.*reading)(offset, boundary, &start, &end),
+                             (qtsText.*reading)(offset, boundary, &qtsStart, &qtsEnd));
+                    QCOMPARE(std::pair(start, end), std::pair(qtsStart, qtsEnd));
+                }
+            }
+        }
+        // A reader moves the caret and the selection; what it puts in, the
+        // box's rules take as they take typing.
+        for (QAccessibleTextInterface* each : {&text, &qtsText}) {
+            each->setCursorPosition(2);
+            each->setSelection(0, 0, 2);
+        }
+        QCOMPARE(box.selectedText(), plainBox.selectedText());
+        ours->setText(QAccessible::Value, Q("30"));
+        QCOMPARE(box.text(), Q("30"));
+        QAccessibleEditableTextInterface& editing = *ours->editableTextInterface();
+        editing.insertText(2, "%");
+        editing.insertText(0, Q("ü"));  // CP932 has no room for it
+        QCOMPARE(box.text(), Q("30%"));
+        editing.replaceText(0, 2, "5");
+        editing.deleteText(1, 2);
+        QCOMPARE(box.text(), Q("5"));
+
+        QLabel& label = Widget<QLabel>(res::kColumn2Label);
+        QLabel plainLabel(label.text(), &window.Dialog());
+        compare(label, plainLabel);
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(ours->text(QAccessible::Name), Q("２行目"));
+    }
+
+    // With a screen reader listening while the window is made, it finds over
+    // the accessibility bus each box and list of the grid labelled by both its
+    // labels, and each label labelling all it names.
+    void aScreenReaderFindsAGridListsLabels() {
+        if (QGuiApplication::platformName() == "offscreen")
+            QSKIP("no accessibility bridge on the offscreen platform (qt_window_accessible runs this)");
+        QTRY_VERIFY(QAccessible::isActive());
+        ScreenReader reader;
+        QLabel told;  // tells of changes once it knows the reader listens
+        QTRY_VERIFY((told.setText(told.text() + "."), !reader.Heard().isEmpty()));
+
+        QtWindow& window = Open(res::MainDialog());
+        const auto id = [&](int control) {
+            return QAccessible::uniqueId(QAccessible::queryAccessibleInterface(window.Control(control)));
+        };
+        constexpr uint kLabelFor = 1;
+        constexpr uint kLabelledBy = 2;
+        QCOMPARE(reader.Related(id(res::kAlign2List), kLabelledBy), (QStringList{Q("２行目"), "align"}));
+        QCOMPARE(reader.Related(id(res::kColWidth3Edit), kLabelledBy), (QStringList{Q("３行目"), "width"}));
+        QCOMPARE(reader.Related(id(res::kColAlignLabel), kLabelFor),
+                 (QStringList{Q("１行目 align"), Q("２行目 align"), Q("３行目 align")}));
     }
 
     // A window of its own is a normal one, which taskbars list; a window made
