@@ -36,16 +36,18 @@ reference_commit=${BENCH_REFERENCE:-2bfacc7}
 # The pages timed (BENCH_STYLES): the classic page and the modern one (HTML5 +
 # CSS) unless told; with a word after a dash, the answers as bench_write takes
 # them: `classic-blank` and `html5-blank` are worksheets, `html5-folded` the
-# page with folded answers. An answer key is the page with its answers shown.
+# page with folded answers, `classic-shown-text` and `html5-shown-text` the
+# entries taken as plain text. An answer key is the page with its answers shown.
 read -ra styles <<<"${BENCH_STYLES:-classic html5}"
 declare -A STYLE_TITLE=([classic]=classic [html5]="HTML5 + CSS" [classic-blank]="classic worksheet"
-    [html5-blank]="HTML5 + CSS worksheet" [html5-folded]="HTML5 + CSS, answers folded")
+    [html5-blank]="HTML5 + CSS worksheet" [html5-folded]="HTML5 + CSS, answers folded"
+    [classic-shown-text]="classic, entries as text" [html5-shown-text]="HTML5 + CSS, entries as text")
 for style in "${styles[@]}"; do
     [ -n "${STYLE_TITLE[$style]:-}" ] || { echo "BENCH_STYLES takes ${!STYLE_TITLE[*]}, not $style" >&2 && exit 2; }
 done
 
 # The words bench_write takes after the page for the style.
-style_words() { echo "${1/-/ }"; }
+style_words() { echo "${1//-/ }"; }
 
 # build_reference BUILD_DIR: builds bench_write of the reference commit from
 # its own tree in a folder of the build folder, once, and sets `reference` to it.
