@@ -2,9 +2,10 @@
 // does (open, write, close), the overwrite question answered Yes, and prints
 // the seconds the three steps took. With `html5`, the modern page, with a
 // header row and a table's look as the form makes them; then `blank` or
-// `folded` for a worksheet or folded answers (`shown` is the page of old).
+// `folded` for a worksheet or folded answers (`shown` is the page of old),
+// and `text` for the entries taken as plain text.
 //
-//   bench_write COUNT QUESTION_FILE ANSWER_FILE PAGE [classic|html5 [shown|blank|folded]]
+//   bench_write COUNT QUESTION_FILE ANSWER_FILE PAGE [classic|html5 [shown|blank|folded [text]]]
 
 #include <array>
 #include <chrono>
@@ -29,9 +30,11 @@ int AnswersIndex(std::string_view word) {
 
 int main(int argc, char** argv) {
     const std::string_view style = argc >= 6 ? argv[5] : "classic";
-    const int answers = argc == 7 ? AnswersIndex(argv[6]) : 0;
-    if (argc < 5 || argc > 7 || (style != "classic" && style != "html5") || answers < 0) {
-        std::fprintf(stderr, "usage: %s COUNT QUESTION_FILE ANSWER_FILE PAGE [classic|html5 [shown|blank|folded]]\n",
+    const int answers = argc >= 7 ? AnswersIndex(argv[6]) : 0;
+    const bool asText = argc == 8 && std::string_view(argv[7]) == "text";
+    if (argc < 5 || argc > 8 || (style != "classic" && style != "html5") || answers < 0 || (argc == 8 && !asText)) {
+        std::fprintf(stderr,
+                     "usage: %s COUNT QUESTION_FILE ANSWER_FILE PAGE [classic|html5 [shown|blank|folded [text]]]\n",
                      argv[0]);
         return 2;
     }
@@ -52,6 +55,7 @@ int main(int argc, char** argv) {
         tag.m_page.summaryLabel = "A";
     }
     tag.m_page.answers = static_cast<AnswerShow>(answers);
+    tag.m_page.entriesAsText = asText;
 
     const auto start = std::chrono::steady_clock::now();
     TagResult result = tag.OpenFiles([](const std::string&) { return true; });

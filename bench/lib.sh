@@ -31,7 +31,23 @@ build_release() {
 
 # The commit whose writer the pages are held to, byte for byte, and timed
 # beside: BENCH_REFERENCE, or the last commit before the latest work on speed.
-reference_commit=${BENCH_REFERENCE:-91ef148}
+reference_commit=${BENCH_REFERENCE:-2bfacc7}
+
+# The pages timed (BENCH_STYLES): the classic page and the modern one (HTML5 +
+# CSS) unless told; with a word after a dash, the answers as bench_write takes
+# them: `classic-blank` and `html5-blank` are worksheets, `html5-folded` the
+# page with folded answers, `classic-shown-text` and `html5-shown-text` the
+# entries taken as plain text. An answer key is the page with its answers shown.
+read -ra styles <<<"${BENCH_STYLES:-classic html5}"
+declare -A STYLE_TITLE=([classic]=classic [html5]="HTML5 + CSS" [classic-blank]="classic worksheet"
+    [html5-blank]="HTML5 + CSS worksheet" [html5-folded]="HTML5 + CSS, answers folded"
+    [classic-shown-text]="classic, entries as text" [html5-shown-text]="HTML5 + CSS, entries as text")
+for style in "${styles[@]}"; do
+    [ -n "${STYLE_TITLE[$style]:-}" ] || { echo "BENCH_STYLES takes ${!STYLE_TITLE[*]}, not $style" >&2 && exit 2; }
+done
+
+# The words bench_write takes after the page for the style.
+style_words() { echo "${1//-/ }"; }
 
 # build_reference BUILD_DIR: builds bench_write of the reference commit from
 # its own tree in a folder of the build folder, once, and sets `reference` to it.
@@ -190,13 +206,14 @@ bench_arguments() {
     read -ra sets <<<"${BENCH_SETS:-${data_sets[*]}}"
 }
 
-# inputs_ready DIR SET ENTRIES CELLS: the data set's q.txt and a.txt generated
-# into the folder and read once, so that all runs start from the page cache;
-# where they do not fit, false, with a row that says so and CELLS empty cells.
+# inputs_ready DIR SET ENTRIES CELLS [PAGE]: the data set's q.txt and a.txt
+# generated into the folder and read once, so that all runs start from the
+# page cache; where they do not fit, false, with a row that says so (PAGE in
+# a cell after the data set's) and CELLS empty cells.
 inputs_ready() {
-    local dir=$1 set=$2 entries=$3 cells=$4
+    local dir=$1 set=$2 entries=$3 cells=$4 page=${5+ $5 |}
     if ! fits "$dir" "$set" "$entries"; then
-        echo "| ${SET_TITLE[$set]} | $entries | (does not fit in $dir) $(printf '%*s' "$cells" '' | tr ' ' '|')"
+        echo "| ${SET_TITLE[$set]} |$page $entries | (does not fit in $dir) $(printf '%*s' "$cells" '' | tr ' ' '|')"
         return 1
     fi
     generate "$gen" "$set" "$entries" "$dir/q.txt" "$dir/a.txt"
@@ -205,40 +222,55 @@ inputs_ready() {
 
 # The head of bench_row's table.
 row_head() {
-    echo "| data set | entries | input MB | page MB | cat ms | cat + sync ms | before ms | now ms |" \
-        "now ns / input byte | before / cat | now / cat | now / (cat + sync) | page as before | peak KiB | idle KiB |"
-    echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|---:|---:|"
+    echo "| data set | page | entries | input MB | page MB | cat ms | cat + sync ms | page alone ms | before ms |" \
+        "now ms | now ns / input byte | before / cat | now / cat | alone / cat | now / (cat + sync) |" \
+        "page as before | peak KiB | idle KiB |"
+    echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|---:|---:|"
 }
 
 # bench_row DIR SET ENTRIES ROUNDS: the data set generated into the folder,
-# then `cat q a > out` (and its sync), the reference writer and the writer
-# timed in ROUNDS rounds: the median of each and the median of the ratios of
-# each round; whether the pages are the same to the byte, and the writer's
-# peak memory beside that on 3 entries. Uses `gen`, `writer` and `reference`.
+# then for each style `cat q a > out` (and its sync), the page's bytes alone
+# (as many zeros written by dd: what the page costs the system however it is
+# made), the reference writer and the writer timed in ROUNDS rounds: the
+# median of each and the median of the ratios of each round; whether the
+# pages are the same to the byte, and the writer's peak memory beside that
+# on 3 entries. Uses `gen`, `writer` and `reference`.
 bench_row() {
-    local dir=$1 set=$2 entries=$3 rounds=$4 peak idle same
-    inputs_ready "$dir" "$set" "$entries" 14 || return 0
+    local dir=$1 set=$2 entries=$3 rounds=$4 style peak idle same bytes
+    local -a words
+    inputs_ready "$dir" "$set" "$entries" 15 "${styles[*]}" || return 0
     generate "$gen" "$set" 3 "$dir/tiny-q.txt" "$dir/tiny-a.txt"
 
-    clean_outputs() { rm -f "$dir/out" "$dir/before.htm" "$dir/page.htm"; }
+    # The modern page's title is its file's name: the reference's page is
+    # written under the same name, in a folder of its own.
+    mkdir -p "$dir/before"
+    clean_outputs() { rm -f "$dir/out" "$dir/alone" "$dir/before/page.htm" "$dir/page.htm"; }
     copy_with_cat() { cat "$dir/q.txt" "$dir/a.txt" >"$dir/out"; }
     copy_with_cat_and_sync() { copy_with_cat && sync "$dir/out"; }
-    write_before() { "$reference" "$entries" "$dir/q.txt" "$dir/a.txt" "$dir/before.htm"; }
-    write_page() { "$writer" "$entries" "$dir/q.txt" "$dir/a.txt" "$dir/page.htm"; }
-    paired "$rounds" copy_with_cat copy_with_cat_and_sync write_before write_page
+    write_alone() { dd if=/dev/zero of="$dir/alone" bs=256K iflag=count_bytes count="$bytes" status=none; }
+    write_before() { "$reference" "$entries" "$dir/q.txt" "$dir/a.txt" "$dir/before/page.htm" "${words[@]}"; }
+    write_page() { "$writer" "$entries" "$dir/q.txt" "$dir/a.txt" "$dir/page.htm" "${words[@]}"; }
+    for style in "${styles[@]}"; do
+        read -ra words <<<"$(style_words "$style")"
+        clean_outputs
+        write_page >/dev/null
+        bytes=$(stat -c %s "$dir/page.htm")
+        paired "$rounds" copy_with_cat copy_with_cat_and_sync write_alone write_before write_page
 
-    clean_outputs
-    write_before >/dev/null
-    peak=$(peak_kib "$writer" "$entries" "$dir/q.txt" "$dir/a.txt" "$dir/page.htm")
-    idle=$(peak_kib "$writer" 3 "$dir/tiny-q.txt" "$dir/tiny-a.txt" "$dir/tiny.htm")
-    if cmp -s "$dir/before.htm" "$dir/page.htm"; then same=yes; else same=NO; fi
-    echo "| ${SET_TITLE[$set]} | $entries | $(size_mb "$dir/q.txt" "$dir/a.txt") | $(size_mb "$dir/page.htm") |" \
-        "$(median_ms copy_with_cat) | $(median_ms copy_with_cat_and_sync) | $(median_ms write_before) |" \
-        "$(median_ms write_page) | $(ns_per_byte write_page "$dir/q.txt" "$dir/a.txt") |" \
-        "$(median_ratio write_before copy_with_cat) |" \
-        "$(median_ratio write_page copy_with_cat) | $(median_ratio write_page copy_with_cat_and_sync) |" \
-        "$same | $peak | $idle |"
-    rm -f "$dir"/*.txt "$dir"/*.htm "$dir/out"
+        clean_outputs
+        write_before >/dev/null
+        peak=$(peak_kib "$writer" "$entries" "$dir/q.txt" "$dir/a.txt" "$dir/page.htm" "${words[@]}")
+        idle=$(peak_kib "$writer" 3 "$dir/tiny-q.txt" "$dir/tiny-a.txt" "$dir/tiny.htm" "${words[@]}")
+        if cmp -s "$dir/before/page.htm" "$dir/page.htm"; then same=yes; else same=NO; fi
+        echo "| ${SET_TITLE[$set]} | ${STYLE_TITLE[$style]} | $entries | $(size_mb "$dir/q.txt" "$dir/a.txt") |" \
+            "$(size_mb "$dir/page.htm") | $(median_ms copy_with_cat) | $(median_ms copy_with_cat_and_sync) |" \
+            "$(median_ms write_alone) | $(median_ms write_before) | $(median_ms write_page) |" \
+            "$(ns_per_byte write_page "$dir/q.txt" "$dir/a.txt") | $(median_ratio write_before copy_with_cat) |" \
+            "$(median_ratio write_page copy_with_cat) | $(median_ratio write_alone copy_with_cat) |" \
+            "$(median_ratio write_page copy_with_cat_and_sync) | $same | $peak | $idle |"
+        rm -f "$dir"/*.htm "$dir/before/page.htm" "$dir/out" "$dir/alone"
+    done
+    rm -rf "$dir"/*.txt "$dir/before"
 }
 
 # bench_places ROUNDS "ENTRIES..." SET...: a table for each place timed, disk

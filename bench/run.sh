@@ -3,14 +3,18 @@
 # followed by a sync of its copy) on the same files, on disk and on tmpfs, for
 # each data set: long lines, short lines in CP932, short lines in UTF-8, and
 # CP932 questions beside UTF-8 answers (a UTF-8 page, the questions converted).
-# The writer of the reference commit takes its turn in each round; its pages
-# must be the writer's to the byte. Prints the medians of the rounds and the
-# writer's peak memory beside its idle size.
+# For each page style (the classic page and the modern one unless told), the
+# page's bytes written alone (zeros by dd: what the page costs the system
+# however it is made) and the writer of the reference commit take their turns
+# in each round too; the reference's pages must be the writer's to the byte.
+# Prints the medians of the rounds and the writer's peak memory beside its
+# idle size.
 #
 #   bench/run.sh [BUILD_DIR] [ENTRIES]     (defaults: build-bench, 1000000)
 #
-# BENCH_SETS names the data sets (all: long cp932 utf8 mixed), BENCH_REFERENCE
-# the reference commit, BENCH_ROUNDS the rounds (7),
+# BENCH_SETS names the data sets (all: long cp932 utf8 mixed), BENCH_STYLES the
+# pages (classic html5; also classic-blank, html5-blank, html5-folded),
+# BENCH_REFERENCE the reference commit, BENCH_ROUNDS the rounds (7),
 # BENCH_PLACES the places (disk tmpfs), BENCH_DISK and BENCH_TMPFS the folders
 # the data goes to, BENCH_JOBS the build's jobs.
 set -euo pipefail

@@ -62,10 +62,16 @@ void FindStopsOneByOne(const char* block, const char* limit, uint64_t* words, si
     }
 }
 constexpr EntryCopier::StopFinder FindStopsPlain = FindStopsOneByOne<IsStop>;
+constexpr EntryCopier::StopFinder FindTextStopsPlain = FindStopsOneByOne<IsTextStop>;
+
+// The bytes that become references, which stop the copy of plain text.
+constexpr char kReferenced[] = {'<', '>', '&', '"'};
+static_assert(std::ranges::all_of(kReferenced, [](char c) { return !ReferenceOf(c).empty(); }));
 
 #if defined(__SSE2__)
 // Compares 16 bytes at a time with the 16 one byte before them, so that the
-// first byte of a block is no exception.
+// first byte of a block is no exception. `kText`: the stops of plain text.
+template <bool kText>
 void FindStopsSse2(const char* block, const char* limit, uint64_t* words, size_t count) {
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i cr = _mm_set1_epi8('\r');
@@ -84,9 +90,14 @@ void FindStopsSse2(const char* block, const char* limit, uint64_t* words, size_t
             const __m128i fromZero = _mm_sub_epi8(bytes, zero);
             const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(fromZero, nine), fromZero);
             const __m128i bare = _mm_andnot_si128(_mm_cmpeq_epi8(before, cr), _mm_cmpeq_epi8(bytes, lf));
-            const __m128i start =
-                _mm_and_si128(_mm_cmpeq_epi8(before, lf), _mm_or_si128(digit, _mm_cmpeq_epi8(bytes, cr)));
-            const auto found = static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(bare, start)));
+            const __m128i lineStart = _mm_cmpeq_epi8(before, lf);
+            __m128i stops =
+                _mm_or_si128(bare, _mm_and_si128(lineStart, _mm_or_si128(digit, _mm_cmpeq_epi8(bytes, cr))));
+            if constexpr (kText) {
+                stops = _mm_or_si128(stops, lineStart);
+                for (const char c : kReferenced) stops = _mm_or_si128(stops, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)));
+            }
+            const auto found = static_cast<uint32_t>(_mm_movemask_epi8(stops));
             bits |= static_cast<uint64_t>(found) << (16 * i);
         }
         words[k] = Valid(bits, block, limit);
@@ -98,6 +109,7 @@ void FindStopsSse2(const char* block, const char* limit, uint64_t* words, size_t
 #if defined(__x86_64__)
 // The same a whole block at once, each compare giving its bits directly,
 // where the processor has 64-byte vectors: a quarter of the instructions.
+template <bool kText>
 __attribute__((target("avx512f,avx512bw"))) void FindStopsAvx512(const char* block, const char* limit, uint64_t* words,
                                                                  size_t count) {
     const __m512i lf = _mm512_set1_epi8('\n');
@@ -114,26 +126,35 @@ __attribute__((target("avx512f,avx512bw"))) void FindStopsAvx512(const char* blo
         const __mmask64 digit = _mm512_cmple_epu8_mask(_mm512_sub_epi8(bytes, zero), nine);
         const __mmask64 bare = _mm512_mask_cmpneq_epi8_mask(_mm512_cmpeq_epi8_mask(bytes, lf), before, cr);
         const __mmask64 start = _mm512_mask_cmpeq_epi8_mask(digit | _mm512_cmpeq_epi8_mask(bytes, cr), before, lf);
-        words[k] = Valid(bare | start, block, limit);
+        __mmask64 stops = bare | start;
+        if constexpr (kText) {
+            stops |= _mm512_cmpeq_epi8_mask(before, lf);
+            for (const char c : kReferenced) stops |= _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(c));
+        }
+        words[k] = Valid(stops, block, limit);
     }
 }
 #endif
 
-// The finders this processor runs, fastest first.
+// The finders this processor runs, fastest first, of the stops of any entry
+// or of plain text.
+template <bool kText>
 std::vector<EntryCopier::StopFinder> FastStopFinders() {
     std::vector<EntryCopier::StopFinder> finders;
 #if defined(__x86_64__)
-    if (__builtin_cpu_supports("avx512bw")) finders.push_back(FindStopsAvx512);
+    if (__builtin_cpu_supports("avx512bw")) finders.push_back(FindStopsAvx512<kText>);
 #endif
 #if defined(__SSE2__)
-    finders.push_back(FindStopsSse2);
+    finders.push_back(FindStopsSse2<kText>);
 #endif
-    finders.push_back(FindStopsPlain);
+    finders.push_back(kText ? FindTextStopsPlain : FindStopsPlain);
     return finders;
 }
 
-const std::vector<EntryCopier::StopFinder> kFastStopFinders = FastStopFinders();
+const std::vector<EntryCopier::StopFinder> kFastStopFinders = FastStopFinders<false>();
+const std::vector<EntryCopier::StopFinder> kFastTextStopFinders = FastStopFinders<true>();
 const EntryCopier::StopFinder kFastStops = kFastStopFinders.front();
+const EntryCopier::StopFinder kFastTextStops = kFastTextStopFinders.front();
 
 // The page bytes that one block of plain text can give: each byte a line
 // start ("<br>") and a reference, with a lead byte left from the block before.
@@ -229,9 +250,11 @@ const char* CopyRun(char*& out, const char* from, const char* to, char after) {
 // byte before it copied or passed over.
 static_assert(kLookahead + 1 <= platform::kReadAheadFront, "what is left unread goes in front of the next bytes");
 
-std::span<const EntryCopier::StopFinder> EntryCopier::StopFinders() { return kFastStopFinders; }
+std::span<const EntryCopier::StopFinder> EntryCopier::StopFinders(bool text) {
+    return text ? kFastTextStopFinders : kFastStopFinders;
+}
 const EntryCopier::StopFinder EntryCopier::kFindStopsPlainly = FindStopsPlain;
-const EntryCopier::StopFinder EntryCopier::kFindTextStops = FindStopsOneByOne<IsTextStop>;
+const EntryCopier::StopFinder EntryCopier::kFindTextStopsPlainly = FindTextStopsPlain;
 
 // The mask of a word holds the bytes of the prefix in it: its low bytes, on a
 // processor that stores the first byte of a word lowest.
@@ -282,7 +305,7 @@ void EntryCopier::ScanFrom(const char* at) {
 template <bool kText>
 inline uint64_t EntryCopier::StopsOf(const char* block) {
     if (m_word == kChunk) {
-        (kText ? kFindTextStops : kFastStops)(block, m_limit, m_words, kChunk);
+        (kText ? kFastTextStops : kFastStops)(block, m_limit, m_words, kChunk);
         m_word = 0;
     }
     return m_words[m_word++];

@@ -103,12 +103,12 @@ public:
     // lowest bit first; the bytes from `limit` on have none. `block[-1]` and
     // the 64 bytes of every block before `limit` must be readable. Shown for
     // the tests, which hold each that this processor runs (the first is the
-    // one in use) to the plain one, byte by byte.
+    // one in use) to the plain one, byte by byte: of any entry, and of
+    // entries taken as plain text (`text`).
     using StopFinder = void (*)(const char* block, const char* limit, uint64_t* words, size_t count);
-    static std::span<const StopFinder> StopFinders();
+    static std::span<const StopFinder> StopFinders(bool text = false);
     static const StopFinder kFindStopsPlainly;
-    // The stops of entries taken as plain text, found a byte at a time.
-    static const StopFinder kFindTextStops;
+    static const StopFinder kFindTextStopsPlainly;
 
 private:
     template <bool kText>

@@ -274,19 +274,24 @@ TEST(StopFinderTest, FindsWhatThePlainOneFinds) {
     // Bytes of every class the stops depend on, at random, the byte before
     // each block included; the limit at every place in a block.
     std::mt19937 random(11);
-    constexpr std::string_view kBytes = "\n\r09/:a. \x82";
+    constexpr std::string_view kBytes = "\n\r09/:a. \x82<>&\"";
     constexpr size_t kBlocks = 3;
     std::string bytes(1 + kBlocks * 64 + platform::kScanSlack, ' ');
-    for (int round = 0; round < 2000; ++round) {
-        for (char& c : bytes) c = kBytes[std::uniform_int_distribution<size_t>(0, kBytes.size() - 1)(random)];
-        const char* const block = bytes.data() + 1;
-        const char* const limit = block + round % (kBlocks * 64 + 1);
-        uint64_t plain[kBlocks];
-        EntryCopier::kFindStopsPlainly(block, limit, plain, kBlocks);
-        for (const EntryCopier::StopFinder find : EntryCopier::StopFinders()) {
-            uint64_t fast[kBlocks];
-            find(block, limit, fast, kBlocks);
-            for (size_t k = 0; k < kBlocks; ++k) ASSERT_EQ(fast[k], plain[k]) << "round " << round << ", block " << k;
+    for (const bool text : {false, true}) {
+        const EntryCopier::StopFinder plainFinder =
+            text ? EntryCopier::kFindTextStopsPlainly : EntryCopier::kFindStopsPlainly;
+        for (int round = 0; round < 2000; ++round) {
+            for (char& c : bytes) c = kBytes[std::uniform_int_distribution<size_t>(0, kBytes.size() - 1)(random)];
+            const char* const block = bytes.data() + 1;
+            const char* const limit = block + round % (kBlocks * 64 + 1);
+            uint64_t plain[kBlocks];
+            plainFinder(block, limit, plain, kBlocks);
+            for (const EntryCopier::StopFinder find : EntryCopier::StopFinders(text)) {
+                uint64_t fast[kBlocks];
+                find(block, limit, fast, kBlocks);
+                for (size_t k = 0; k < kBlocks; ++k)
+                    ASSERT_EQ(fast[k], plain[k]) << "text " << text << ", round " << round << ", block " << k;
+            }
         }
     }
 }
