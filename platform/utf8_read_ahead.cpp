@@ -15,9 +15,8 @@ constexpr size_t kHistory = 1;
 // Where a buffer's converted bytes begin, after room for what is left unread.
 constexpr size_t kStart = kHistory + kReadAheadFront;
 // The converted bytes a buffer takes, and the room the conversion may run
-// past them and the scan may read past them: half a read, so that three
-// buffers take less memory than two whole ones did.
-constexpr size_t kConvertedSize = kBufferSize / 2;
+// past them and the scan may read past them.
+constexpr size_t kConvertedSize = kBufferSize;
 constexpr size_t kAllocated = kStart + kConvertedSize + kUtf8Overrun + kScanSlack;
 // A byte that may end a pair: the byte after those read so far is taken to be
 // one, so that a lead byte at their end waits for the next read.
@@ -28,6 +27,7 @@ constexpr unsigned char kPairing = 0x40;
 std::unique_ptr<Utf8ReadAhead> Utf8ReadAhead::Start(TextReader& cp932) {
     if (cp932.Left() < 2 * kBufferSize) return nullptr;
     std::unique_ptr<Utf8ReadAhead> ahead(new Utf8ReadAhead(cp932));
+    ahead->m_pending = true;
     ahead->m_running = StartBufferThread(ahead->m_thread, Run, ahead.get());
     if (!ahead->m_running) return nullptr;
     return ahead;
@@ -38,21 +38,16 @@ Utf8ReadAhead::Utf8ReadAhead(TextReader& cp932) : m_source(cp932) {
     // Nothing unread yet, behind the byte before the reader's unread ones: a
     // line feed or not is all that a scan asks of it, the same in either
     // encoding.
+    m_current = m_buffers[0].get();
     m_begin = m_end = kStart;
-    m_buffers[m_scanned][kStart - kHistory] = cp932.Unread().data()[-1];
+    m_current[kStart - kHistory] = cp932.Unread().data()[-1];
 }
 
 Utf8ReadAhead::~Utf8ReadAhead() {
-    if (!m_running) return;
-    {
-        const std::lock_guard lock(m_mutex);
-        m_ending = true;
-        m_changed.notify_all();
-    }
-    ::pthread_join(m_thread, nullptr);
+    if (m_running) EndBufferThread(m_thread, m_mutex, m_changed, m_pending, m_ending);
 }
 
-std::string_view Utf8ReadAhead::Unread() const { return {m_buffers[m_scanned].get() + m_begin, m_end - m_begin}; }
+std::string_view Utf8ReadAhead::Unread() const { return {m_current + m_begin, m_end - m_begin}; }
 
 void Utf8ReadAhead::Take(size_t size) { m_begin += size; }
 
@@ -66,40 +61,25 @@ bool Utf8ReadAhead::ReadMore() {
         return false;
     }
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return m_ready > 0; });
-    const size_t next = (m_scanned + 1) % kBuffers;
+    m_changed.wait(lock, [this] { return !m_pending; });
+    char* const next = m_buffers[m_filling].get();
     const size_t unread = m_end - m_begin;
-    std::memcpy(m_buffers[next].get() + kStart - unread - kHistory, m_buffers[m_scanned].get() + m_begin - kHistory,
-                kHistory + unread);
-    const Converted converted = m_converted[next];
-    m_scanned = next;  // the buffer scanned until now is free
-    --m_ready;
-    m_changed.notify_one();
-    lock.unlock();
+    std::memcpy(next + kStart - unread - kHistory, m_current + m_begin - kHistory, kHistory + unread);
+    m_current = next;
     m_begin = kStart - unread;
-    m_end = kStart + converted.size;
-    m_last = converted.last;
-    m_failedAfter = converted.failed;
+    m_end = kStart + m_converted.size;
+    m_last = m_converted.last;
+    m_failedAfter = m_converted.failed;
+    if (!m_last) {
+        m_filling ^= 1;  // the buffer just given up
+        m_pending = true;
+        m_changed.notify_one();
+    }
     return true;
 }
 
-void Utf8ReadAhead::Serve() {
-    std::unique_lock lock(m_mutex);
-    for (;;) {
-        m_changed.wait(lock, [this] { return m_ready < kBuffers - 1 || m_ending; });
-        if (m_ending) return;
-        const size_t filling = (m_scanned + 1 + m_ready) % kBuffers;
-        lock.unlock();
-        const Converted converted = Convert(m_buffers[filling].get() + kStart);
-        lock.lock();
-        m_converted[filling] = converted;
-        ++m_ready;
-        m_changed.notify_one();
-        if (converted.last) return;
-    }
-}
-
-Utf8ReadAhead::Converted Utf8ReadAhead::Convert(char* const begin) {
+void Utf8ReadAhead::Convert() {
+    char* const begin = m_buffers[m_filling].get() + kStart;
     char* out = begin;
     for (;;) {
         // Three bytes of UTF-8 at most for each byte, and room for a pair.
@@ -115,15 +95,14 @@ Utf8ReadAhead::Converted Utf8ReadAhead::Convert(char* const begin) {
         // At the end the last byte went too; else the next bytes are read.
         if (m_source.Ended() || (!m_source.ReadMore() && m_source.Failed())) break;
     }
-    Converted converted;
-    converted.size = static_cast<size_t>(out - begin);
-    converted.failed = m_source.Failed();
-    converted.last = converted.failed || (m_source.Ended() && m_source.Unread().empty());
-    return converted;
+    m_converted.size = static_cast<size_t>(out - begin);
+    m_converted.failed = m_source.Failed();
+    m_converted.last = m_converted.failed || (m_source.Ended() && m_source.Unread().empty());
 }
 
 void* Utf8ReadAhead::Run(void* self) {
-    static_cast<Utf8ReadAhead*>(self)->Serve();
+    auto& ahead = *static_cast<Utf8ReadAhead*>(self);
+    ServeBufferJobs(ahead.m_mutex, ahead.m_changed, ahead.m_pending, ahead.m_ending, [&ahead] { ahead.Convert(); });
     return nullptr;
 }
 

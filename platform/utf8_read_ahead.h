@@ -1,6 +1,6 @@
 #pragma once
-// A CP932 text converted into UTF-8 on a thread of its own, up to two buffers
-// ahead of the scan that takes them: the conversion of a large input of a UTF-8 page
+// A CP932 text converted into UTF-8 on a thread of its own, a buffer ahead of
+// the scan that takes it: the conversion of a large input of a UTF-8 page
 // would otherwise take most of the page's time on the program's one thread.
 // The bytes, and the end or read error after them, come as a scan of the
 // converted text would find them; an error the thread meets beyond what is
@@ -39,16 +39,11 @@ public:
     bool Failed() const override;
 
 private:
-    // Three, so that the thread, when it is the slower, always has one to
-    // fill: one is scanned, one waits converted, one is being filled. With
-    // two, it would wait for the scan to take each buffer it filled.
-    static constexpr size_t kBuffers = 3;
-
     explicit Utf8ReadAhead(TextReader& cp932);
     static void* Run(void* self);
-    // The thread's: converts into buffers as they are free until the text
-    // has ended or failed, or it is to end.
-    void Serve();
+    // The thread's: converts into the buffer to fill until it is full or the
+    // text has ended or failed.
+    void Convert();
 
     // What a conversion left in its buffer.
     struct Converted {
@@ -56,26 +51,25 @@ private:
         bool last = false;    // nothing comes after it
         bool failed = false;  // because the read failed
     };
-    // Converts into the buffer until it is full or the text has ended or failed.
-    Converted Convert(char* begin);
 
     TextReader& m_source;
-    std::unique_ptr<char[]> m_buffers[kBuffers];
+    std::unique_ptr<char[]> m_buffers[2];
     // The scan's: the buffer it takes from, its unread bytes, and whether
     // they are the last.
-    size_t m_scanned = 0;
+    char* m_current = nullptr;
     size_t m_begin = 0;
     size_t m_end = 0;
     bool m_last = false;
     bool m_failedAfter = false;
     bool m_failed = false;
 
-    // The buffers converted and not yet scanned, those after m_scanned in
-    // turn, what each holds, and whether the thread is to end; under m_mutex.
+    // The buffer the thread fills and what it left there, and whether it is
+    // to end; under m_mutex.
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    Converted m_converted[kBuffers];
-    size_t m_ready = 0;
+    int m_filling = 1;
+    Converted m_converted;
+    bool m_pending = false;
     bool m_ending = false;
     pthread_t m_thread{};
     bool m_running = false;
