@@ -206,14 +206,14 @@ bench_arguments() {
     read -ra sets <<<"${BENCH_SETS:-${data_sets[*]}}"
 }
 
-# inputs_ready DIR SET ENTRIES CELLS [PAGE]: the data set's q.txt and a.txt
+# inputs_ready DIR SET ENTRIES CELLS PAGE: the data set's q.txt and a.txt
 # generated into the folder and read once, so that all runs start from the
 # page cache; where they do not fit, false, with a row that says so (PAGE in
 # a cell after the data set's) and CELLS empty cells.
 inputs_ready() {
-    local dir=$1 set=$2 entries=$3 cells=$4 page=${5+ $5 |}
+    local dir=$1 set=$2 entries=$3 cells=$4 page=$5
     if ! fits "$dir" "$set" "$entries"; then
-        echo "| ${SET_TITLE[$set]} |$page $entries | (does not fit in $dir) $(printf '%*s' "$cells" '' | tr ' ' '|')"
+        echo "| ${SET_TITLE[$set]} | $page | $entries | (does not fit in $dir) $(printf '%*s' "$cells" '' | tr ' ' '|')"
         return 1
     fi
     generate "$gen" "$set" "$entries" "$dir/q.txt" "$dir/a.txt"
