@@ -206,14 +206,17 @@ bench_arguments() {
     read -ra sets <<<"${BENCH_SETS:-${data_sets[*]}}"
 }
 
-# inputs_ready DIR SET ENTRIES CELLS PAGE: the data set's q.txt and a.txt
+# inputs_ready DIR SET ENTRIES CELLS: the data set's q.txt and a.txt
 # generated into the folder and read once, so that all runs start from the
-# page cache; where they do not fit, false, with a row that says so (PAGE in
-# a cell after the data set's) and CELLS empty cells.
+# page cache; where they do not fit, false, with a row for each style that
+# says so and CELLS empty cells.
 inputs_ready() {
-    local dir=$1 set=$2 entries=$3 cells=$4 page=$5
+    local dir=$1 set=$2 entries=$3 cells=$4 style
     if ! fits "$dir" "$set" "$entries"; then
-        echo "| ${SET_TITLE[$set]} | $page | $entries | (does not fit in $dir) $(printf '%*s' "$cells" '' | tr ' ' '|')"
+        for style in "${styles[@]}"; do
+            echo "| ${SET_TITLE[$set]} | ${STYLE_TITLE[$style]} | $entries | (does not fit in $dir)" \
+                "$(printf '%*s' "$cells" '' | tr ' ' '|')"
+        done
         return 1
     fi
     generate "$gen" "$set" "$entries" "$dir/q.txt" "$dir/a.txt"
@@ -222,32 +225,35 @@ inputs_ready() {
 
 # The head of bench_row's table.
 row_head() {
-    echo "| data set | page | entries | input MB | page MB | cat ms | cat + sync ms | page alone ms | before ms |" \
-        "now ms | now ns / input byte | before / cat | now / cat | alone / cat | now / (cat + sync) |" \
-        "page as before | peak KiB | idle KiB |"
-    echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|---:|---:|"
+    echo "| data set | page | entries | input MB | page MB | cat ms | cat + sync ms | page alone ms |" \
+        "handed over ms | before ms | now ms | now ns / input byte | before / cat | now / cat | alone / cat |" \
+        "handed / cat | now / (cat + sync) | page as before | peak KiB | idle KiB |"
+    echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|---:|---:|"
 }
 
 # bench_row DIR SET ENTRIES ROUNDS: the data set generated into the folder,
 # then for each style `cat q a > out` (and its sync), the page's bytes alone
 # (as many zeros written by dd: what the page costs the system however it is
-# made), the reference writer and the writer timed in ROUNDS rounds: the
+# made), as many bytes handed over (each buffer filled on one thread and
+# written from the write-behind thread, as the writer's are, with nothing to
+# make), the reference writer and the writer timed in ROUNDS rounds: the
 # median of each and the median of the ratios of each round; whether the
 # pages are the same to the byte, and the writer's peak memory beside that
-# on 3 entries. Uses `gen`, `writer` and `reference`.
+# on 3 entries. Uses `gen`, `writer`, `hand_over` and `reference`.
 bench_row() {
     local dir=$1 set=$2 entries=$3 rounds=$4 style peak idle same bytes
     local -a words
-    inputs_ready "$dir" "$set" "$entries" 15 "${styles[*]}" || return 0
+    inputs_ready "$dir" "$set" "$entries" 17 || return 0
     generate "$gen" "$set" 3 "$dir/tiny-q.txt" "$dir/tiny-a.txt"
 
     # The modern page's title is its file's name: the reference's page is
     # written under the same name, in a folder of its own.
     mkdir -p "$dir/before"
-    clean_outputs() { rm -f "$dir/out" "$dir/alone" "$dir/before/page.htm" "$dir/page.htm"; }
+    clean_outputs() { rm -f "$dir/out" "$dir/alone" "$dir/handed" "$dir/before/page.htm" "$dir/page.htm"; }
     copy_with_cat() { cat "$dir/q.txt" "$dir/a.txt" >"$dir/out"; }
     copy_with_cat_and_sync() { copy_with_cat && sync "$dir/out"; }
     write_alone() { dd if=/dev/zero of="$dir/alone" bs=256K iflag=count_bytes count="$bytes" status=none; }
+    hand_over_alone() { "$hand_over" "$bytes" "$dir/handed"; }
     write_before() { "$reference" "$entries" "$dir/q.txt" "$dir/a.txt" "$dir/before/page.htm" "${words[@]}"; }
     write_page() { "$writer" "$entries" "$dir/q.txt" "$dir/a.txt" "$dir/page.htm" "${words[@]}"; }
     for style in "${styles[@]}"; do
@@ -255,7 +261,7 @@ bench_row() {
         clean_outputs
         write_page >/dev/null
         bytes=$(stat -c %s "$dir/page.htm")
-        paired "$rounds" copy_with_cat copy_with_cat_and_sync write_alone write_before write_page
+        paired "$rounds" copy_with_cat copy_with_cat_and_sync write_alone hand_over_alone write_before write_page
 
         clean_outputs
         write_before >/dev/null
@@ -264,11 +270,12 @@ bench_row() {
         if cmp -s "$dir/before/page.htm" "$dir/page.htm"; then same=yes; else same=NO; fi
         echo "| ${SET_TITLE[$set]} | ${STYLE_TITLE[$style]} | $entries | $(size_mb "$dir/q.txt" "$dir/a.txt") |" \
             "$(size_mb "$dir/page.htm") | $(median_ms copy_with_cat) | $(median_ms copy_with_cat_and_sync) |" \
-            "$(median_ms write_alone) | $(median_ms write_before) | $(median_ms write_page) |" \
-            "$(ns_per_byte write_page "$dir/q.txt" "$dir/a.txt") | $(median_ratio write_before copy_with_cat) |" \
-            "$(median_ratio write_page copy_with_cat) | $(median_ratio write_alone copy_with_cat) |" \
+            "$(median_ms write_alone) | $(median_ms hand_over_alone) | $(median_ms write_before) |" \
+            "$(median_ms write_page) | $(ns_per_byte write_page "$dir/q.txt" "$dir/a.txt") |" \
+            "$(median_ratio write_before copy_with_cat) | $(median_ratio write_page copy_with_cat) |" \
+            "$(median_ratio write_alone copy_with_cat) | $(median_ratio hand_over_alone copy_with_cat) |" \
             "$(median_ratio write_page copy_with_cat_and_sync) | $same | $peak | $idle |"
-        rm -f "$dir"/*.htm "$dir/before/page.htm" "$dir/out" "$dir/alone"
+        rm -f "$dir"/*.htm "$dir/before/page.htm" "$dir/out" "$dir/alone" "$dir/handed"
     done
     rm -rf "$dir"/*.txt "$dir/before"
 }

@@ -5,8 +5,10 @@
 # CP932 questions beside UTF-8 answers (a UTF-8 page, the questions converted).
 # For each page style (the classic page and the modern one unless told), the
 # page's bytes written alone (zeros by dd: what the page costs the system
-# however it is made) and the writer of the reference commit take their turns
-# in each round too; the reference's pages must be the writer's to the byte.
+# however it is made), as many bytes handed over to a write-behind thread and
+# written from there (what they cost when made on another core, as the
+# writer's are) and the writer of the reference commit take their turns in
+# each round too; the reference's pages must be the writer's to the byte.
 # Prints the medians of the rounds and the writer's peak memory beside its
 # idle size.
 #
@@ -22,10 +24,11 @@ cd "$(dirname "$0")/.."
 source bench/lib.sh
 bench_arguments "$@"
 
-build_release "$build" gen_data bench_write
+build_release "$build" gen_data bench_write bench_hand_over
 build_reference "$build"
 gen=$build/bench/gen_data
 writer=$build/bench/bench_write
+hand_over=$build/bench/bench_hand_over
 
 echo "Before: $reference_commit; now: $(git rev-parse --short HEAD)$(git diff --quiet HEAD || echo ' and changes')."
 echo "Medians of $rounds rounds, the programs taking turns in each; ratios the median of each round's."

@@ -20,10 +20,11 @@ sizes=("$@")
 rounds=${BENCH_ROUNDS:-5}
 read -ra sets <<<"${BENCH_SETS:-cp932}"
 
-build_release "$build" gen_data bench_write
+build_release "$build" gen_data bench_write bench_hand_over
 build_reference "$build"
 gen=$build/bench/gen_data
 writer=$build/bench/bench_write
+hand_over=$build/bench/bench_hand_over
 
 echo "Before: $reference_commit; now: $(git rev-parse --short HEAD)$(git diff --quiet HEAD || echo ' and changes')."
 echo "Medians of $rounds rounds, the programs taking turns in each; ratios the median of each round's."
